@@ -1,0 +1,266 @@
+#include "KeyPreparation.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "CipherTransform.h"
+#include "KeyTables.h"
+
+namespace kelmora {
+
+namespace {
+
+constexpr std::size_t kMinGroupedUnits = 70 * keytables::kGroupSize;  // 7910
+constexpr std::size_t kMinStretchedUnits = 30;
+constexpr int kMixRounds = 10;
+
+// A working vector that is zeroed before its memory goes back: it holds key text or digits.
+template <typename T>
+class ScrubbedVector : public std::vector<T> {
+public:
+    using std::vector<T>::vector;
+    ScrubbedVector(const ScrubbedVector&) = delete;
+    ScrubbedVector& operator=(const ScrubbedVector&) = delete;
+    ScrubbedVector(ScrubbedVector&&) noexcept = default;
+    ScrubbedVector& operator=(ScrubbedVector&&) = delete;
+    ~ScrubbedVector() { Scrub(); }
+    void Scrub() {
+        volatile T* v = this->data();
+        for (std::size_t i = 0; i < this->size(); ++i) v[i] = T{};
+    }
+};
+
+// t[2j] = s[N-1-j], t[2j+1] = s[j]: alternately from the end and the start, the end first.
+template <typename T>
+void Fold(const T* s, T* t, std::size_t n) {
+    const std::size_t half = n / 2;
+    for (std::size_t j = 0; j < half; ++j) {
+        t[2 * j] = s[n - 1 - j];
+        t[2 * j + 1] = s[j];
+    }
+    if (n % 2 == 1) t[n - 1] = s[half];
+}
+
+// Folds `seq` three times, using `scratch` (same size) as the other buffer.
+template <typename T>
+void FoldThrice(ScrubbedVector<T>& seq, ScrubbedVector<T>& scratch) {
+    Fold(seq.data(), scratch.data(), seq.size());
+    Fold(scratch.data(), seq.data(), seq.size());
+    Fold(seq.data(), scratch.data(), seq.size());
+    seq.swap(scratch);
+}
+
+// Digits that one byte value yields under each bit map, in the map's order.
+struct ByteExpansion {
+    std::array<std::uint8_t, 8> digits;
+    std::uint8_t count;
+};
+
+using ExpansionTable = std::array<std::array<ByteExpansion, 256>, keytables::kBitMapCount>;
+
+constexpr ExpansionTable MakeExpansionTable() {
+    ExpansionTable table{};
+    for (int map = 0; map < keytables::kBitMapCount; ++map) {
+        for (int value = 0; value < 256; ++value) {
+            ByteExpansion e{};
+            for (const auto& pair : keytables::kBitMaps[map]) {
+                if ((value >> pair[0]) & 1) e.digits[e.count++] = pair[1];
+            }
+            table[map][value] = e;
+        }
+    }
+    return table;
+}
+
+constexpr ExpansionTable kExpansion = MakeExpansionTable();
+
+// Steps 4 and 5: stretch a short key, bring the length to whole groups of 113, and reorder
+// every group by the group table.
+ScrubbedVector<char16_t> GroupUnits(const ScrubbedVector<char16_t>& stripped) {
+    const std::size_t v = stripped.size();
+    ScrubbedVector<char16_t> seq;
+    if (v < kMinStretchedUnits) {
+        const std::size_t copies = (kMinStretchedUnits + v - 1) / v;
+        seq.reserve(copies * v);
+        for (std::size_t i = 0; i < copies; ++i) seq.insert(seq.end(), stripped.begin(), stripped.end());
+    } else {
+        seq.assign(stripped.begin(), stripped.end());
+    }
+
+    const std::size_t len = seq.size();
+    const std::size_t g = keytables::kGroupSize;
+    ScrubbedVector<char16_t> padded;
+    if (len < kMinGroupedUnits) {
+        padded.resize(kMinGroupedUnits);
+        for (std::size_t i = 0; i < kMinGroupedUnits; ++i) padded[i] = seq[i % len];
+    } else {
+        const std::size_t total = (len + g - 1) / g * g;
+        padded.resize(total);
+        std::copy(seq.begin(), seq.end(), padded.begin());
+        std::copy(seq.begin(), seq.begin() + static_cast<std::ptrdiff_t>(total - len),
+                  padded.begin() + static_cast<std::ptrdiff_t>(len));
+    }
+
+    ScrubbedVector<char16_t> grouped(padded.size());
+    for (std::size_t start = 0; start < padded.size(); start += g) {
+        for (std::size_t i = 0; i < g; ++i) {
+            grouped[start + i] = padded[start + keytables::kGroupTable[i] - 1];
+        }
+    }
+    return grouped;
+}
+
+// Step 7: every byte of the UTF-16LE sequence gives the digits of its set bits under the
+// bit map that its number selects.
+ScrubbedVector<std::uint8_t> ExpandToDigits(const ScrubbedVector<char16_t>& units) {
+    std::size_t total = 0;
+    int map = 0;
+    auto nextMap = [&map] { map = (map + 1 == keytables::kBitMapCount) ? 0 : map + 1; };
+    for (char16_t u : units) {
+        total += kExpansion[map][u & 0xFF].count;
+        nextMap();
+        total += kExpansion[map][u >> 8].count;
+        nextMap();
+    }
+
+    ScrubbedVector<std::uint8_t> digits(total);
+    std::uint8_t* out = digits.data();
+    map = 0;
+    for (char16_t u : units) {
+        for (unsigned byte : {unsigned(u & 0xFF), unsigned(u >> 8)}) {
+            const ByteExpansion& e = kExpansion[map][byte];
+            std::memcpy(out, e.digits.data(), e.count);
+            out += e.count;
+            nextMap();
+        }
+    }
+    return digits;
+}
+
+int DecimalDigitCount(std::size_t n) {
+    int count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// Sum of the q chunks of C digits that tile seq[r, n), each read as a decimal number.
+template <int C>
+std::uint64_t ChunkSum(const std::uint8_t* d, std::size_t r, std::size_t n) {
+    std::uint64_t total = 0;
+    for (std::size_t at = r; at < n; at += C) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < C; ++i) value = value * 10 + d[at + static_cast<std::size_t>(i)];
+        total += value;
+    }
+    return total;
+}
+
+std::uint64_t DecimalValue(const std::uint8_t* d, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) value = value * 10 + d[i];
+    return value;
+}
+
+// Step 10: ten rounds of chunk sum, rotation and three folds. The running sum that drops N
+// whenever it passes N ends congruent to the plain total modulo N (a sum of exactly N,
+// possible only after a non-zero chunk, rotates as 0 does), so the rotation is the
+// total modulo N.
+void Mix(ScrubbedVector<std::uint8_t>& seq) {
+    const std::size_t n = seq.size();
+    const std::size_t c = static_cast<std::size_t>(DecimalDigitCount(n) - 2);
+    const std::size_t r = n % c;
+    ScrubbedVector<std::uint8_t> scratch(n);
+
+    for (int round = 0; round < kMixRounds; ++round) {
+        const std::uint8_t* d = seq.data();
+        std::uint64_t total = DecimalValue(d, r);
+        switch (c) {
+            case 3: total += ChunkSum<3>(d, r, n); break;
+            case 4: total += ChunkSum<4>(d, r, n); break;
+            case 5: total += ChunkSum<5>(d, r, n); break;
+            case 6: total += ChunkSum<6>(d, r, n); break;
+            case 7: total += ChunkSum<7>(d, r, n); break;
+            default:
+                for (std::size_t at = r; at < n; at += c) total += DecimalValue(d + at, c) % n;
+                break;
+        }
+
+        // Rotate right by the sum: the last `s` digits move in front of the others.
+        const std::size_t s = static_cast<std::size_t>(total % n);
+        std::memcpy(scratch.data(), seq.data() + (n - s), s);
+        std::memcpy(scratch.data() + s, seq.data(), n - s);
+        seq.swap(scratch);
+
+        FoldThrice(seq, scratch);
+    }
+}
+
+}  // namespace
+
+std::u16string detail::StretchAndGroup(std::u16string_view stripped) {
+    ScrubbedVector<char16_t> units(stripped.begin(), stripped.end());
+    ScrubbedVector<char16_t> grouped = GroupUnits(units);
+    return std::u16string(grouped.begin(), grouped.end());
+}
+
+std::optional<TKeyMaterial> PrepareKeyMaterial(std::u16string_view keyText) {
+    ScrubbedVector<char16_t> stripped;
+    stripped.reserve(keyText.size());
+    for (char16_t u : keyText) {
+        if (u != u' ' && u != u'\r' && u != u'\n') stripped.push_back(u);
+    }
+    if (stripped.empty()) return std::nullopt;
+
+    ScrubbedVector<char16_t> units = GroupUnits(stripped);
+    stripped.Scrub();
+    {
+        ScrubbedVector<char16_t> scratch(units.size());
+        FoldThrice(units, scratch);
+    }
+
+    ScrubbedVector<std::uint8_t> digits = ExpandToDigits(units);
+    units.Scrub();
+    // Only zero code units give no digits at all: there is nothing to build a key from.
+    if (digits.empty()) return std::nullopt;
+
+    const std::size_t h = digits.size();
+    if (h < static_cast<std::size_t>(kKeyBlockDigits)) {
+        digits.resize(kKeyBlockDigits);
+        for (std::size_t i = h; i < digits.size(); ++i) digits[i] = digits[i - h];
+    }
+    {
+        ScrubbedVector<std::uint8_t> scratch(digits.size());
+        FoldThrice(digits, scratch);
+    }
+    Mix(digits);
+
+    // Step 11: whole key blocks; a trailing partial block is replaced by the first block.
+    const std::size_t n = digits.size();
+    const std::size_t block = kKeyBlockDigits;
+    std::size_t fullBlocks = n / block;
+    const bool partial = n % block > 0;
+    const std::size_t blockCount = fullBlocks + (partial ? 1 : 0);
+
+    // Step 12: each block twice in a row, then one more digit, copy of the one 118 before.
+    TKeyMaterial material;
+    const std::size_t length = blockCount * kKeyBlockStride + 1;
+    material.KeyDigits.resize(length);
+    for (std::size_t k = 0; k < blockCount; ++k) {
+        const std::uint8_t* src = digits.data() + (k < fullBlocks ? k * block : 0);
+        std::uint8_t* dst = material.KeyDigits.data() + k * kKeyBlockStride;
+        std::memcpy(dst, src, block);
+        std::memcpy(dst + block, src, block);
+    }
+    material.KeyDigits[length - 1] = material.KeyDigits[length - 1 - 118];
+    material.KeyBlockCount = static_cast<std::int32_t>(blockCount);
+
+    PrepareTransformTables(material);
+    return material;
+}
+
+}  // namespace kelmora
