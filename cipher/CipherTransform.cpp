@@ -184,6 +184,11 @@ TBodyTransform::TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, 
     StartKeyIndex(run_, key_, keyIndex_);
 }
 
+TBodyTransform::TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, TCipherRun run)
+    : key_(key), keyIndex_(keyIndex), run_(std::move(run)) {
+    StartKeyIndex(run_, key_, keyIndex_);
+}
+
 void TransformBody(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
                    std::uint8_t* data, std::int64_t length) {
     TBodyTransform body(key, keyIndex, strength, length);

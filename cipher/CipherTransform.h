@@ -58,6 +58,9 @@ class TBodyTransform {
 public:
     TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
                    std::int64_t bodyLength);
+    // With counts the caller settled (a reader that takes the short-body count from a raw
+    // character count).
+    TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, TCipherRun run);
     void Block(std::uint8_t* data, int n) { TransformBlock(run_, key_, keyIndex_, data, n); }
 
 private:

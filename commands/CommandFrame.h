@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelmora {
+
+// The status labels of the main window.
+enum class TStatusLabel { Done, FileWiped, FolderWiped };  // "Всё! Готово", "Файл удалён", "Папка удалена"
+
+// The main window's file dialogs; each keeps its own last choice.
+enum class TFileDialog { EncryptOpen, EncryptSave, DecryptOpen, DecryptSave, KeyOpen, KeySave, WipeOpen };
+
+// The options and the strength as the controls show them now.
+struct TOptions {
+    bool Text = false;     // "Текст"
+    bool Folder = false;   // "Папка"
+    bool Format = true;    // "Формат"
+    bool Digits = false;   // "Цифра"
+    int Strength = 5;      // "0" to "5"
+};
+
+// Everything a long command needs from the window, and nothing more: the commands know no
+// widget. Filters are given as "caption|pattern|caption|pattern"; a caption without a
+// pattern stands alone.
+class ICommandFrame {
+public:
+    virtual ~ICommandFrame() = default;
+
+    // The key box: its text with CR LF line breaks, its modified and read-only marks.
+    virtual std::u16string KeyText() = 0;
+    virtual void SetKeyText(std::u16string_view text) = 0;
+    virtual bool KeyModified() = 0;
+    virtual void SetKeyModified(bool modified) = 0;
+    virtual void SetKeyReadOnly(bool readOnly) = 0;
+
+    virtual TOptions Options() = 0;
+
+    // Status display: the three status labels and the counter panel with its two lines.
+    virtual void SetStatusVisible(TStatusLabel label, bool visible) = 0;
+    virtual void SetCounters(std::u16string_view line1, std::u16string_view line2) = 0;
+    virtual void SetCounterPanelVisible(bool visible) = 0;
+
+    // Busy look and progress.
+    virtual void SetBusyCursor(bool busy) = 0;
+    virtual void SetStopHintVisible(bool visible) = 0;
+    virtual void SetProgressMaximum(std::int32_t maximum) = 0;
+    virtual void SetProgressPosition(std::int32_t position) = 0;
+
+    // Lets pending window events through after a block of work (the window may skip calls
+    // that come much faster than it can repaint).
+    virtual void LetEventsThrough() = 0;
+    // The stop-key poll: lets pending events through, then tells whether F3 is held.
+    virtual bool StopKeyHeld() = 0;
+    // True once the user closed the main window during the command: stop at the next block.
+    virtual bool StopRequested() = 0;
+
+    // A modal message box with one OK button.
+    virtual void Message(std::u16string_view text) = 0;
+    // File dialogs. `fileName` is the name proposed; without one the dialog proposes the
+    // name it returned last.
+    virtual std::optional<std::filesystem::path> OpenFileDialog(
+        TFileDialog dialog, std::u16string_view filter, std::optional<std::filesystem::path> fileName) = 0;
+    virtual std::optional<std::filesystem::path> SaveFileDialog(
+        TFileDialog dialog, std::u16string_view filter, std::optional<std::filesystem::path> fileName) = 0;
+    virtual std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
+                                                              const std::filesystem::path& preselect) = 0;
+    // The wipe confirmation dialog, shown modally on the run state's wipe fields.
+    virtual void ConfirmWipe() = 0;
+};
+
+// Hides the three status labels.
+inline void HideStatusLabels(ICommandFrame& frame) {
+    frame.SetStatusVisible(TStatusLabel::Done, false);
+    frame.SetStatusVisible(TStatusLabel::FileWiped, false);
+    frame.SetStatusVisible(TStatusLabel::FolderWiped, false);
+}
+
+}  // namespace kelmora

@@ -1,0 +1,39 @@
+#include "CommandRunner.h"
+
+#include <new>
+
+#include "FileIo.h"
+#include "TextEncoding.h"
+
+namespace kelmora {
+
+bool TCommandRunner::Run(const std::function<void()>& command) {
+    if (busy_) return false;
+    busy_ = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{busy_};
+    try {
+        command();
+    } catch (const TFileError& error) {
+        PutWindowBack();
+        frame_.Message(error.UserText());
+    } catch (const std::bad_alloc&) {
+        PutWindowBack();
+        frame_.Message(u"Недостаточно памяти для этой операции");
+    } catch (const std::exception& error) {
+        PutWindowBack();
+        frame_.Message(u"Ошибка: " + Utf8ToUtf16(error.what()));
+    }
+    return true;
+}
+
+void TCommandRunner::PutWindowBack() {
+    frame_.SetBusyCursor(false);
+    frame_.SetStopHintVisible(false);
+    frame_.SetProgressPosition(0);
+    frame_.SetKeyReadOnly(false);
+}
+
+}  // namespace kelmora

@@ -1,0 +1,194 @@
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "BlockStream.h"
+#include "FileCommands.h"
+#include "FileIo.h"
+#include "FileNames.h"
+#include "KeyStep.h"
+#include "fileforms/FormHeader.h"
+
+namespace kelmora {
+
+namespace {
+
+constexpr std::size_t kProbeSize = 105;
+
+void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
+    if (!message.empty()) frame.Message(message);
+    frame.SetKeyReadOnly(false);
+}
+
+std::filesystem::path DecryptedFolderName(const TOptions& options) {
+    if (options.Text) return Utf16ToPath(u"ДТ Файлы");
+    if (options.Digits) return Utf16ToPath(u"ДЦТ Файлы");
+    return Utf16ToPath(u"Д Файлы");
+}
+
+// The first bytes of the input, read once; what the length does not allow stays zero.
+struct TProbe {
+    std::array<std::uint8_t, kProbeSize> bytes{};
+    std::int64_t length = 0;
+
+    bool Has(TFileForm form) const { return HasMarker(form, bytes.data(), bytes.size()); }
+};
+
+TProbe ReadProbe(const std::filesystem::path& path, TFileForm form, bool dropped) {
+    TProbe probe;
+    TFile file = TFile::OpenRead(path);
+    probe.length = file.Size();
+    std::size_t want = 0;
+    const std::int64_t len = probe.length;
+    switch (form) {
+        case ffText:
+            if (len > 105) want = 104;
+            else if (len > 57) want = 57;
+            else if (len > 33) want = 32;
+            break;
+        case ffDigits:
+            if (len > 105) want = 105;
+            else if (len > 33) want = 32;
+            break;
+        case ffBinary:
+            if (dropped && len > 105) want = 104;
+            else if (dropped && len > 57) want = 56;
+            if (len > 33) want = std::max<std::size_t>(want, 33);
+            break;
+    }
+    if (want > 0) file.ReadExact(probe.bytes.data(), want);
+    file.Close();
+    return probe;
+}
+
+// The recognition of the form that the options name: nothing when the file is of that form,
+// otherwise the message that says what it is (empty: end without a word).
+std::optional<std::u16string> Refusal(const TProbe& probe, TFileForm form, bool dropped,
+                                      const std::u16string& inputExtension) {
+    const std::int64_t len = probe.length;
+    if (len == 0) return u"Файл не содержит информации";
+    switch (form) {
+        case ffText:
+            if (len <= 33) return u"Этот текстовый файл не зашифрован";
+            if (probe.Has(ffBinary))
+                return u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок \"Текст\".";
+            if (len > 105 && probe.Has(ffDigits))
+                return u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".";
+            if (!probe.Has(ffText)) return u"Этот текстовый файл не зашифрован";
+            return std::nullopt;
+        case ffDigits:
+            if (len <= 33) return u"Этот текстовый файл не зашифрован";
+            if (probe.Has(ffBinary))
+                return u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок \"Цифра\".";
+            if (len < 58) return u"Этот текстовый файл не зашифрован";
+            if (probe.Has(ffText))
+                return u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\".";
+            if (!probe.Has(ffDigits)) return u"Этот текстовый файл не зашифрован";
+            return std::nullopt;
+        case ffBinary:
+            if (len <= 33) return u"Этот файл не зашифрован";
+            if (!probe.Has(ffBinary)) {
+                if (dropped && len > 57 && inputExtension == u".txt" && probe.Has(ffText))
+                    return u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите флажок \"Текст\".";
+                if (dropped && len > 105 && probe.Has(ffDigits))
+                    return u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".";
+                return u"Этот файл не зашифрован";
+            }
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DecryptFile(TRunState& state, ICommandFrame& frame) {
+    frame.SetKeyReadOnly(true);
+    HideStatusLabels(frame);
+    frame.SetCounterPanelVisible(false);
+    if (!KeyReady(state, frame)) return GiveUp(frame);
+
+    // The input: the pending drop (taken only once the output is named), or the open dialog.
+    const TOptions options = frame.Options();
+    const bool fromDrop = state.DropPendingFor(daDecrypt);
+    std::filesystem::path input;
+    if (fromDrop) {
+        input = state.DroppedPath;
+    } else {
+        const std::u16string filter = options.Text || options.Digits ? u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"
+                                      : options.Format              ? u"Файлы.zor5|*.zor5"
+                                                                    : u"Все файлы|*.*";
+        const auto chosen = frame.OpenFileDialog(TFileDialog::DecryptOpen, filter, std::filesystem::path());
+        if (!chosen || !FileExists(*chosen)) return GiveUp(frame);
+        input = *chosen;
+    }
+    const std::u16string inputExtension =
+        AsciiLower(ExtensionOf(input).empty() ? u"" : u"." + ExtensionOf(input));
+    const int strength = options.Strength;
+    const TFileForm form = options.Text ? ffText : options.Digits ? ffDigits : ffBinary;
+
+    const TProbe probe = ReadProbe(input, form, fromDrop);
+    if (auto refusal = Refusal(probe, form, fromDrop, inputExtension)) return GiveUp(frame, *refusal);
+
+    const std::filesystem::path baseName = form == ffBinary ? BaseNameOf(input) : NameLessLastCharacters(input, 4);
+    const TStoredHeader header = ReadHeaderBlock(state.Key, DecodeHeaderBlock(form, probe.bytes.data()));
+    const int storedLength = ExtensionLengthFromUnit(form, probe.bytes[static_cast<std::size_t>(HeaderLength(form) - 1)]);
+    std::u16string extension = StoredExtension(header.ExtensionField, storedLength);
+    // A stored extension that could lead out of the output folder is not used.
+    if (!IsSafeStoredExtension(extension)) extension.clear();
+    const std::u16string suffix = extension.empty() ? u"" : u"." + extension;
+
+    std::filesystem::path output;
+    if (fromDrop) {
+        state.TakeDrop();
+        const std::filesystem::path folder = input.parent_path() / DecryptedFolderName(options);
+        EnsureFolder(folder);
+        output = folder / baseName;
+    } else {
+        const auto chosen = frame.SaveFileDialog(TFileDialog::DecryptSave, u"Все файлы", baseName);
+        if (!chosen) return GiveUp(frame);
+        output = *chosen;
+    }
+    output += Utf16ToPath(suffix);
+
+    if (FileExists(output) || FolderExists(output)) return GiveUp(frame, u"Файл с таким именем уже существует.");
+    if (!KeyCheckMatches(state.Key, header.KeyCheck, StrengthCounts(strength))) {
+        return GiveUp(frame, u"С этим кодом файл не дешифруется");
+    }
+
+    frame.SetBusyCursor(true);
+    frame.SetStopHintVisible(true);
+    struct PutBack {
+        ICommandFrame& frame;
+        ~PutBack() {
+            frame.SetProgressPosition(0);
+            frame.SetBusyCursor(false);
+            frame.SetStopHintVisible(false);
+            frame.SetKeyReadOnly(false);
+        }
+    } putBack{frame};
+
+    TFile in = TFile::OpenRead(input);
+    const std::int64_t length = in.Size();
+    if (length != probe.length) throw TFileError(TFileOp::Shrank, input, 0);
+    TFile out = TFile::CreateNew(output);
+    TProgress progress(frame, length, UnitsPerByte(form));
+
+    const std::int64_t dataStart = HeaderLength(form);
+    const std::int64_t units = length - dataStart;
+    in.Seek(dataStart);
+    TCipherRun run = MakeCipherRun(strength);
+    const std::int64_t chunk = std::int64_t{kDataBlockSize} * UnitsPerByte(form);
+    if (units < chunk) run.PassCount = ShortBodyPassCount(form, units);
+    TBodyTransform body(state.Key, state.KeyIndex, std::move(run));
+    TStopPoll poll(frame, TStopPoll::kCipherLimit);
+    const bool done = DecryptBody(in, units, form, out, body, poll, progress);
+    out.Close();
+    in.Close();
+    if (done) {
+        frame.SetStatusVisible(TStatusLabel::Done, true);
+    } else {
+        frame.Message(u"Процесс прерван. Удалите файл");
+    }
+}
+
+}  // namespace kelmora

@@ -1,0 +1,118 @@
+#include <string>
+
+#include "BlockStream.h"
+#include "FileCommands.h"
+#include "FileIo.h"
+#include "FileNames.h"
+#include "KeyStep.h"
+#include "fileforms/FormHeader.h"
+
+namespace kelmora {
+
+namespace {
+
+std::filesystem::path EncryptedFolderName(const TOptions& options) {
+    if (options.Text) return Utf16ToPath(u"ШТ Файлы");
+    if (options.Digits) return Utf16ToPath(u"ШЦТ Файлы");
+    return Utf16ToPath(u"Ш Файлы");
+}
+
+TFileForm FormOf(const TOptions& options) {
+    return options.Text ? ffText : options.Digits ? ffDigits : ffBinary;
+}
+
+// Ends a command that gave up before the busy look: the key box editable again.
+void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
+    if (!message.empty()) frame.Message(message);
+    frame.SetKeyReadOnly(false);
+}
+
+}  // namespace
+
+void EncryptFile(TRunState& state, ICommandFrame& frame) {
+    frame.SetKeyReadOnly(true);
+    HideStatusLabels(frame);
+    frame.SetCounterPanelVisible(false);
+    if (!KeyReady(state, frame)) return GiveUp(frame);
+
+    // The source: the pending drop, or the open dialog.
+    const bool fromDrop = state.DropPendingFor(daEncrypt);
+    std::filesystem::path source;
+    if (fromDrop) {
+        source = state.DroppedPath;
+    } else {
+        const auto chosen = frame.OpenFileDialog(TFileDialog::EncryptOpen, u"Все файлы", std::filesystem::path());
+        if (!chosen || !FileExists(*chosen)) return GiveUp(frame);
+        source = *chosen;
+    }
+
+    // Names: the output extension and the save dialog's filter follow the options.
+    const TOptions options = frame.Options();
+    const TFileForm form = FormOf(options);
+    const std::u16string extension = ExtensionOf(source);
+    const std::filesystem::path baseName = BaseNameOf(source);
+    std::u16string outputExtension = options.Format ? u".zor5" : (extension.empty() ? u"" : u"." + extension);
+    std::u16string filter = options.Format ? u"Файлы zor5" : u"Все файлы";
+    if (options.Text || options.Digits) {
+        outputExtension = u".txt";
+        filter = u"Файлы txt";
+    }
+
+    std::filesystem::path output;
+    if (fromDrop) {
+        state.TakeDrop();
+        const std::filesystem::path folder = source.parent_path() / EncryptedFolderName(options);
+        EnsureFolder(folder);
+        output = folder / baseName;
+    } else {
+        const auto chosen = frame.SaveFileDialog(TFileDialog::EncryptSave, filter, baseName);
+        if (!chosen) return GiveUp(frame);
+        output = *chosen;
+    }
+    output += Utf16ToPath(outputExtension);
+
+    if (FileExists(output) || FolderExists(output)) {
+        return GiveUp(frame, options.Text ? u" Файл с таким именем уже существует."
+                                          : u"Зашифрованный файл с таким именем уже существует.");
+    }
+
+    const int strength = options.Strength;
+    frame.SetBusyCursor(true);
+    frame.SetStopHintVisible(true);
+    struct PutBack {
+        ICommandFrame& frame;
+        ~PutBack() {
+            frame.SetProgressPosition(0);
+            frame.SetBusyCursor(false);
+            frame.SetStopHintVisible(false);
+            frame.SetKeyReadOnly(false);
+        }
+    } putBack{frame};
+
+    TFile in = TFile::OpenRead(source);
+    const std::int64_t size = in.Size();
+    if (size == 0) {
+        in.Close();
+        frame.Message(u"Файл не содержит информации");
+        return;
+    }
+    TProgress progress(frame, size);
+
+    const THeaderBlock header = BuildHeaderBlock(state.Key, extension, StrengthCounts(strength));
+    TFile out = TFile::CreateNew(output);
+    const std::string formHeader = FormHeader(form, header, extension.size());
+    out.WriteAll(formHeader.data(), formHeader.size());
+
+    TBodyTransform body(state.Key, state.KeyIndex, strength, size);
+    TStopPoll poll(frame, TStopPoll::kCipherLimit);
+    const bool done = EncryptBody(in, size, out, form, body, poll, progress);
+    out.Close();
+    in.Close();
+    if (done) {
+        frame.SetStatusVisible(TStatusLabel::Done, true);
+    } else {
+        frame.Message(u"Процесс прерван. Удалите файл");
+    }
+}
+
+}  // namespace kelmora

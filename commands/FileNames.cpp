@@ -1,0 +1,55 @@
+#include "FileNames.h"
+
+#include "TextEncoding.h"
+
+namespace kelmora {
+
+std::u16string PathToUtf16(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return path.u16string();
+#else
+    return Utf8ToUtf16(path.native());
+#endif
+}
+
+std::filesystem::path Utf16ToPath(std::u16string_view text) {
+#if defined(_WIN32)
+    return std::filesystem::path(std::u16string(text));
+#else
+    return std::filesystem::path(Utf16ToUtf8(text));
+#endif
+}
+
+std::u16string FileNameOf(const std::filesystem::path& path) { return PathToUtf16(path.filename()); }
+
+std::u16string ExtensionOf(const std::filesystem::path& path) {
+    const std::u16string ext = PathToUtf16(path.filename().extension());
+    return ext.size() > 1 ? ext.substr(1) : std::u16string();
+}
+
+std::filesystem::path BaseNameOf(const std::filesystem::path& path) { return path.filename().stem(); }
+
+std::filesystem::path NameLessLastCharacters(const std::filesystem::path& path, std::size_t count) {
+    const auto name = path.filename().native();
+    std::size_t end = name.size();
+#if defined(_WIN32)
+    end = end > count ? end - count : 0;
+#else
+    // Step back over whole UTF-8 sequences, so that no character is cut in half.
+    for (std::size_t i = 0; i < count && end > 0; ++i) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    }
+#endif
+    return std::filesystem::path(name.substr(0, end));
+}
+
+std::u16string AsciiLower(std::u16string_view text) {
+    std::u16string lower(text);
+    for (char16_t& c : lower) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return lower;
+}
+
+}  // namespace kelmora

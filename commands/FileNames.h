@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kelmora {
+
+// Paths stay std::filesystem::path through the commands; these convert where a name is
+// needed as UTF-16 code units (stored extensions, messages, the window).
+std::u16string PathToUtf16(const std::filesystem::path& path);
+std::filesystem::path Utf16ToPath(std::u16string_view text);
+
+// The name without folder.
+std::u16string FileNameOf(const std::filesystem::path& path);
+
+// The extension without its dot, as the platform's file-name routines give it: none for a
+// name without a dot, ending in a dot, or starting with its only dot.
+std::u16string ExtensionOf(const std::filesystem::path& path);
+
+// The name without folder and without extension.
+std::filesystem::path BaseNameOf(const std::filesystem::path& path);
+
+// The name less its last `count` characters (code points), whatever they are.
+std::filesystem::path NameLessLastCharacters(const std::filesystem::path& path, std::size_t count);
+
+// ASCII lower case, enough for comparing extensions such as ".txt".
+std::u16string AsciiLower(std::u16string_view text);
+
+}  // namespace kelmora

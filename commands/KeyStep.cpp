@@ -1,0 +1,38 @@
+#include "KeyStep.h"
+
+#include <algorithm>
+
+#include "SecretText.h"
+#include "cipher/KeyPreparation.h"
+
+namespace kelmora {
+
+void PrepareKeyFromBox(TRunState& state, ICommandFrame& frame) {
+    state.KeyFailed = false;
+    TSecretText text(frame.KeyText());
+    const bool usable = std::any_of(text.view().begin(), text.view().end(),
+                                    [](char16_t c) { return c != u' ' && c != u'\r' && c != u'\n'; });
+    std::optional<TKeyMaterial> material;
+    if (usable) {
+        frame.SetBusyCursor(true);
+        material = PrepareKeyMaterial(text.view());
+        frame.SetBusyCursor(false);
+    }
+    if (!material) {
+        frame.Message(u"Нет кода");
+        state.KeyFailed = true;
+        return;
+    }
+    state.Key = std::move(*material);
+    frame.SetKeyModified(false);
+}
+
+bool KeyReady(TRunState& state, ICommandFrame& frame) {
+    if (frame.KeyModified() || !state.Key.Ready()) {
+        PrepareKeyFromBox(state, frame);
+        if (state.KeyFailed) return false;
+    }
+    return true;
+}
+
+}  // namespace kelmora

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "cipher/KeyMaterial.h"
+
+namespace kelmora {
+
+// What a pending drop asks for.
+enum TDropAction : std::uint8_t { daNone, daEncrypt, daDecrypt, daWipe };
+
+// The answer of the notepad's save-changes prompt.
+enum TSavePromptAnswer : std::uint8_t { spaNone, spaCancel, spaNo, spaYes };
+
+// The one record of state that outlives a single command or passes between windows. The
+// main window owns it for the program's life; nothing of it is stored on disk.
+struct TRunState {
+    std::u16string WipeQuestion;            // question of the wipe confirmation dialog
+    std::filesystem::path StartDir;         // working folder at start: the notepad's files
+    std::u16string LastText;                // notepad text when a notepad window last closed
+    std::filesystem::path LastTextFile;     // its current file at that moment
+    std::filesystem::path DroppedPath;      // first item of the last drop
+    std::uint8_t WipePasses = 2;            // overwrite passes: 2, 4, 6, 8 or 10
+    bool WipeConfirmed = false;             // answer of the wipe confirmation dialog
+    bool WipeFolder = false;                // the pending wipe is a folder
+    bool NotepadOpen = false;               // a notepad window exists
+    TSavePromptAnswer SavePromptAnswer = spaNone;
+    bool LastTextHasFile = false;           // LastTextFile names a file
+    std::int32_t KeyIndex = 0;              // running position of the transform in the key
+    bool FromDrop = false;                  // a drop is pending for the command it names
+    TDropAction DropAction = daNone;        // what the pending drop asks for
+    bool KeyFailed = false;                 // the last key preparation found no usable key
+    TKeyMaterial Key;                       // KeyDigits and KeyBlockCount
+
+    // The pending drop belongs to the command of this action: it takes DroppedPath.
+    bool DropPendingFor(TDropAction action) const { return FromDrop && DropAction == action; }
+    void TakeDrop() {
+        FromDrop = false;
+        DropAction = daNone;
+    }
+};
+
+}  // namespace kelmora

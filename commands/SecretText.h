@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelmora {
+
+// A copy of key or note text that is overwritten with zeros when it goes out of scope.
+class TSecretText {
+public:
+    explicit TSecretText(std::u16string text) : text_(std::move(text)) {}
+    TSecretText(const TSecretText&) = delete;
+    TSecretText& operator=(const TSecretText&) = delete;
+    ~TSecretText() { Scrub(text_); }
+
+    std::u16string_view view() const { return text_; }
+
+    static void Scrub(std::u16string& text) {
+        volatile char16_t* p = text.data();
+        for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+        text.clear();
+    }
+
+private:
+    std::u16string text_;
+};
+
+}  // namespace kelmora

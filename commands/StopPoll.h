@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "CommandFrame.h"
+
+namespace kelmora {
+
+// The stop key, asked before every full block: every (limit + 1)th full block the key is
+// polled; a close of the main window stops at the very next block.
+class TStopPoll {
+public:
+    static constexpr std::int32_t kCipherLimit = 10;  // polled every 11th full block
+    static constexpr std::int32_t kWipeLimit = 200;   // polled every 201st full block
+
+    TStopPoll(ICommandFrame& frame, std::int32_t limit) : frame_(frame), limit_(limit) {}
+
+    // True when the block must not be touched: the command stops here.
+    bool StopBeforeFullBlock() {
+        if (frame_.StopRequested()) return true;
+        if (++counter_ > limit_) {
+            counter_ = 0;
+            if (frame_.StopKeyHeld()) return true;
+        }
+        return false;
+    }
+    void Restart() { counter_ = 0; }
+
+private:
+    ICommandFrame& frame_;
+    std::int32_t limit_;
+    std::int32_t counter_ = 0;
+};
+
+// The progress bar of one file: its length or, above 2147000000 bytes (the bar's range is
+// a signed 32-bit value), its count of blocks.
+class TProgress {
+public:
+    static constexpr std::int64_t kLargeFile = 2147000000;
+
+    // `divisor` scales the maximum for bodies counted in letters (2) or digits (4).
+    TProgress(ICommandFrame& frame, std::int64_t length, int divisor = 1) : frame_(frame) {
+        std::int64_t maximum = length;
+        step_ = 12288;
+        if (length > kLargeFile) {
+            maximum = length / 12288;
+            step_ = 1;
+        }
+        frame_.SetProgressMaximum(static_cast<std::int32_t>(maximum / divisor));
+    }
+    void Advance() {
+        position_ += step_;
+        frame_.SetProgressPosition(position_);
+        frame_.LetEventsThrough();
+    }
+    void Reset() {
+        position_ = 0;
+        frame_.SetProgressPosition(0);
+    }
+
+private:
+    ICommandFrame& frame_;
+    std::int32_t step_;
+    std::int32_t position_ = 0;
+};
+
+}  // namespace kelmora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QUrl>
+
+namespace kelmora {
+
+// The two web addresses behind "Сайт программы" and "Сайт программы2".
+struct THelpSites {
+    QUrl Site1;
+    QUrl Site2;
+};
+
+// Overridable settings: keys "help/site1" and "help/site2" of the user's Kelmora INI settings
+// (organisation and application "Kelmora"); a missing or unusable value gives the default.
+THelpSites ReadHelpSites();
+
+// The addresses used when the settings name none.
+THelpSites DefaultHelpSites();
+
+}  // namespace kelmora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "dialogs/HelpSites.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class QUrl;
+
+namespace kelmora {
+
+// Asks the desktop to open a web address; the result is not examined.
+using TUrlOpener = std::function<void(const QUrl&)>;
+
+// The desktop's own "open" (QDesktopServices::openUrl).
+TUrlOpener DesktopUrlOpener();
+
+// The help window "Справка": the user guide in a read-only memo, a button that closes the
+// window and two that open the program's web sites. Every way of closing it destroys it, so
+// each opening shows a fresh window.
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TForm2(QWidget* owner = nullptr, TUrlOpener openUrl = DesktopUrlOpener());
+
+  public Q_SLOTS:
+    void but1Click();
+    void But2Click();
+    void But3Click();
+
+  private:
+    TUrlOpener OpenUrl;
+    THelpSites Sites;
+    QPlainTextEdit* Memo1;
+    QPushButton* but1;
+    QPushButton* But2;
+    QPushButton* But3;
+};
+
+}  // namespace kelmora

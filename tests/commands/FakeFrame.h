@@ -1,0 +1,100 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/CommandFrame.h"
+
+namespace kelmora::testing {
+
+// The window as the commands see it, with answers queued by the test and every message,
+// status and dialog recorded.
+class FakeFrame : public ICommandFrame {
+public:
+    struct DialogCall {
+        TFileDialog dialog;
+        std::u16string filter;
+        std::optional<std::filesystem::path> fileName;
+    };
+
+    std::u16string keyText = u"тестовый ключ";
+    bool keyModified = true;
+    bool keyReadOnly = false;
+    TOptions options;
+    bool status[3] = {false, false, false};
+    std::u16string counter1, counter2;
+    bool counterPanel = false;
+    bool busy = false;
+    bool stopHint = false;
+    std::int32_t progressMaximum = 0, progressPosition = 0;
+    std::vector<std::u16string> messages;
+    std::vector<DialogCall> dialogCalls;
+    std::deque<std::optional<std::filesystem::path>> fileAnswers;   // open and save dialogs
+    std::deque<std::optional<std::filesystem::path>> folderAnswers;  // folder browser
+    std::vector<std::u16string> browsePrompts;
+    int polls = 0;
+    int advances = 0;
+    std::function<bool(int poll)> stopAtPoll = [](int) { return false; };
+    std::function<void(int advance)> onAdvance = [](int) {};
+    bool stopRequested = false;
+    std::function<void()> onConfirmWipe = [] {};
+
+    bool StatusVisible(TStatusLabel label) const { return status[static_cast<int>(label)]; }
+
+    std::u16string KeyText() override { return keyText; }
+    void SetKeyText(std::u16string_view text) override { keyText = std::u16string(text); }
+    bool KeyModified() override { return keyModified; }
+    void SetKeyModified(bool modified) override { keyModified = modified; }
+    void SetKeyReadOnly(bool readOnly) override { keyReadOnly = readOnly; }
+    TOptions Options() override { return options; }
+    void SetStatusVisible(TStatusLabel label, bool visible) override { status[static_cast<int>(label)] = visible; }
+    void SetCounters(std::u16string_view a, std::u16string_view b) override {
+        counter1 = std::u16string(a);
+        counter2 = std::u16string(b);
+    }
+    void SetCounterPanelVisible(bool visible) override { counterPanel = visible; }
+    void SetBusyCursor(bool b) override { busy = b; }
+    void SetStopHintVisible(bool visible) override { stopHint = visible; }
+    void SetProgressMaximum(std::int32_t maximum) override { progressMaximum = maximum; }
+    void SetProgressPosition(std::int32_t position) override {
+        if (position != 0 && position != progressPosition) onAdvance(++advances);
+        progressPosition = position;
+    }
+    void LetEventsThrough() override {}
+    bool StopKeyHeld() override { return stopAtPoll(++polls); }
+    bool StopRequested() override { return stopRequested; }
+    void Message(std::u16string_view text) override { messages.emplace_back(text); }
+    std::optional<std::filesystem::path> OpenFileDialog(TFileDialog dialog, std::u16string_view filter,
+                                                        std::optional<std::filesystem::path> name) override {
+        return Answer(dialog, filter, std::move(name));
+    }
+    std::optional<std::filesystem::path> SaveFileDialog(TFileDialog dialog, std::u16string_view filter,
+                                                        std::optional<std::filesystem::path> name) override {
+        return Answer(dialog, filter, std::move(name));
+    }
+    std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
+                                                      const std::filesystem::path&) override {
+        browsePrompts.emplace_back(prompt);
+        if (folderAnswers.empty()) return std::nullopt;
+        auto answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
+    void ConfirmWipe() override { onConfirmWipe(); }
+
+private:
+    std::optional<std::filesystem::path> Answer(TFileDialog dialog, std::u16string_view filter,
+                                                std::optional<std::filesystem::path> name) {
+        dialogCalls.push_back({dialog, std::u16string(filter), std::move(name)});
+        if (fileAnswers.empty()) return std::nullopt;
+        auto answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace kelmora::testing

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cipher/KeyPreparation.h"
+#include "commands/FileCommands.h"
+#include "commands/CommandFixture.h"
+#include "commands/TextEncoding.h"
+#include "fileforms/EncryptedImage.h"
+#include "fileforms/FileForm.h"
+#include "support/TestKeys.h"
+
+namespace kelmora::testing {
+namespace {
+
+using std::filesystem::path;
+
+class FileCommands : public CommandFixture {
+protected:
+    // Encrypts `source` through the dialogs, saving under `typed` (the extension is appended).
+    void EncryptByDialog(const path& source, const path& typed) {
+        frame.fileAnswers = {source, typed};
+        Run(EncryptFile);
+    }
+    void DecryptByDialog(const path& input, const path& typed) {
+        frame.fileAnswers = {input, typed};
+        Run(DecryptFile);
+    }
+    // What the encrypted file of `content` must hold, built in memory by the file forms.
+    std::string Expected(TFileForm form, std::u16string_view ext, std::string_view content, int strength = 5) {
+        const auto key = PrepareKeyMaterial(frame.keyText);
+        std::int32_t keyIndex = 0;
+        return EncryptImage(*key, keyIndex, strength, form, ext, content);
+    }
+    void SetForm(TFileForm form) {
+        frame.options.Text = form == ffText;
+        frame.options.Digits = form == ffDigits;
+    }
+};
+
+const TFileForm kForms[] = {ffBinary, ffText, ffDigits};
+
+TEST_F(FileCommands, EncryptsEveryFormAndDecryptsBackByDialog) {
+    for (std::size_t length : {1u, 12287u, 12288u, 12289u, 140000u}) {
+        for (TFileForm form : kForms) {
+            SCOPED_TRACE(::testing::Message() << "length " << length << " form " << int(form));
+            SetForm(form);
+            const std::string content = PatternBytes(length, static_cast<std::uint32_t>(length + form));
+            const path source = Make("src.doc", content);
+            EncryptByDialog(source, dir / "enc");
+            const path encrypted = dir / (form == ffBinary ? "enc.zor5" : "enc.txt");
+            ASSERT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+            EXPECT_TRUE(ReadFile(encrypted) == Expected(form, u"doc", content));
+            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+            EXPECT_TRUE(ReadFile(source) == content) << "the source is never changed";
+
+            DecryptByDialog(encrypted, dir / "plain");
+            ASSERT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+            EXPECT_TRUE(ReadFile(dir / "plain.doc") == content);
+            EXPECT_FALSE(frame.keyReadOnly);
+            EXPECT_FALSE(frame.busy);
+            EXPECT_EQ(frame.progressPosition, 0);
+            std::filesystem::remove(encrypted);
+            std::filesystem::remove(dir / "plain.doc");
+        }
+    }
+}
+
+TEST_F(FileCommands, OutputNamesFollowTheOptions) {
+    struct Case {
+        bool format, text, digits;
+        const char* source;
+        const char* typed;
+        const char* output;
+        const char16_t* filter;
+    };
+    const Case cases[] = {
+        {false, false, false, "report.doc", "out/report", "out/report.doc", u"Все файлы"},
+        {true, false, false, "photo.jpg", "out/photo", "out/photo.zor5", u"Файлы zor5"},
+        {false, true, false, "photo.jpg", "out/photo", "out/photo.txt", u"Файлы txt"},
+        {true, false, true, "photo.jpg", "out/photo", "out/photo.txt", u"Файлы txt"},
+        {true, false, false, "name.jpg", "out/name.zor5", "out/name.zor5.zor5", u"Файлы zor5"},
+        {false, false, false, "noext", "out/noext", "out/noext", u"Все файлы"},
+    };
+    std::filesystem::create_directory(dir / "out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        frame = FakeFrame();
+        frame.options.Format = c.format;
+        frame.options.Text = c.text;
+        frame.options.Digits = c.digits;
+        EncryptByDialog(Make(c.source, "x"), dir / c.typed);
+        EXPECT_TRUE(std::filesystem::exists(dir / c.output));
+        ASSERT_EQ(frame.dialogCalls.size(), 2u);
+        EXPECT_TRUE(frame.dialogCalls[1].filter == c.filter);
+        EXPECT_EQ(frame.dialogCalls[1].fileName, path(c.source).stem()) << "the save dialog proposes the base name";
+        std::filesystem::remove(dir / c.output);
+    }
+}
+
+TEST_F(FileCommands, ExistingOutputIsNeverOverwritten) {
+    struct Case {
+        TFileForm form;
+        const char16_t* message;
+    };
+    for (const Case c : {Case{ffBinary, u"Зашифрованный файл с таким именем уже существует."},
+                         Case{ffText, u" Файл с таким именем уже существует."},
+                         Case{ffDigits, u"Зашифрованный файл с таким именем уже существует."}}) {
+        frame = FakeFrame();
+        SetForm(c.form);
+        frame.options.Format = false;
+        // With "Формат" off and the source's own folder chosen, the output is the source.
+        const path source = Make(c.form == ffBinary ? "report.doc" : "report.txt", "keep me");
+        EncryptByDialog(source, dir / "report");
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_TRUE(frame.messages[0] == c.message);
+        EXPECT_EQ(ReadFile(source), "keep me");
+        EXPECT_FALSE(frame.keyReadOnly);
+    }
+}
+
+TEST_F(FileCommands, EmptySourceWritesNothing) {
+    Drop(Make("empty.bin", ""), daEncrypt);
+    Run(EncryptFile);
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_TRUE(frame.messages[0] == u"Файл не содержит информации");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Ш Файлы")) << "the drop's folder stays";
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "Ш Файлы"));
+    EXPECT_FALSE(frame.busy);
+    EXPECT_FALSE(frame.stopHint);
+}
+
+TEST_F(FileCommands, DropsGoIntoFoldersBesideTheInput) {
+    struct Case {
+        TFileForm form;
+        const char* encryptedAs;
+        const char* decryptedAs;
+    };
+    for (const Case c : {Case{ffBinary, "Ш Файлы/a.zor5", "Ш Файлы/Д Файлы/a.doc"},
+                         Case{ffText, "ШТ Файлы/a.txt", "ШТ Файлы/ДТ Файлы/a.doc"},
+                         Case{ffDigits, "ШЦТ Файлы/a.txt", "ШЦТ Файлы/ДЦТ Файлы/a.doc"}}) {
+        SCOPED_TRACE(c.encryptedAs);
+        SetForm(c.form);
+        const path source = Make("a.doc", "content of a");
+        Drop(source, daEncrypt);
+        Run(EncryptFile);
+        EXPECT_TRUE(frame.dialogCalls.empty()) << "a drop shows no dialog";
+        EXPECT_FALSE(state.FromDrop);
+        EXPECT_EQ(state.DropAction, daNone);
+        Drop(dir / c.encryptedAs, daDecrypt);
+        Run(DecryptFile);
+        EXPECT_EQ(ReadFile(dir / c.decryptedAs), "content of a");
+
+        // The same drop again: the output exists.
+        Drop(source, daEncrypt);
+        Run(EncryptFile);
+        ASSERT_EQ(frame.messages.size(), 1u);
+        frame.messages.clear();
+    }
+}
+
+TEST_F(FileCommands, DropLeftPendingByAMissingKeyIsTakenByTheNextClick) {
+    frame.keyText = u" \r\n ";
+    const path source = Make("a.doc", "abc");
+    Drop(source, daEncrypt);
+    Run(EncryptFile);
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_TRUE(frame.messages[0] == u"Нет кода");
+    EXPECT_TRUE(state.DropPendingFor(daEncrypt));
+    EXPECT_TRUE(state.KeyFailed);
+    EXPECT_TRUE(frame.keyModified);
+
+    frame.keyText = u"ключ";
+    Run(EncryptFile);
+    EXPECT_TRUE(frame.dialogCalls.empty());
+    EXPECT_TRUE(std::filesystem::exists(dir / "Ш Файлы" / "a.zor5"));
+    EXPECT_FALSE(frame.keyModified) << "a successful preparation clears the mark";
+}
+
+TEST_F(FileCommands, KeyIsPreparedOnlyWhenItsTextChanged) {
+    const path source = Make("a.doc", "abc");
+    EncryptByDialog(source, dir / "one");
+    const std::string first = ReadFile(dir / "one.zor5");
+    frame.keyText = u"другой ключ";  // changed, but the mark is clear: the old material stays
+    EncryptByDialog(source, dir / "two");
+    EXPECT_EQ(ReadFile(dir / "two.zor5"), first);
+    frame.keyModified = true;
+    EncryptByDialog(source, dir / "three");
+    EXPECT_NE(ReadFile(dir / "three.zor5"), first);
+}
+
+// The stop key is polled before the 11th full block and every 11th after it.
+TEST_F(FileCommands, StopKeyCadenceAndPartialOutput) {
+    struct Case {
+        std::size_t length;
+        int polls;
+    };
+    for (const Case c : {Case{10 * 12288 + 1, 0}, Case{11 * 12288 + 1, 1}, Case{11 * 12288, 0},
+                         Case{22 * 12288 + 1, 2}}) {
+        SCOPED_TRACE(c.length);
+        frame = FakeFrame();
+        const path source = Make("big.bin", PatternBytes(c.length));
+        EncryptByDialog(source, dir / "big-out");
+        EXPECT_EQ(frame.polls, c.polls);
+        DecryptByDialog(dir / "big-out.zor5", dir / "big-back");
+        EXPECT_EQ(frame.polls, 2 * c.polls) << "decryption polls alike";
+        std::filesystem::remove(dir / "big-out.zor5");
+        std::filesystem::remove(dir / "big-back.bin");
+    }
+
+    // F3 held at the first poll of a 20-block file: the header and 10 blocks stay.
+    frame = FakeFrame();
+    frame.stopAtPoll = [](int) { return true; };
+    const std::string content = PatternBytes(20 * 12288);
+    EncryptByDialog(Make("twenty.bin", content), dir / "twenty");
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Удалите файл");
+    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+    const std::string partial = ReadFile(dir / "twenty.zor5");
+    EXPECT_EQ(partial.size(), 33u + 10 * 12288);
+    EXPECT_TRUE(partial == Expected(ffBinary, u"bin", content).substr(0, partial.size()));
+}
+
+TEST_F(FileCommands, ClosingTheWindowStopsAtTheNextBlock) {
+    frame.onAdvance = [this](int advance) { frame.stopRequested = advance == 3; };
+    EncryptByDialog(Make("c.bin", PatternBytes(8 * 12288)), dir / "c");
+    EXPECT_EQ(ReadFile(dir / "c.zor5").size(), 33u + 3 * 12288);
+    EXPECT_EQ(frame.polls, 0);
+}
+
+TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
+    const path source = Make("shrink.bin", PatternBytes(300 * 12288));
+    frame.onAdvance = [&source](int advance) {
+        if (advance == 1) std::filesystem::resize_file(source, 5 * 12288);
+    };
+    EncryptByDialog(source, dir / "shrink");
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_NE(frame.messages[0].find(u"Файл стал короче во время чтения"), std::u16string::npos);
+    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_FALSE(frame.busy);
+    EXPECT_FALSE(frame.keyReadOnly);
+}
+
+// What each option makes of each kind of input, before anything is written.
+TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
+    const std::string binary = Expected(ffBinary, u"doc", PatternBytes(200));
+    const std::string text = Expected(ffText, u"doc", PatternBytes(200));
+    const std::string digits = Expected(ffDigits, u"doc", PatternBytes(200));
+    struct Case {
+        const char* name;
+        std::string content;
+        TFileForm option;
+        bool dropped;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"e.zor5", "", ffBinary, false, u"Файл не содержит информации"},
+        {"e.txt", "", ffText, false, u"Файл не содержит информации"},
+        {"e.txt", "", ffDigits, false, u"Файл не содержит информации"},
+        {"s.zor5", std::string(33, 'x'), ffBinary, false, u"Этот файл не зашифрован"},
+        {"s.txt", std::string(33, 'x'), ffText, false, u"Этот текстовый файл не зашифрован"},
+        {"s.txt", std::string(50, '1'), ffDigits, false, u"Этот текстовый файл не зашифрован"},
+        {"p.doc", PatternBytes(500), ffBinary, false, u"Этот файл не зашифрован"},
+        {"b.zor5", binary, ffText, false,
+         u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок \"Текст\"."},
+        {"b.zor5", binary, ffDigits, false,
+         u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок \"Цифра\"."},
+        {"t.txt", text, ffDigits, false, u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\"."},
+        {"d.txt", digits, ffText, false,
+         u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\"."},
+        {"t.txt", text, ffBinary, true,
+         u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите флажок \"Текст\"."},
+        {"t.txt", text, ffBinary, false, u"Этот файл не зашифрован"},
+        {"t.dat", text, ffBinary, true, u"Этот файл не зашифрован"},
+        {"d.dat", digits, ffBinary, true,
+         u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\"."},
+        {"plain.txt", std::string(300, 'a'), ffText, false, u"Этот текстовый файл не зашифрован"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " option " << int(c.option) << (c.dropped ? " dropped" : ""));
+        frame = FakeFrame();
+        SetForm(c.option);
+        const path input = Make(c.name, c.content);
+        const auto before = TreeListing(dir.path());
+        if (c.dropped) {
+            Drop(input, daDecrypt);
+            frame.fileAnswers = {};
+        } else {
+            frame.fileAnswers = {input, dir / "never"};
+        }
+        Run(DecryptFile);
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_TRUE(frame.messages[0] == c.message) << Utf16ToUtf8(frame.messages[0]);
+        EXPECT_EQ(TreeListing(dir.path()), before) << "nothing is written";
+        EXPECT_EQ(state.DropPendingFor(daDecrypt), c.dropped) << "a refused drop stays pending";
+        state.TakeDrop();
+        std::filesystem::remove(input);
+    }
+}
+
+TEST_F(FileCommands, WrongKeyOrStrengthWritesNothing) {
+    EncryptByDialog(Make("a.doc", PatternBytes(30000)), dir / "a");
+    const auto before = TreeListing(dir.path());
+    for (int strength : {0, 4}) {
+        frame.options.Strength = strength;
+        DecryptByDialog(dir / "a.zor5", dir / "back");
+    }
+    frame.options.Strength = 5;
+    frame.keyText = u"чужой ключ";
+    frame.keyModified = true;
+    DecryptByDialog(dir / "a.zor5", dir / "back");
+    ASSERT_EQ(frame.messages.size(), 3u);
+    for (const auto& m : frame.messages) EXPECT_TRUE(m == u"С этим кодом файл не дешифруется");
+    EXPECT_EQ(TreeListing(dir.path()), before);
+
+    frame = FakeFrame();
+    Make("back.doc", "already here");
+    DecryptByDialog(dir / "a.zor5", dir / "back");
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_TRUE(frame.messages[0] == u"Файл с таким именем уже существует.");
+    EXPECT_EQ(ReadFile(dir / "back.doc"), "already here");
+}
+
+TEST_F(FileCommands, StoredExtensionNamesTheOutput) {
+    struct Case {
+        TFileForm form;
+        const char* input;
+        std::u16string stored;
+        const char* typed;
+        const char* output;
+    };
+    const Case cases[] = {
+        {ffBinary, "a.jpg", u"jpg", "a", "a.jpg"},      // "Формат" off keeps the source's name
+        {ffText, "b.txt", u"docx", "b", "b.docx"},
+        {ffText, "b.text", u"docx", "b.", "b..docx"},   // the last 4 characters are cut
+        {ffBinary, "n.zor5", u"", "n", "n"},            // no stored extension, no dot
+        {ffBinary, "m.zor5", u"markdown", "m", "m.markdow"},
+        {ffBinary, "x.zor5", u"/../../evil", "x", "x"},  // could leave the folder: not used
+        {ffBinary, "y.zor5", u"..", "y", "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        frame = FakeFrame();
+        SetForm(c.form);
+        const path input = Make(c.input, Expected(c.form, c.stored, "body"));
+        std::filesystem::create_directory(dir / "out");
+        DecryptByDialog(input, dir / "out" / c.typed);
+        ASSERT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+        EXPECT_EQ(ReadFile(dir / "out" / c.output), "body");
+        EXPECT_EQ(TreeListing(dir / "out").size(), 1u);
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::remove(input);
+    }
+}
+
+TEST_F(FileCommands, DecryptDialogFilterFollowsTheOptions) {
+    struct Case {
+        bool format, text, digits;
+        const char16_t* filter;
+    };
+    for (const Case c : {Case{true, false, false, u"Файлы.zor5|*.zor5"}, Case{false, false, false, u"Все файлы|*.*"},
+                         Case{true, true, false, u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"},
+                         Case{false, false, true, u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"}}) {
+        frame = FakeFrame();
+        frame.options.Format = c.format;
+        frame.options.Text = c.text;
+        frame.options.Digits = c.digits;
+        Run(DecryptFile);
+        ASSERT_EQ(frame.dialogCalls.size(), 1u);
+        EXPECT_TRUE(frame.dialogCalls[0].filter == c.filter);
+        EXPECT_FALSE(frame.keyReadOnly);
+    }
+}
+
+TEST_F(FileCommands, OneCommandAtATime) {
+    int inner = 0;
+    EXPECT_TRUE(runner.Run([&] { EXPECT_FALSE(runner.Run([&] { ++inner; })); }));
+    EXPECT_EQ(inner, 0);
+    EXPECT_TRUE(runner.Run([&] { ++inner; }));
+    EXPECT_EQ(inner, 1);
+}
+
+}  // namespace
+}  // namespace kelmora::testing

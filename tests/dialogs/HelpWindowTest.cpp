@@ -1,0 +1,311 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+#include "dialogs/HelpSites.h"
+#include "dialogs/HelpWindow.h"
+
+using namespace Qt::StringLiterals;
+using kelmora::TForm2;
+
+namespace {
+
+const QString kSite1 = u"https://mirror.example.net/kelmora/"_s;
+const QString kSite2 = u"https://downloads.example.net/kelmora/"_s;
+
+// Writes the two site settings; a null string removes the key.
+void StoreSites(const QString& site1, const QString& site2) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Kelmora"_s, u"Kelmora"_s);
+    const auto store = [&settings](const QString& key, const QString& value) {
+        if (value.isNull()) {
+            settings.remove(key);
+        } else {
+            settings.setValue(key, value);
+        }
+    };
+    store(u"help/site1"_s, site1);
+    store(u"help/site2"_s, site2);
+    settings.sync();
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    QStringList lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        lines.append(block.text());
+    }
+    return lines;
+}
+
+template <typename T>
+T* Child(QWidget* form, const char16_t* name) {
+    T* child = form->findChild<T*>(QString::fromUtf16(name));
+    if (child == nullptr) {
+        qFatal("control missing");
+    }
+    return child;
+}
+
+void DeleteDeferred() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void guideHas92LinesInTheirPlaces();
+    void controlsSitWhereTheyBelong_data();
+    void controlsSitWhereTheyBelong();
+    void memoIsReadOnlyButCopyable();
+    void siteButtonsOpenTheConfiguredAddresses();
+    void siteSettings_data();
+    void siteSettings();
+    void everyWayOfClosingDestroysTheWindow_data();
+    void everyWayOfClosingDestroysTheWindow();
+    void modalWindowOverItsOwner();
+    void secondOpeningIsAFreshWindow();
+
+  private:
+    QTemporaryDir SettingsDir;
+    QList<QUrl> Opened;
+    std::function<void(const QUrl&)> Recorder = [this](const QUrl& url) { Opened.append(url); };
+};
+
+void HelpWindowTest::initTestCase() {
+    QVERIFY(SettingsDir.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsDir.path());
+}
+
+void HelpWindowTest::init() {
+    Opened.clear();
+    StoreSites(kSite1, kSite2);
+}
+
+void HelpWindowTest::guideHas92LinesInTheirPlaces() {
+    TForm2 form(nullptr, Recorder);
+    const QStringList lines = MemoLines(Child<QPlainTextEdit>(&form, u"Memo1"));
+    QCOMPARE(lines.size(), 92);
+    QCOMPARE(lines.first(), u"Поместите \"Kelmora \" в папку и выведите ярлык."_s);
+
+    const QList<int> emptyLines = {2, 34, 39, 68, 77, 87, 92};
+    for (int number = 1; number <= 92; ++number) {
+        QVERIFY2(lines[number - 1].isEmpty() == emptyLines.contains(number),
+                 qPrintable(u"line %1: \"%2\""_s.arg(number).arg(lines[number - 1])));
+    }
+
+    // Each topic's anchor text must lie within the topic's lines.
+    struct TAnchor {
+        int First;
+        int Last;
+        QString Text;
+    };
+    const TAnchor anchors[] = {
+        {3, 9, u"1200000"_s},
+        {10, 14, u"\"Шифровать\""_s},
+        {15, 19, u"\"Текст\""_s},
+        {15, 19, u"\"Цифра\""_s},
+        {20, 21, u"Ctrl"_s},
+        {22, 23, u"\"Скрыть\""_s},
+        {24, 33, u"\"Удалить файл\""_s},
+        {24, 33, u"кратная запись, до 10 раз 1 и 0 на тоже самое место диска, где"_s},
+        {24, 33, u"\"Подтверждение удаления файла\""_s},
+        {24, 33, u"Shift"_s},
+        {40, 62, u"1000^1200000"_s},
+        {40, 62, u"1000^2400000"_s},
+        {40, 62, u"A = X × T"_s},
+        {65, 67, u"то шифровка будет очень сильной, 0 - самая слабая, но быстрая шифровка."_s},
+        {69, 71, u"\"Папка\""_s},
+        {72, 74, u"состояние клавишу \" F3\"."_s},
+        {75, 75, u"Если убрать флажок \"Формат\" то все файлы после шифровки"_s},
+        {76, 76, u"не меняют своё расширение."_s},
+        {78, 86, u"\"БЛОКНОТ\""_s},
+        {78, 86, u"Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V"_s},
+        {88, 91, u"Kelmora"_s},
+        {88, 91, kSite1},
+        {88, 91, kSite2},
+    };
+    for (const TAnchor& anchor : anchors) {
+        const QStringList topic = lines.mid(anchor.First - 1, anchor.Last - anchor.First + 1);
+        QVERIFY2(
+            !topic.filter(anchor.Text).isEmpty(),
+            qPrintable(
+                u"lines %1-%2 lack \"%3\""_s.arg(anchor.First).arg(anchor.Last).arg(anchor.Text)));
+    }
+}
+
+void HelpWindowTest::controlsSitWhereTheyBelong_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Memo1") << u"Memo1"_s << QRect(8, 8, 559, 337) << QString();
+    QTest::newRow("but1") << u"but1"_s << QRect(464, 362, 75, 25) << u"Закрыть"_s;
+    QTest::newRow("But2") << u"But2"_s << QRect(96, 362, 129, 25) << u"Сайт программы"_s;
+    QTest::newRow("But3") << u"But3"_s << QRect(272, 362, 129, 25) << u"Сайт программы2"_s;
+}
+
+void HelpWindowTest::controlsSitWhereTheyBelong() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    TForm2 form(nullptr, Recorder);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.windowTitle(), u"Справка"_s);
+    QCOMPARE(form.size(), QSize(575, 399));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().pixelSize(), 13);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+    } else {
+        // The memo comes first in the tab order and so has the focus when the window opens.
+        QCOMPARE(form.focusWidget(), control);
+    }
+}
+
+void HelpWindowTest::memoIsReadOnlyButCopyable() {
+    TForm2 form(nullptr, Recorder);
+    form.show();
+    auto* memo = Child<QPlainTextEdit>(&form, u"Memo1");
+    const QString text = memo->toPlainText();
+    QVERIFY(memo->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+
+    QGuiApplication::clipboard()->setText(u"von außen"_s);
+    QTest::keyClicks(memo, u"abc"_s);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), text);
+
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), text);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QVERIFY(form.isVisible());
+}
+
+void HelpWindowTest::siteButtonsOpenTheConfiguredAddresses() {
+    TForm2 form(nullptr, Recorder);
+    form.show();
+    QTest::mouseClick(Child<QPushButton>(&form, u"But2"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&form, u"But3"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&form, u"But2"), Qt::LeftButton);
+    QCOMPARE(Opened, (QList<QUrl>{QUrl(kSite1), QUrl(kSite2), QUrl(kSite1)}));
+    QVERIFY(form.isVisible());
+}
+
+void HelpWindowTest::siteSettings_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("not set") << QString() << false;
+    QTest::newRow("empty") << u""_s << false;
+    QTest::newRow("https") << u"https://mirror.example.net/kelmora"_s << true;
+    QTest::newRow("http") << u"http://mirror.example.net/"_s << true;
+    QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("other scheme") << u"javascript:alert(1)"_s << false;
+    QTest::newRow("no scheme") << u"mirror.example.net"_s << false;
+    QTest::newRow("no host") << u"https:///path"_s << false;
+}
+
+void HelpWindowTest::siteSettings() {
+    QFETCH(QString, stored);
+    QFETCH(bool, accepted);
+
+    StoreSites(stored, kSite2);
+    const kelmora::THelpSites sites = kelmora::ReadHelpSites();
+    QCOMPARE(sites.Site1, accepted ? QUrl(stored) : kelmora::DefaultHelpSites().Site1);
+    QCOMPARE(sites.Site2, QUrl(kSite2));
+}
+
+void HelpWindowTest::everyWayOfClosingDestroysTheWindow_data() {
+    QTest::addColumn<std::function<void(TForm2*)>>("closeIt");
+    QTest::newRow("Закрыть") << std::function<void(TForm2*)>(
+        [](TForm2* form) { QTest::mouseClick(Child<QPushButton>(form, u"but1"), Qt::LeftButton); });
+    QTest::newRow("close box") << std::function<void(TForm2*)>([](TForm2* form) { form->close(); });
+    QTest::newRow("Escape") << std::function<void(TForm2*)>([](TForm2* form) {
+        QTest::keyClick(Child<QPlainTextEdit>(form, u"Memo1"), Qt::Key_Escape);
+    });
+}
+
+void HelpWindowTest::everyWayOfClosingDestroysTheWindow() {
+    QFETCH(std::function<void(TForm2*)>, closeIt);
+
+    QPointer<TForm2> form = new TForm2(nullptr, Recorder);
+    form->show();
+    closeIt(form);
+    QVERIFY(form.isNull() || !form->isVisible());
+    DeleteDeferred();
+    QVERIFY(form.isNull());
+    QVERIFY(Opened.isEmpty());
+}
+
+// The way the main window opens help: owned by it, shown modally, destroyed on return.
+void HelpWindowTest::modalWindowOverItsOwner() {
+    QWidget owner;
+    owner.show();
+    QPointer<TForm2> form = new TForm2(&owner, Recorder);
+    bool sawModal = false;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, form, [&] {
+        sawModal = QApplication::activeModalWidget() == form;
+        QTest::mouseClick(Child<QPushButton>(form, u"But3"), Qt::LeftButton);
+        stayedOpen = form->isVisible();
+        QTest::mouseClick(Child<QPushButton>(form, u"but1"), Qt::LeftButton);
+    });
+    form->exec();
+    DeleteDeferred();
+    QVERIFY(sawModal);
+    QVERIFY(stayedOpen);
+    QVERIFY(form.isNull());
+    QCOMPARE(Opened, QList<QUrl>{QUrl(kSite2)});
+}
+
+void HelpWindowTest::secondOpeningIsAFreshWindow() {
+    QPointer<TForm2> first = new TForm2(nullptr, Recorder);
+    first->show();
+    QTest::keyClick(Child<QPlainTextEdit>(first, u"Memo1"), Qt::Key_End, Qt::ControlModifier);
+    first->close();
+    DeleteDeferred();
+    QVERIFY(first.isNull());
+
+    // A fresh window reads the settings anew and starts at the top of the guide.
+    const QString changed = u"https://changed.example.net/"_s;
+    StoreSites(changed, kSite2);
+    QPointer<TForm2> second = new TForm2(nullptr, Recorder);
+    second->show();
+    auto* memo = Child<QPlainTextEdit>(second, u"Memo1");
+    QCOMPARE(memo->textCursor().position(), 0);
+    QCOMPARE(MemoLines(memo).filter(changed).size(), 1);
+    QTest::mouseClick(Child<QPushButton>(second, u"But2"), Qt::LeftButton);
+    QCOMPARE(Opened, QList<QUrl>{QUrl(changed)});
+    second->close();
+    DeleteDeferred();
+    QVERIFY(second.isNull());
+}
+
+QTEST_MAIN(HelpWindowTest)
+#include "HelpWindowTest.moc"
