@@ -1,0 +1,69 @@
+#include "FolderListing.h"
+
+#include <algorithm>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+namespace kelmora {
+
+namespace {
+
+[[maybe_unused]] TEntryKind KindOf(const std::filesystem::file_status& status) {
+    switch (status.type()) {
+        case std::filesystem::file_type::regular: return TEntryKind::File;
+        case std::filesystem::file_type::directory: return TEntryKind::Folder;
+        case std::filesystem::file_type::symlink: return TEntryKind::Link;
+        default: return TEntryKind::Special;
+    }
+}
+
+}  // namespace
+
+std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, bool includeHidden) {
+    std::vector<TFolderEntry> entries;
+#if defined(_WIN32)
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto name = it->path().filename();
+        if (!includeHidden && name.native().starts_with(L".")) continue;
+        entries.push_back({name, KindOf(it->symlink_status(ec))});
+    }
+#else
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return entries;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (!includeHidden && name.front() == '.') continue;
+        TEntryKind kind;
+        switch (entry->d_type) {
+            case DT_REG: kind = TEntryKind::File; break;
+            case DT_DIR: kind = TEntryKind::Folder; break;
+            case DT_LNK: kind = TEntryKind::Link; break;
+            case DT_UNKNOWN: {
+                struct stat st {};
+                if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                kind = S_ISREG(st.st_mode)   ? TEntryKind::File
+                       : S_ISDIR(st.st_mode) ? TEntryKind::Folder
+                       : S_ISLNK(st.st_mode) ? TEntryKind::Link
+                                             : TEntryKind::Special;
+                break;
+            }
+            default: kind = TEntryKind::Special; break;
+        }
+        entries.push_back({std::filesystem::path(std::string(name)), kind});
+    }
+    ::closedir(dir);
+#endif
+    std::sort(entries.begin(), entries.end(),
+              [](const TFolderEntry& a, const TFolderEntry& b) { return a.name.native() < b.name.native(); });
+    return entries;
+}
+
+}  // namespace kelmora
