@@ -106,7 +106,7 @@ void TForm2::But2Click() {
 }
 
 void TForm2::But3Click() {
-    OpenUrl(Sites.Site2);
+    OpenUrl(Sites.Site1);
 }
 
 }  // namespace kelmora
