@@ -106,7 +106,7 @@ void TForm2::But2Click() {
 }
 
 void TForm2::But3Click() {
-    OpenUrl(Sites.Site1);
+    OpenUrl(Sites.Site2);
 }
 
 }  // namespace kelmora

@@ -200,6 +200,10 @@ void HelpWindowTest::memoIsReadOnlyButCopyable() {
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(memo->toPlainText(), text);
 
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(memo->textCursor().selectedText(), text.section(u'\n', 0, 0));
+
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(memo->toPlainText(), text);
