@@ -1,0 +1,77 @@
+// Files and folders dropped from the desktop: the keys held choose the command.
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "MainWindow.h"
+#include "commands/FileIo.h"
+#include "platform/KeyState.h"
+#include "platform/PathText.h"
+
+namespace kelmora {
+
+namespace {
+// A dropped path is read into a buffer of this many characters; a longer one is cut.
+constexpr qsizetype kDroppedPathLimit = 1000;
+
+QString FirstLocalPath(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return {};
+    const QUrl first = mime->urls().constFirst();
+    return first.isLocalFile() ? first.toLocalFile() : QString();
+}
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!FirstLocalPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = FirstLocalPath(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // The command runs after the drop has returned, so the file manager is not held.
+    QTimer::singleShot(0, this, [this, path] { WMDropFiles(path); });
+}
+
+void TForm1::WMDropFiles(const QString& path) {
+    // One command at a time: a drop during a run is refused without effect.
+    if (runner_.Busy()) return;
+    state_.DropAction = daEncrypt;
+    QCoreApplication::processEvents();
+    if (services_.keys.ControlDown()) {
+        state_.DropAction = daDecrypt;
+    } else if (services_.keys.ShiftDown()) {
+        state_.DropAction = daWipe;
+    }
+    HideStatusLabels(*this);
+    Panel1->hide();
+    state_.DroppedPath.clear();
+    state_.FromDrop = false;
+    activateWindow();
+    state_.DroppedPath = PathFromQString(path.left(kDroppedPathLimit));
+
+    if (CheckBox2->isChecked()) {
+        if (!FolderExists(state_.DroppedPath)) return Message(u"Выключите флажок \"Папка\".");
+        state_.FromDrop = true;
+        switch (state_.DropAction) {
+            case daEncrypt: return Label15Click();
+            case daDecrypt: return Label16Click();
+            case daWipe: return Label14Click();
+            case daNone: return;
+        }
+    } else {
+        if (!FileExists(state_.DroppedPath)) return Message(u"Включите флажок \"Папка\".");
+        state_.FromDrop = true;
+        switch (state_.DropAction) {
+            case daEncrypt: return Label4Click();
+            case daDecrypt: return Label5Click();
+            case daWipe: return Label12Click();
+            case daNone: return;
+        }
+    }
+}
+
+}  // namespace kelmora

@@ -1,0 +1,47 @@
+// The key box and its tools: open and save key files, hide, show, clear.
+#include <QEvent>
+#include <QMouseEvent>
+
+#include "MainWindow.h"
+#include "commands/KeyFileCommands.h"
+#include "commands/KeyStep.h"
+
+namespace kelmora {
+
+void TForm1::Cod() { PrepareKeyFromBox(state_, *this); }
+
+void TForm1::Label6Click() {
+    RunCommand([this] { OpenKeyFile(*this); });
+}
+
+void TForm1::Label7Click() {
+    RunCommand([this] { SaveKeyFile(*this); });
+}
+
+// Hiding only takes the text off the screen; the commands use it as before.
+void TForm1::Label9Click() {
+    Memo1->hide();
+    Label9->hide();
+    Label8->show();
+}
+
+void TForm1::Label8Click() {
+    Memo1->show();
+    Label9->show();
+    Label8->hide();
+}
+
+void TForm1::Label10Click() {
+    if (runner_.Busy()) return;
+    Memo1->clear();
+    Memo1->document()->setModified(true);
+}
+
+void TForm1::Memo1Click() { Memo1->setReadOnly(false); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonPress) Memo1Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kelmora

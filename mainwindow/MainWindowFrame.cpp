@@ -1,0 +1,132 @@
+// The main window as the commands see it.
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "MainWindow.h"
+#if __has_include("dialogs/WipeConfirmDialog.h")
+#include "dialogs/WipeConfirmDialog.h"
+#define KELMORA_HAS_WIPE_DIALOG 1
+#endif
+#include "platform/Dialogs.h"
+#include "platform/KeyState.h"
+#include "platform/PathText.h"
+
+namespace kelmora {
+
+namespace {
+// Events are let through after a block at most this often: a block takes microseconds,
+// and a repaint needs no more than this.
+constexpr int kEventIntervalMs = 15;
+}  // namespace
+
+std::u16string TForm1::KeyText() { return CrLfFromMemoText(Memo1->toPlainText()); }
+
+void TForm1::SetKeyText(std::u16string_view text) { Memo1->setPlainText(MemoTextFromCrLf(text)); }
+
+bool TForm1::KeyModified() { return Memo1->document()->isModified(); }
+
+void TForm1::SetKeyModified(bool modified) { Memo1->document()->setModified(modified); }
+
+void TForm1::SetKeyReadOnly(bool readOnly) { Memo1->setReadOnly(readOnly); }
+
+TOptions TForm1::Options() {
+    TOptions options;
+    options.Text = CheckBox1->isChecked();
+    options.Folder = CheckBox2->isChecked();
+    options.Format = CheckBox3->isChecked();
+    options.Digits = CheckBox4->isChecked();
+    options.Strength = strengthGroup_->checkedId();
+    return options;
+}
+
+void TForm1::SetStatusVisible(TStatusLabel label, bool visible) {
+    switch (label) {
+        case TStatusLabel::Done: Label2->setVisible(visible); break;
+        case TStatusLabel::FileWiped: Label13->setVisible(visible); break;
+        case TStatusLabel::FolderWiped: Label17->setVisible(visible); break;
+    }
+}
+
+void TForm1::SetCounters(std::u16string_view line1, std::u16string_view line2) {
+    Label19->setText(QStringFromUtf16(line1));
+    Label20->setText(QStringFromUtf16(line2));
+}
+
+void TForm1::SetCounterPanelVisible(bool visible) { Panel1->setVisible(visible); }
+
+void TForm1::SetBusyCursor(bool busy) {
+    if (busy == busyCursor_) return;
+    busyCursor_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm1::SetStopHintVisible(bool visible) { Label21->setVisible(visible); }
+
+void TForm1::SetProgressMaximum(std::int32_t maximum) {
+    ProgressBar1->setRange(0, std::max(maximum, 1));
+    ProgressBar1->setValue(0);
+}
+
+void TForm1::SetProgressPosition(std::int32_t position) { ProgressBar1->setValue(std::min(position, ProgressBar1->maximum())); }
+
+void TForm1::LetEventsThrough() {
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+}
+
+bool TForm1::StopKeyHeld() {
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+    return services_.keys.StopKeyDown();
+}
+
+bool TForm1::StopRequested() { return closeRequested_; }
+
+void TForm1::Message(std::u16string_view text) { services_.dialogs.Message(this, QStringFromUtf16(text)); }
+
+QString TForm1::DialogFileName(TFileDialog dialog, const std::optional<std::filesystem::path>& fileName) const {
+    if (fileName) return QStringFromPath(*fileName);
+    const auto last = lastDialogNames_.find(dialog);
+    return last == lastDialogNames_.end() ? QString() : last->second;
+}
+
+std::optional<std::filesystem::path> TForm1::OpenFileDialog(TFileDialog dialog, std::u16string_view filter,
+                                                            std::optional<std::filesystem::path> fileName) {
+    const auto chosen = services_.dialogs.OpenFile(this, QStringFromUtf16(filter), DialogFileName(dialog, fileName));
+    if (!chosen) return std::nullopt;
+    lastDialogNames_[dialog] = *chosen;
+    return PathFromQString(*chosen);
+}
+
+std::optional<std::filesystem::path> TForm1::SaveFileDialog(TFileDialog dialog, std::u16string_view filter,
+                                                            std::optional<std::filesystem::path> fileName) {
+    const QString suffix = dialog == TFileDialog::KeySave ? QStringLiteral("txt") : QString();
+    const auto chosen =
+        services_.dialogs.SaveFile(this, QStringFromUtf16(filter), DialogFileName(dialog, fileName), suffix);
+    if (!chosen) return std::nullopt;
+    lastDialogNames_[dialog] = *chosen;
+    return PathFromQString(*chosen);
+}
+
+std::optional<std::filesystem::path> TForm1::BrowseFolder(std::u16string_view prompt,
+                                                          const std::filesystem::path& preselect) {
+    const auto chosen = services_.dialogs.BrowseFolder(this, QStringFromUtf16(prompt), QStringFromPath(preselect));
+    if (!chosen) return std::nullopt;
+    return PathFromQString(*chosen);
+}
+
+void TForm1::ConfirmWipe() {
+#ifdef KELMORA_HAS_WIPE_DIALOG
+    auto* dialog = new TForm4(state_, this);
+    dialog->exec();
+#else
+    state_.WipeConfirmed = false;
+#endif
+}
+
+}  // namespace kelmora

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+namespace kelmora {
+
+// A label that serves as a command button: hand cursor, hint, and `clicked` on a left click.
+class TClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TClickableLabel(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace kelmora

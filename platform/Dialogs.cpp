@@ -1,0 +1,85 @@
+#include "Dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace kelmora {
+
+namespace {
+
+QString PatternForCaption(const QString& caption) {
+    if (caption.contains(QStringLiteral("zor5"))) return QStringLiteral("*.zor5");
+    if (caption.contains(QStringLiteral("txt"))) return QStringLiteral("*.txt");
+    return QStringLiteral("*");
+}
+
+QString MessageTitle() { return QStringLiteral("Kelmora"); }
+
+}  // namespace
+
+QString QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
+    QStringList filters;
+    if (parts.size() == 1) {
+        filters << parts[0] + QStringLiteral(" (") + PatternForCaption(parts[0]) + u')';
+    } else {
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> TDesktopDialogs::OpenFile(QWidget* owner, const QString& filter, const QString& fileName) {
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The dialog closes on any name; the command decides what a missing file means.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+    if (!fileName.isEmpty()) dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> TDesktopDialogs::SaveFile(QWidget* owner, const QString& filter, const QString& fileName,
+                                                 const QString& defaultSuffix) {
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The commands refuse an existing name themselves, with their own words.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!fileName.isEmpty()) dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> TDesktopDialogs::BrowseFolder(QWidget* owner, const QString& prompt, const QString& preselect) {
+    const QString dir = QFileDialog::getExistingDirectory(owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString(),
+                                                          QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+}
+
+std::optional<QFont> TDesktopDialogs::ChooseFont(QWidget* owner, const QFont& font) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, owner);
+    if (!ok) return std::nullopt;
+    return chosen;
+}
+
+std::optional<QColor> TDesktopDialogs::ChooseColor(QWidget* owner, const QColor& color) {
+    const QColor chosen = QColorDialog::getColor(color, owner);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
+}
+
+void TDesktopDialogs::Message(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle(), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace kelmora
