@@ -2,11 +2,13 @@
 #include <cstring>
 #include <string>
 
-#include "BlockStream.h"
+#include "BusyLook.h"
+#include "CipherFile.h"
 #include "FileCommands.h"
 #include "FileIo.h"
 #include "FileNames.h"
 #include "KeyStep.h"
+#include "RestoredName.h"
 #include "fileforms/FormHeader.h"
 
 namespace kelmora {
@@ -14,11 +16,6 @@ namespace kelmora {
 namespace {
 
 constexpr std::size_t kProbeSize = 105;
-
-void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
-    if (!message.empty()) frame.Message(message);
-    frame.SetKeyReadOnly(false);
-}
 
 std::filesystem::path DecryptedFolderName(const TOptions& options) {
     if (options.Text) return Utf16ToPath(u"ДТ Файлы");
@@ -131,11 +128,8 @@ void DecryptFile(TRunState& state, ICommandFrame& frame) {
 
     const std::filesystem::path baseName = form == ffBinary ? BaseNameOf(input) : NameLessLastCharacters(input, 4);
     const TStoredHeader header = ReadHeaderBlock(state.Key, DecodeHeaderBlock(form, probe.bytes.data()));
-    const int storedLength = ExtensionLengthFromUnit(form, probe.bytes[static_cast<std::size_t>(HeaderLength(form) - 1)]);
-    std::u16string extension = StoredExtension(header.ExtensionField, storedLength);
-    // A stored extension that could lead out of the output folder is not used.
-    if (!IsSafeStoredExtension(extension)) extension.clear();
-    const std::u16string suffix = extension.empty() ? u"" : u"." + extension;
+    const std::u16string suffix =
+        RestoredSuffix(header, form, probe.bytes[static_cast<std::size_t>(HeaderLength(form) - 1)]);
 
     std::filesystem::path output;
     if (fromDrop) {
@@ -155,17 +149,7 @@ void DecryptFile(TRunState& state, ICommandFrame& frame) {
         return GiveUp(frame, u"С этим кодом файл не дешифруется");
     }
 
-    frame.SetBusyCursor(true);
-    frame.SetStopHintVisible(true);
-    struct PutBack {
-        ICommandFrame& frame;
-        ~PutBack() {
-            frame.SetProgressPosition(0);
-            frame.SetBusyCursor(false);
-            frame.SetStopHintVisible(false);
-            frame.SetKeyReadOnly(false);
-        }
-    } putBack{frame};
+    const TBusyLook busyLook(frame);
 
     TFile in = TFile::OpenRead(input);
     const std::int64_t length = in.Size();
@@ -173,15 +157,9 @@ void DecryptFile(TRunState& state, ICommandFrame& frame) {
     TFile out = TFile::CreateNew(output);
     TProgress progress(frame, length, UnitsPerByte(form));
 
-    const std::int64_t dataStart = HeaderLength(form);
-    const std::int64_t units = length - dataStart;
-    in.Seek(dataStart);
-    TCipherRun run = MakeCipherRun(strength);
-    const std::int64_t chunk = std::int64_t{kDataBlockSize} * UnitsPerByte(form);
-    if (units < chunk) run.PassCount = ShortBodyPassCount(form, units);
-    TBodyTransform body(state.Key, state.KeyIndex, std::move(run));
     TStopPoll poll(frame, TStopPoll::kCipherLimit);
-    const bool done = DecryptBody(in, units, form, out, body, poll, progress);
+    const bool done =
+        WriteDecrypted(in, length, form, out, state.Key, state.KeyIndex, strength, poll, progress);
     out.Close();
     in.Close();
     if (done) {

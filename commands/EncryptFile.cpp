@@ -1,11 +1,11 @@
 #include <string>
 
-#include "BlockStream.h"
+#include "BusyLook.h"
+#include "CipherFile.h"
 #include "FileCommands.h"
 #include "FileIo.h"
 #include "FileNames.h"
 #include "KeyStep.h"
-#include "fileforms/FormHeader.h"
 
 namespace kelmora {
 
@@ -19,12 +19,6 @@ std::filesystem::path EncryptedFolderName(const TOptions& options) {
 
 TFileForm FormOf(const TOptions& options) {
     return options.Text ? ffText : options.Digits ? ffDigits : ffBinary;
-}
-
-// Ends a command that gave up before the busy look: the key box editable again.
-void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
-    if (!message.empty()) frame.Message(message);
-    frame.SetKeyReadOnly(false);
 }
 
 }  // namespace
@@ -77,17 +71,7 @@ void EncryptFile(TRunState& state, ICommandFrame& frame) {
     }
 
     const int strength = options.Strength;
-    frame.SetBusyCursor(true);
-    frame.SetStopHintVisible(true);
-    struct PutBack {
-        ICommandFrame& frame;
-        ~PutBack() {
-            frame.SetProgressPosition(0);
-            frame.SetBusyCursor(false);
-            frame.SetStopHintVisible(false);
-            frame.SetKeyReadOnly(false);
-        }
-    } putBack{frame};
+    const TBusyLook busyLook(frame);
 
     TFile in = TFile::OpenRead(source);
     const std::int64_t size = in.Size();
@@ -98,14 +82,10 @@ void EncryptFile(TRunState& state, ICommandFrame& frame) {
     }
     TProgress progress(frame, size);
 
-    const THeaderBlock header = BuildHeaderBlock(state.Key, extension, StrengthCounts(strength));
     TFile out = TFile::CreateNew(output);
-    const std::string formHeader = FormHeader(form, header, extension.size());
-    out.WriteAll(formHeader.data(), formHeader.size());
-
-    TBodyTransform body(state.Key, state.KeyIndex, strength, size);
     TStopPoll poll(frame, TStopPoll::kCipherLimit);
-    const bool done = EncryptBody(in, size, out, form, body, poll, progress);
+    const bool done = WriteEncrypted(in, size, out, form, state.Key, state.KeyIndex, strength,
+                                     extension, poll, progress);
     out.Close();
     in.Close();
     if (done) {

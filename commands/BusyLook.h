@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+#include "CommandFrame.h"
+
+namespace kelmora {
+
+// The look of a command at work: the hourglass and the stop hint while it works. When it
+// leaves, by return or by error, the progress bar is at 0, the cursor normal, the hint
+// hidden and the key box editable again; what the window shows meanwhile stays.
+class TBusyLook {
+  public:
+    explicit TBusyLook(ICommandFrame& frame) : frame_(frame) {
+        frame_.SetBusyCursor(true);
+        frame_.SetStopHintVisible(true);
+    }
+    ~TBusyLook() {
+        if (busy_) EndWork();
+        frame_.SetKeyReadOnly(false);
+    }
+    TBusyLook(const TBusyLook&) = delete;
+    TBusyLook& operator=(const TBusyLook&) = delete;
+
+    // The work is over, the end of the run follows: the key box stays read-only until the
+    // command returns.
+    void EndWork() {
+        busy_ = false;
+        frame_.SetProgressPosition(0);
+        frame_.SetBusyCursor(false);
+        frame_.SetStopHintVisible(false);
+    }
+
+  private:
+    ICommandFrame& frame_;
+    bool busy_ = true;
+};
+
+// Ends a command that gave up before the busy look: the key box editable again.
+inline void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
+    if (!message.empty()) frame.Message(message);
+    frame.SetKeyReadOnly(false);
+}
+
+}  // namespace kelmora

@@ -1,0 +1,17 @@
+#include "RestoredName.h"
+
+#include "fileforms/FormHeader.h"
+
+namespace kelmora {
+
+std::u16string RestoredSuffix(const TStoredHeader& header, TFileForm form,
+                              std::uint8_t lengthUnit) {
+    const std::u16string extension =
+        StoredExtension(header.ExtensionField, ExtensionLengthFromUnit(form, lengthUnit));
+    // A stored extension comes from outside the program: one that could leave the folder is not
+    // used.
+    if (extension.empty() || !IsSafeStoredExtension(extension)) return {};
+    return u"." + extension;
+}
+
+}  // namespace kelmora
