@@ -180,7 +180,8 @@ void TransformBlock(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyI
 TBodyTransform::TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
                                std::int64_t bodyLength)
     : key_(key), keyIndex_(keyIndex), run_(MakeCipherRun(strength)) {
-    if (bodyLength < kDataBlockSize) run_.PassCount = ShortPassCount(bodyLength);
+    // An empty body is never transformed; it needs no pass count.
+    if (bodyLength > 0 && bodyLength < kDataBlockSize) run_.PassCount = ShortPassCount(bodyLength);
     StartKeyIndex(run_, key_, keyIndex_);
 }
 

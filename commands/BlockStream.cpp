@@ -11,10 +11,19 @@ namespace kelmora {
 namespace {
 // Chunks per system call: about a megabyte of plain bytes.
 constexpr std::size_t kChunksPerCall = 85;
+
+// Room for `length` bytes in whole chunks, at most kChunksPerCall of them: a folder of
+// small files must not pay for a megabyte per file.
+std::size_t BufferSize(std::int64_t length, std::size_t chunk) {
+    const std::size_t chunks = static_cast<std::size_t>(
+        std::clamp<std::int64_t>((length + static_cast<std::int64_t>(chunk) - 1) / static_cast<std::int64_t>(chunk), 1,
+                                 kChunksPerCall));
+    return chunks * chunk;
+}
 }  // namespace
 
 TChunkReader::TChunkReader(TFile& file, std::int64_t length, std::size_t chunk)
-    : file_(file), unread_(length), buffer_(chunk * kChunksPerCall) {}
+    : file_(file), unread_(length), buffer_(BufferSize(length, chunk)) {}
 
 const std::uint8_t* TChunkReader::Next(std::size_t n) {
     if (filled_ - at_ < n) {
@@ -33,7 +42,8 @@ const std::uint8_t* TChunkReader::Next(std::size_t n) {
     return p;
 }
 
-TChunkWriter::TChunkWriter(TFile& file, std::size_t chunk) : file_(file), buffer_(chunk * kChunksPerCall) {}
+TChunkWriter::TChunkWriter(TFile& file, std::size_t chunk, std::int64_t expected)
+    : file_(file), buffer_(BufferSize(expected, chunk)) {}
 
 TChunkWriter::~TChunkWriter() {
     try {
@@ -73,7 +83,7 @@ bool EncryptBody(TFile& in, std::int64_t length, TFile& out, TFileForm form,
                  TBodyTransform& body, TStopPoll& poll, TProgress& progress) {
     const std::size_t units = static_cast<std::size_t>(UnitsPerByte(form));
     TChunkReader reader(in, length, kDataBlockSize);
-    TChunkWriter writer(out, kDataBlockSize * units);
+    TChunkWriter writer(out, kDataBlockSize * units, length * static_cast<std::int64_t>(units));
     std::uint8_t block[kDataBlockSize];
     std::int64_t remaining = length;
     while (remaining > kDataBlockSize) {
@@ -123,7 +133,7 @@ bool DecryptBody(TFile& in, std::int64_t units, TFileForm form, TFile& out,
                  TBodyTransform& body, TStopPoll& poll, TProgress& progress) {
     const std::int64_t chunk = kDataBlockSize * static_cast<std::int64_t>(UnitsPerByte(form));
     TChunkReader reader(in, units, static_cast<std::size_t>(chunk));
-    TChunkWriter writer(out, kDataBlockSize);
+    TChunkWriter writer(out, kDataBlockSize, units / UnitsPerByte(form) + kDataBlockSize);
     TUnitDecoder decoder(form);
     std::uint8_t block[kDataBlockSize];
     std::int64_t remaining = units;

@@ -31,7 +31,8 @@ private:
 // destructor does so too when an error is on its way, so that what was made stays.
 class TChunkWriter {
 public:
-    TChunkWriter(TFile& file, std::size_t chunk);
+    // `expected` bytes at most will be written: small outputs get small buffers.
+    TChunkWriter(TFile& file, std::size_t chunk, std::int64_t expected);
     ~TChunkWriter();
     std::uint8_t* Reserve(std::size_t n);
     void Flush();
