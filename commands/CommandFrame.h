@@ -70,6 +70,10 @@ public:
                                                               const std::filesystem::path& preselect) = 0;
     // The wipe confirmation dialog, shown modally on the run state's wipe fields.
     virtual void ConfirmWipe() = 0;
+
+    // Test seam: a wipe pass (numbered from 1) has been written over the whole file and
+    // synced to the medium; the file is still open and not yet deleted. The window ignores it.
+    virtual void AfterWipePass(const std::filesystem::path& /*file*/, int /*pass*/) {}
 };
 
 // Hides the three status labels.

@@ -20,6 +20,8 @@
 #define KELMORA_SYNC ::_commit
 #define KELMORA_LSEEK ::_lseeki64
 #define KELMORA_FSTAT ::_fstat64
+#define KELMORA_UNLINK ::_wunlink
+#define KELMORA_RMDIR ::_wrmdir
 using StatBuffer = struct ::_stat64;
 constexpr int kBinary = _O_BINARY;
 #else
@@ -31,12 +33,20 @@ constexpr int kBinary = _O_BINARY;
 #define KELMORA_SYNC ::fdatasync
 #define KELMORA_LSEEK ::lseek
 #define KELMORA_FSTAT ::fstat
+#define KELMORA_UNLINK ::unlink
+#define KELMORA_RMDIR ::rmdir
 using StatBuffer = struct ::stat;
 constexpr int kBinary = 0;
 #endif
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
 #endif
 
 namespace kelmora {
@@ -55,6 +65,7 @@ std::u16string OpText(TFileOp op) {
         case TFileOp::Remove: return u"Не удаётся удалить";
         case TFileOp::List: return u"Не удаётся прочитать папку";
         case TFileOp::Shrank: return u"Файл стал короче во время чтения";
+        case TFileOp::NotRegular: return u"Это не обычный файл, его нельзя затереть";
     }
     return u"Ошибка файла";
 }
@@ -67,6 +78,11 @@ int OpenOrThrow(const std::filesystem::path& path, int flags, TFileOp op, int mo
     const int fd = KELMORA_OPEN(path.c_str(), flags | kBinary | O_CLOEXEC, mode);
     if (fd < 0) throw TFileError(op, path, errno);
     return fd;
+}
+
+std::function<void(const std::filesystem::path&)>& SyncObserver() {
+    static std::function<void(const std::filesystem::path&)> observer;
+    return observer;
 }
 
 }  // namespace
@@ -96,6 +112,34 @@ TFile TFile::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
 
 TFile TFile::CreateOrReplace(const std::filesystem::path& path) {
     return TFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, TFileOp::Create), path);
+}
+
+TFile TFile::OpenForWipe(const std::filesystem::path& path) {
+    // Looked at before the open, so that no device node or FIFO is ever opened: opening
+    // alone can act on a device. The checks after the open catch an entry swapped meanwhile.
+#if defined(_WIN32)
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!ec && status.type() != std::filesystem::file_type::regular) {
+        throw TFileError(TFileOp::NotRegular, path, 0);
+    }
+#else
+    struct ::stat before {};
+    if (::lstat(path.c_str(), &before) != 0) throw TFileError(TFileOp::Open, path, errno);
+    if (!S_ISREG(before.st_mode)) throw TFileError(TFileOp::NotRegular, path, 0);
+#endif
+    // Non-blocking, so that a FIFO put in place of the file cannot hang the open.
+    TFile file(OpenOrThrow(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, TFileOp::Open), path);
+    StatBuffer st{};
+    if (KELMORA_FSTAT(file.fd_, &st) != 0) throw TFileError(TFileOp::Open, path, errno);
+    if ((st.st_mode & S_IFMT) != S_IFREG) throw TFileError(TFileOp::NotRegular, path, 0);
+#if !defined(_WIN32)
+    const int flags = ::fcntl(file.fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        throw TFileError(TFileOp::Open, path, errno);
+    }
+#endif
+    return file;
 }
 
 TFile::TFile(TFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
@@ -158,6 +202,7 @@ void TFile::WriteAll(const void* data, std::size_t n) {
 
 void TFile::Sync() {
     if (KELMORA_SYNC(fd_) != 0) throw TFileError(TFileOp::Sync, path_, errno);
+    if (const auto& observer = SyncObserver()) observer(path_);
 }
 
 void TFile::Close() {
@@ -186,6 +231,18 @@ void MakeFolder(const std::filesystem::path& path) {
 
 void EnsureFolder(const std::filesystem::path& path) {
     if (!FolderExists(path)) MakeFolder(path);
+}
+
+void RemoveFile(const std::filesystem::path& path) {
+    if (KELMORA_UNLINK(path.c_str()) != 0) throw TFileError(TFileOp::Remove, path, errno);
+}
+
+void RemoveEmptyFolder(const std::filesystem::path& path) {
+    if (KELMORA_RMDIR(path.c_str()) != 0) throw TFileError(TFileOp::Remove, path, errno);
+}
+
+void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
+    SyncObserver() = std::move(observer);
 }
 
 }  // namespace kelmora

@@ -3,13 +3,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
 namespace kelmora {
 
 // What the file layer was doing when the system refused.
-enum class TFileOp { Open, Create, Read, Write, Sync, Close, MakeFolder, Remove, List, Shrank };
+enum class TFileOp {
+    Open,
+    Create,
+    Read,
+    Write,
+    Sync,
+    Close,
+    MakeFolder,
+    Remove,
+    List,
+    Shrank,
+    NotRegular,  // a FIFO, socket, device or folder where a regular file must be
+};
 
 // An error of the file layer: the operation, the path and the system's error number. The
 // general error handling shows UserText() in a message box.
@@ -38,6 +51,10 @@ public:
     static TFile CreateNew(const std::filesystem::path& path, bool ownerOnly = false);
     // A file that replaces any regular file of that name.
     static TFile CreateOrReplace(const std::filesystem::path& path);
+    // An existing regular file, for overwriting in place: write access only, never
+    // truncated, never through a symbolic link. Anything else is refused without blocking
+    // (a FIFO is opened non-blocking and then refused) and without a byte written.
+    static TFile OpenForWipe(const std::filesystem::path& path);
 
     TFile(TFile&& other) noexcept;
     TFile& operator=(TFile&& other) noexcept;
@@ -73,5 +90,14 @@ bool FolderExists(const std::filesystem::path& path);
 void MakeFolder(const std::filesystem::path& path);
 // Makes one folder level unless a folder of that path exists.
 void EnsureFolder(const std::filesystem::path& path);
+// Deletes a file, or a symbolic link or special entry itself (never what a link points to);
+// throws with the system's reason when it cannot.
+void RemoveFile(const std::filesystem::path& path);
+// Removes an empty folder; throws with the system's reason when it cannot.
+void RemoveEmptyFolder(const std::filesystem::path& path);
+
+// Test seam: called with the file's path after every Sync that reached the medium. An empty
+// function (the default) turns it off.
+void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer);
 
 }  // namespace kelmora

@@ -3,10 +3,7 @@
 #include <QGuiApplication>
 
 #include "MainWindow.h"
-#if __has_include("dialogs/WipeConfirmDialog.h")
 #include "dialogs/WipeConfirmDialog.h"
-#define KELMORA_HAS_WIPE_DIALOG 1
-#endif
 #include "platform/Dialogs.h"
 #include "platform/KeyState.h"
 #include "platform/PathText.h"
@@ -121,12 +118,8 @@ std::optional<std::filesystem::path> TForm1::BrowseFolder(std::u16string_view pr
 }
 
 void TForm1::ConfirmWipe() {
-#ifdef KELMORA_HAS_WIPE_DIALOG
-    auto* dialog = new TForm4(state_, this);
-    dialog->exec();
-#else
-    state_.WipeConfirmed = false;
-#endif
+    // The dialog frees itself when it closes.
+    (new TForm4(state_, this))->exec();
 }
 
 }  // namespace kelmora

@@ -1,0 +1,73 @@
+#include "WipePasses.h"
+
+namespace kelmora {
+
+namespace {
+
+constexpr std::int64_t kBlock = 12288;
+// Blocks per write call: about a megabyte, so a pass costs few system calls while the poll
+// still counts single blocks.
+constexpr std::size_t kBlocksPerCall = 85;
+constexpr std::size_t kCallBytes = kBlocksPerCall * kBlock;
+
+}  // namespace
+
+TWipePasses::TWipePasses(ICommandFrame& frame, int passes)
+    : frame_(frame),
+      passes_(passes),
+      poll_(frame, TStopPoll::kWipeLimit),
+      ones_(kCallBytes, 0xFF),
+      zeros_(kCallBytes, 0x00) {}
+
+bool TWipePasses::Overwrite(const std::filesystem::path& path) {
+    if (stopped_) return false;
+    TFile file = TFile::OpenForWipe(path);
+    const std::int64_t length = file.Size();
+    if (length > 0) {
+        TProgress progress(frame_, length);
+        for (int pass = 1; pass <= passes_; ++pass) {
+            const bool complete = WritePass(file, length, progress);
+            // Also what a stopped pass wrote reaches the medium.
+            file.Sync();
+            if (!complete) {
+                stopped_ = true;
+                break;
+            }
+            zerosNext_ = !zerosNext_;
+            frame_.AfterWipePass(path, pass);
+        }
+    }
+    file.Close();
+    return !stopped_;
+}
+
+bool TWipePasses::WritePass(TFile& file, std::int64_t length, TProgress& progress) {
+    file.Seek(0);
+    progress.Reset();
+    std::int64_t remaining = length;
+    std::size_t held = 0;  // pattern bytes counted but not yet written
+    bool stopped = false;
+    while (remaining > kBlock) {
+        if (poll_.StopBeforeFullBlock()) {
+            stopped = true;
+            break;
+        }
+        remaining -= kBlock;
+        held += kBlock;
+        if (held == kCallBytes) {
+            WritePattern(file, held);
+            held = 0;
+        }
+        progress.Advance();
+    }
+    // The last 1 to 12288 bytes; `held` stays within one call's buffer.
+    if (!stopped) held += static_cast<std::size_t>(remaining);
+    WritePattern(file, held);
+    return !stopped;
+}
+
+void TWipePasses::WritePattern(TFile& file, std::size_t n) {
+    if (n > 0) file.WriteAll((zerosNext_ ? zeros_ : ones_).data(), n);
+}
+
+}  // namespace kelmora

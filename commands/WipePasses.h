@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "CommandFrame.h"
+#include "FileIo.h"
+#include "StopPoll.h"
+
+namespace kelmora {
+
+// The overwrite of the wipe commands: each file is overwritten in place over its whole
+// length, pass after pass, alternately with 0xFF and 0x00 bytes, each pass synced to the
+// medium before the next one starts. One object serves a whole command, so the stop poll
+// (every 201st full block of 12288 bytes) and the pattern order run on from file to file.
+class TWipePasses {
+  public:
+    TWipePasses(ICommandFrame& frame, int passes);
+
+    // Overwrites the regular file at `path` with every pass and closes it; the file is not
+    // deleted. False when the stop key ended it: the file stays, overwritten up to the
+    // block before the poll, and no further pass or file may be touched.
+    bool Overwrite(const std::filesystem::path& path);
+
+    bool Stopped() const { return stopped_; }
+
+  private:
+    // One pass over `length` bytes from the start; false when stopped.
+    bool WritePass(TFile& file, std::int64_t length, TProgress& progress);
+    void WritePattern(TFile& file, std::size_t n);
+
+    ICommandFrame& frame_;
+    int passes_;
+    TStopPoll poll_;
+    bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next
+    bool stopped_ = false;
+    std::vector<std::uint8_t> ones_;
+    std::vector<std::uint8_t> zeros_;
+};
+
+}  // namespace kelmora

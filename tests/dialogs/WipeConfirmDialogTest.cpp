@@ -1,0 +1,274 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <utility>
+
+#include "commands/RunState.h"
+#include "dialogs/AnswerPanel.h"
+#include "dialogs/WipeConfirmDialog.h"
+
+using namespace Qt::StringLiterals;
+using kelmora::TAnswerPanel;
+using kelmora::TForm4;
+using kelmora::TRunState;
+
+namespace {
+
+template <typename T>
+T* Child(QWidget* form, const QString& name) {
+    T* child = form->findChild<T*>(name);
+    if (child == nullptr) qFatal("control missing");
+    return child;
+}
+
+const QString kPassButtons[] = {u"RadioButton1"_s, u"RadioButton2"_s, u"RadioButton3"_s,
+                                u"RadioButton4"_s, u"RadioButton5"_s};
+
+// The name of the checked pass button, or nothing.
+QString CheckedPassButton(QWidget* form) {
+    QString checked;
+    for (const QString& name : kPassButtons) {
+        if (Child<QRadioButton>(form, name)->isChecked()) checked += name;
+    }
+    return checked;
+}
+
+void Click(QWidget* form, const QString& name) {
+    QTest::mouseClick(Child<QWidget>(form, name), Qt::LeftButton);
+}
+
+using TPlay = std::function<void(TForm4*)>;
+
+// Asks as a wipe command does: a new dialog owned by the window, shown modally, played by
+// `play` once it is up. True when the dialog was gone when the modal loop returned.
+bool Ask(TRunState& state, QWidget* owner, const TPlay& play) {
+    QPointer<TForm4> form = new TForm4(state, owner);
+    QTimer::singleShot(0, form, [form, play] { play(form); });
+    // Should the play fail to close it, the test must still end.
+    QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
+    form->exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return form.isNull();
+}
+
+}  // namespace
+
+class WipeConfirmDialogTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void controlsSitWhereTheyBelong_data();
+    void controlsSitWhereTheyBelong();
+    void showsTheQuestionWithItsTitle_data();
+    void showsTheQuestionWithItsTitle();
+    void passChoiceStaysForTheNextDialog();
+    void onlyYesConfirms_data();
+    void onlyYesConfirms();
+    void enterAndEscGiveNoAnswer();
+    void panelLooksPressedWhileHeld();
+};
+
+void WipeConfirmDialogTest::controlsSitWhereTheyBelong_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("Label1") << u"Label1"_s << QRect(24, 24, 465, 57) << QString() << 16;
+    QTest::newRow("RadioButton1") << u"RadioButton1"_s << QRect(112, 96, 41, 17) << u"2"_s << 13;
+    QTest::newRow("RadioButton2") << u"RadioButton2"_s << QRect(176, 96, 41, 17) << u"4"_s << 13;
+    QTest::newRow("RadioButton3") << u"RadioButton3"_s << QRect(240, 96, 41, 17) << u"6"_s << 13;
+    QTest::newRow("RadioButton4") << u"RadioButton4"_s << QRect(312, 96, 41, 17) << u"8"_s << 13;
+    QTest::newRow("RadioButton5") << u"RadioButton5"_s << QRect(376, 96, 41, 17) << u"10"_s << 13;
+    QTest::newRow("Panel1") << u"Panel1"_s << QRect(208, 128, 100, 30) << u"Да"_s << 16;
+    QTest::newRow("Panel2") << u"Panel2"_s << QRect(376, 128, 100, 30) << u"Нет"_s << 16;
+}
+
+void WipeConfirmDialogTest::controlsSitWhereTheyBelong() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(int, pixelSize);
+
+    TRunState state;
+    QPointer<TForm4> form = new TForm4(state, nullptr);
+    form->show();
+    QCOMPARE(form->size(), QSize(515, 180));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->palette().color(QPalette::Window), QColor(94, 253, 182));
+
+    auto* control = Child<QWidget>(form, name);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().pixelSize(), pixelSize);
+    if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        QCOMPARE(radio->text(), caption);
+    } else if (auto* panel = qobject_cast<TAnswerPanel*>(control)) {
+        QCOMPARE(panel->caption(), caption);
+        QCOMPARE(panel->colour(), name == u"Panel1"_s ? QColor(255, 175, 55) : QColor(0, 255, 255));
+        QCOMPARE(panel->bevelWidth(), 2);
+        QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
+    } else {
+        auto* label = qobject_cast<QLabel*>(control);
+        QVERIFY(label != nullptr);
+        QVERIFY(label->wordWrap());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    }
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form.isNull());
+}
+
+void WipeConfirmDialogTest::showsTheQuestionWithItsTitle_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("file") << false
+                          << u"Вы действительно хотите удалить файл\r\n\"<b>a</b>.txt\" ?"_s
+                          << u"Подтверждение удаления файла"_s
+                          << u"Вы действительно хотите удалить файл\n\"<b>a</b>.txt\" ?"_s;
+    QTest::newRow("folder") << true << u"Вы действительно хотите удалить папку\r\n\"Архив\" ?"_s
+                            << u"Подтверждение удаления папки"_s
+                            << u"Вы действительно хотите удалить папку\n\"Архив\" ?"_s;
+}
+
+void WipeConfirmDialogTest::showsTheQuestionWithItsTitle() {
+    QFETCH(bool, folder);
+    QFETCH(QString, question);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+
+    TRunState state;
+    state.WipeFolder = folder;
+    state.WipeQuestion = question.toStdU16String();
+    state.WipeConfirmed = true;  // a leftover of an earlier dialog
+    QString seenTitle, seenText, checked;
+    Qt::TextFormat format = Qt::AutoText;
+    bool confirmedWhileShown = true;
+    QVERIFY(Ask(state, nullptr, [&](TForm4* form) {
+        seenTitle = form->windowTitle();
+        auto* label = Child<QLabel>(form, u"Label1"_s);
+        seenText = label->text();
+        format = label->textFormat();
+        checked = CheckedPassButton(form);
+        confirmedWhileShown = state.WipeConfirmed;
+        Click(form, u"Panel2"_s);
+    }));
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(seenText, shown);
+    QCOMPARE(format, Qt::PlainText);  // a name is shown as written, never as markup
+    QCOMPARE(checked, u"RadioButton1"_s);
+    QVERIFY(!confirmedWhileShown);
+    QVERIFY(!state.WipeConfirmed);
+}
+
+void WipeConfirmDialogTest::passChoiceStaysForTheNextDialog() {
+    QWidget owner;
+    owner.show();
+    TRunState state;
+    bool wasModal = false;
+    QVERIFY(Ask(state, &owner, [&](TForm4* form) {
+        wasModal = QApplication::activeModalWidget() == form;
+        Click(form, u"RadioButton4"_s);
+        Click(form, u"Panel2"_s);
+    }));
+    QVERIFY(wasModal);
+    QVERIFY(!state.WipeConfirmed);
+    QCOMPARE(state.WipePasses, std::uint8_t{8});
+
+    QString checked;
+    QVERIFY(Ask(state, &owner, [&](TForm4* form) {
+        checked = CheckedPassButton(form);
+        Click(form, u"Panel1"_s);
+    }));
+    QCOMPARE(checked, u"RadioButton4"_s);
+    QVERIFY(state.WipeConfirmed);
+    QCOMPARE(state.WipePasses, std::uint8_t{8});
+
+    // Every button gives its own count, and the buttons are one group.
+    const std::uint8_t counts[] = {2, 4, 6, 8, 10};
+    for (int i = 4; i >= 0; --i) {
+        QString checkedNow;
+        QVERIFY(Ask(state, &owner, [&](TForm4* form) {
+            Click(form, kPassButtons[i]);
+            checkedNow = CheckedPassButton(form);
+            form->close();
+        }));
+        QCOMPARE(checkedNow, kPassButtons[i]);
+        QCOMPARE(state.WipePasses, counts[i]);
+    }
+}
+
+void WipeConfirmDialogTest::onlyYesConfirms_data() {
+    QTest::addColumn<TPlay>("answer");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("Да") << TPlay([](TForm4* form) { Click(form, u"Panel1"_s); }) << true;
+    QTest::newRow("Нет") << TPlay([](TForm4* form) { Click(form, u"Panel2"_s); }) << false;
+    QTest::newRow("close box") << TPlay([](TForm4* form) { form->close(); }) << false;
+    QTest::newRow("right click on Да") << TPlay([](TForm4* form) {
+        QTest::mouseClick(Child<QWidget>(form, u"Panel1"_s), Qt::RightButton);
+        form->close();
+    }) << false;
+}
+
+void WipeConfirmDialogTest::onlyYesConfirms() {
+    QFETCH(TPlay, answer);
+    QFETCH(bool, confirmed);
+
+    TRunState state;
+    QVERIFY(Ask(state, nullptr, answer));  // every way of closing destroys the dialog
+    QCOMPARE(state.WipeConfirmed, confirmed);
+}
+
+void WipeConfirmDialogTest::enterAndEscGiveNoAnswer() {
+    TRunState state;
+    QPointer<TForm4> form = new TForm4(state, nullptr);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    for (QWidget* target :
+         {static_cast<QWidget*>(form.data()), Child<QWidget>(form, u"RadioButton3"_s)}) {
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(target, key);
+            QVERIFY(!form.isNull());
+            QVERIFY(form->isVisible());
+        }
+    }
+    QVERIFY(!state.WipeConfirmed);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WipeConfirmDialogTest::panelLooksPressedWhileHeld() {
+    TRunState state;
+    QPointer<TForm4> form = new TForm4(state, nullptr);
+    form->show();
+    auto* yes = Child<TAnswerPanel>(form, u"Panel1"_s);
+    // The outermost pixel belongs to the outer bevel, the third to the inner one; a lowered
+    // bevel is dark above and left, a raised one light.
+    const QColor light(255, 255, 255), dark(128, 128, 128);
+    const auto bevels = [yes] {
+        const QImage image = yes->grab().toImage();
+        return std::pair(image.pixelColor(0, 0), image.pixelColor(2, 2));
+    };
+    QCOMPARE(bevels(), std::pair(dark, light));
+    QCOMPARE(yes->grab().toImage().pixelColor(50, 2), light);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        QTest::mousePress(yes, button);
+        QVERIFY(yes->isPressed());
+        QCOMPARE(bevels(), std::pair(light, dark));
+        // Released away from the panel: the look comes back and nothing is answered.
+        QTest::mouseRelease(yes, button, {}, QPoint(-5, -5));
+        QVERIFY(!yes->isPressed());
+        QCOMPARE(bevels(), std::pair(dark, light));
+    }
+    QVERIFY(form->isVisible());
+    QVERIFY(!state.WipeConfirmed);
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QTEST_MAIN(WipeConfirmDialogTest)
+#include "WipeConfirmDialogTest.moc"
