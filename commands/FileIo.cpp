@@ -66,6 +66,7 @@ std::u16string OpText(TFileOp op) {
         case TFileOp::List: return u"Не удаётся прочитать папку";
         case TFileOp::Shrank: return u"Файл стал короче во время чтения";
         case TFileOp::NotRegular: return u"Это не обычный файл, его нельзя затереть";
+        case TFileOp::NotReadable: return u"Это не обычный файл, его нельзя прочитать";
     }
     return u"Ошибка файла";
 }
@@ -102,8 +103,47 @@ std::u16string TFileError::UserText() const {
     return text;
 }
 
+namespace {
+
+// Opens for reading without blocking (a FIFO cannot hang it) and keeps the file only when
+// it is a regular one.
+int OpenRegularForReading(const std::filesystem::path& path, int flags) {
+    const int fd = OpenOrThrow(path, O_RDONLY | O_NONBLOCK | flags, TFileOp::Open);
+    StatBuffer st{};
+    const bool regular = KELMORA_FSTAT(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
+#if !defined(_WIN32)
+    const int status = ::fcntl(fd, F_GETFL);
+    const bool blocking = status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+#else
+    const bool blocking = true;
+#endif
+    if (!regular || !blocking) {
+        const int error = errno;
+        KELMORA_CLOSE(fd);
+        throw TFileError(regular ? TFileOp::Open : TFileOp::NotReadable, path, regular ? error : 0);
+    }
+    return fd;
+}
+
+}  // namespace
+
 TFile TFile::OpenRead(const std::filesystem::path& path) {
-    return TFile(OpenOrThrow(path, O_RDONLY, TFileOp::Open), path);
+#if !defined(_WIN32)
+    // A device node is not opened at all: opening alone can act on it.
+    struct ::stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw TFileError(TFileOp::NotReadable, path, 0);
+#endif
+    return TFile(OpenRegularForReading(path, 0), path);
+}
+
+TFile TFile::OpenListedFile(const std::filesystem::path& path) {
+#if !defined(_WIN32)
+    struct ::stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw TFileError(TFileOp::NotReadable, path, 0);
+    return TFile(OpenRegularForReading(path, O_NOFOLLOW), path);
+#else
+    return OpenRead(path);
+#endif
 }
 
 TFile TFile::CreateNew(const std::filesystem::path& path, bool ownerOnly) {

@@ -21,7 +21,8 @@ enum class TFileOp {
     Remove,
     List,
     Shrank,
-    NotRegular,  // a FIFO, socket, device or folder where a regular file must be
+    NotRegular,   // a FIFO, socket, device or folder where a file is to be overwritten
+    NotReadable,  // the same where a file is to be read
 };
 
 // An error of the file layer: the operation, the path and the system's error number. The
@@ -45,8 +46,11 @@ private:
 // An open file, closed when it goes out of scope. Every failure throws TFileError.
 class TFile {
 public:
-    // An existing file, for reading.
+    // An existing regular file, for reading (a link to one is followed). Anything else is
+    // refused before it is read: a FIFO would hang the command, a device is no file.
     static TFile OpenRead(const std::filesystem::path& path);
+    // A regular file found by a folder walk: a link put in its place is never followed.
+    static TFile OpenListedFile(const std::filesystem::path& path);
     // A new file; fails when anything of that name exists, so nothing is ever overwritten.
     static TFile CreateNew(const std::filesystem::path& path, bool ownerOnly = false);
     // A file that replaces any regular file of that name.

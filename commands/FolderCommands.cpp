@@ -48,7 +48,7 @@ TFileOutcome EncryptTreeFile(const std::filesystem::path& input,
                              const std::filesystem::path& output, TRunState& state, int strength,
                              TStopPoll& poll, ICommandFrame& frame) {
     const std::u16string extension = ExtensionOf(input);
-    TFile in = TFile::OpenRead(input);
+    TFile in = TFile::OpenListedFile(input);
     const std::int64_t size = in.Size();
     if (size == 0) {
         in.Close();
@@ -78,7 +78,7 @@ TFileOutcome DecryptTreeFile(const std::filesystem::path& input,
                              const std::filesystem::path& outputFolder, TRunState& state,
                              int strength, TStopPoll& poll, ICommandFrame& frame) {
     constexpr int kHead = HeaderLength(ffBinary);
-    TFile in = TFile::OpenRead(input);
+    TFile in = TFile::OpenListedFile(input);
     const std::int64_t length = in.Size();
     if (length <= kHead) return TFileOutcome::PassedOver;
     std::array<std::uint8_t, kHead> head{};

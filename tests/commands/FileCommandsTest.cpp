@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -239,6 +240,21 @@ TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
     EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
     EXPECT_FALSE(frame.busy);
     EXPECT_FALSE(frame.keyReadOnly);
+}
+
+// A FIFO chosen as the source would block the open for ever; it is refused instead.
+TEST_F(FileCommands, SourceThatIsNoRegularFileIsRefused) {
+    const path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (auto command : {EncryptFile, DecryptFile}) {
+        frame = FakeFrame();
+        Drop(fifo, command == EncryptFile ? daEncrypt : daDecrypt);
+        Run(command);
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_NE(frame.messages[0].find(u"Это не обычный файл, его нельзя прочитать"), std::u16string::npos);
+        EXPECT_FALSE(frame.busy);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "Ш Файлы" / "pipe.zor5"));
 }
 
 // What each option makes of each kind of input, before anything is written.
