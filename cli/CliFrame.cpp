@@ -1,0 +1,138 @@
+#include "CliFrame.h"
+
+#include <unistd.h>
+
+#include <string_view>
+#include <utility>
+
+#include "ErrorText.h"
+#include "SecretBytes.h"
+#include "StopSignal.h"
+#include "TerminalLine.h"
+#include "commands/SecretText.h"
+#include "commands/TextEncoding.h"
+
+namespace kelmora::cli {
+
+namespace {
+
+// Lower case for the answers that count: ASCII and the Russian alphabet.
+char16_t LowerLetter(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
+    if (c >= u'А' && c <= u'Я') return static_cast<char16_t>(c + 0x20);
+    if (c == u'Ё') return u'ё';
+    return c;
+}
+
+bool ConfirmsWipe(std::string_view answer) {
+    std::u16string text = Utf8ToUtf16(answer);
+    const auto first = text.find_first_not_of(u" \t");
+    if (first == std::u16string::npos) return false;
+    text = text.substr(first, text.find_last_not_of(u" \t") - first + 1);
+    for (char16_t& c : text) c = LowerLetter(c);
+    return text == u"д" || text == u"да" || text == u"y" || text == u"yes";
+}
+
+// One answer of a dialog, given once: a second call means the command asks again, and
+// asking again on a command line would never end.
+std::optional<std::filesystem::path> TakeOnce(std::optional<std::filesystem::path>& answer) {
+    return std::exchange(answer, std::nullopt);
+}
+
+}  // namespace
+
+std::u16string_view StatusLabelText(TStatusLabel label) {
+    switch (label) {
+        case TStatusLabel::Done:
+            return u"Всё! Готово";
+        case TStatusLabel::FileWiped:
+            return u"Файл удалён";
+        case TStatusLabel::FolderWiped:
+            return u"Папка удалена";
+    }
+    return u"";
+}
+
+TCliFrame::TCliFrame(TRunState& state, TFrameAnswers answers, std::u16string keyText)
+    : state_(state),
+      answers_(std::move(answers)),
+      key_(std::move(keyText)),
+      progress_(answers_.Progress && !answers_.Quiet) {}
+
+TCliFrame::~TCliFrame() {
+    TSecretText::Scrub(key_);
+}
+
+void TCliFrame::SetKeyText(std::u16string_view text) {
+    TSecretText::Scrub(key_);
+    key_ = std::u16string(text);
+}
+
+void TCliFrame::SetStatusVisible(TStatusLabel label, bool visible) {
+    if (visible) succeeded_ = label;
+}
+
+void TCliFrame::SetCounters(std::u16string_view line1, std::u16string_view line2) {
+    if (answers_.Quiet) return;
+    progress_.Clear();
+    PrintError(line1);
+    PrintError(line2);
+}
+
+bool TCliFrame::StopKeyHeld() {
+    LetEventsThrough();
+    return StopSignalled();
+}
+
+bool TCliFrame::StopRequested() {
+    return StopSignalled();
+}
+
+void TCliFrame::Message(std::u16string_view text) {
+    progress_.Clear();
+    if (text.starts_with(u"Процесс прерван")) reportedStop_ = true;
+    PrintError(text);
+}
+
+std::optional<std::filesystem::path> TCliFrame::OpenFileDialog(
+    TFileDialog, std::u16string_view, std::optional<std::filesystem::path>) {
+    return TakeOnce(answers_.OpenFile);
+}
+
+std::optional<std::filesystem::path> TCliFrame::SaveFileDialog(
+    TFileDialog, std::u16string_view, std::optional<std::filesystem::path>) {
+    return TakeOnce(answers_.SaveFile);
+}
+
+std::optional<std::filesystem::path> TCliFrame::BrowseFolder(std::u16string_view,
+                                                             const std::filesystem::path&) {
+    // "Выберите папку" first, then "Сохраните папку".
+    return TakeOnce(++folderBrowses_ == 1 ? answers_.SourceFolder : answers_.OutputParent);
+}
+
+void TCliFrame::ConfirmWipe() {
+    state_.WipeConfirmed = answers_.ConfirmWithoutAsking || AskWipeQuestion();
+}
+
+bool TCliFrame::AskWipeQuestion() {
+    bool owned = false;
+    const int terminal = OpenQuestionTerminal(owned);
+    if (terminal < 0) {
+        PrintError(
+            "Нет терминала для подтверждения: ничего не удалено (подтвердите заранее: --yes)");
+        return false;
+    }
+    PrintError(state_.WipeQuestion);
+    const std::string prompt =
+        "Проходов затирания: " + std::to_string(state_.WipePasses) + ". Удалить? [д/н] ";
+    TSecretBytes answer;
+    const TLineResult result = ReadTerminalLine(terminal, prompt, /*echo=*/true, answer);
+    if (owned) ::close(terminal);
+    if (result != TLineResult::Line) {
+        PrintError("");
+        return false;
+    }
+    return ConfirmsWipe(answer.view());
+}
+
+}  // namespace kelmora::cli

@@ -1,0 +1,249 @@
+#include "CliOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace kelmora::cli {
+
+namespace {
+
+enum class TOptionId {
+    Strength,
+    Form,
+    KeepExtension,
+    Output,
+    Passes,
+    Yes,
+    Quiet,
+    KeyFile,
+    KeyStdin,
+    Help,
+    Version
+};
+
+struct TOptionSpec {
+    std::string_view name;
+    TOptionId id;
+    bool takesValue;
+    bool encrypt, decrypt, wipe;  // the subcommands it belongs to
+};
+
+constexpr std::array<TOptionSpec, 14> kOptions{{
+    {"--strength", TOptionId::Strength, true, true, true, false},
+    {"--form", TOptionId::Form, true, true, true, false},
+    {"--keep-extension", TOptionId::KeepExtension, false, true, false, false},
+    {"-o", TOptionId::Output, true, true, true, false},
+    {"--output", TOptionId::Output, true, true, true, false},
+    {"--key-file", TOptionId::KeyFile, true, true, true, false},
+    {"--key-stdin", TOptionId::KeyStdin, false, true, true, false},
+    {"--passes", TOptionId::Passes, true, false, false, true},
+    {"--yes", TOptionId::Yes, false, false, false, true},
+    {"--quiet", TOptionId::Quiet, false, true, true, true},
+    {"-q", TOptionId::Quiet, false, true, true, true},
+    {"--help", TOptionId::Help, false, true, true, true},
+    {"-h", TOptionId::Help, false, true, true, true},
+    {"--version", TOptionId::Version, false, true, true, true},
+}};
+
+std::string_view CommandName(TCliCommand command) {
+    switch (command) {
+        case TCliCommand::Encrypt:
+            return "encrypt";
+        case TCliCommand::Decrypt:
+            return "decrypt";
+        case TCliCommand::Wipe:
+            return "wipe";
+    }
+    return "";
+}
+
+bool BelongsTo(const TOptionSpec& spec, TCliCommand command) {
+    switch (command) {
+        case TCliCommand::Encrypt:
+            return spec.encrypt;
+        case TCliCommand::Decrypt:
+            return spec.decrypt;
+        case TCliCommand::Wipe:
+            return spec.wipe;
+    }
+    return false;
+}
+
+// A whole number from a closed list of allowed spellings: "05" or "5x" are not numbers here.
+std::optional<int> NumberAmong(std::string_view text, std::initializer_list<int> allowed) {
+    for (int n : allowed) {
+        if (text == std::to_string(n)) return n;
+    }
+    return std::nullopt;
+}
+
+void Apply(TCliOptions& options, TOptionId id, std::string_view name, const std::string& value) {
+    switch (id) {
+        case TOptionId::Strength: {
+            const auto n = NumberAmong(value, {0, 1, 2, 3, 4, 5});
+            if (!n)
+                throw TUsageError("--strength: ожидается число от 0 до 5, получено \"" + value +
+                                  "\"");
+            options.Strength = *n;
+            break;
+        }
+        case TOptionId::Form:
+            if (value == "binary")
+                options.Form = TCliForm::Binary;
+            else if (value == "text")
+                options.Form = TCliForm::Text;
+            else if (value == "digits")
+                options.Form = TCliForm::Digits;
+            else
+                throw TUsageError("--form: ожидается binary, text или digits, получено \"" + value +
+                                  "\"");
+            options.FormGiven = true;
+            break;
+        case TOptionId::KeepExtension:
+            options.KeepExtension = true;
+            break;
+        case TOptionId::Output:
+            if (value.empty()) throw TUsageError(std::string(name) + ": пустой путь");
+            options.Output = std::filesystem::path(value);
+            break;
+        case TOptionId::Passes: {
+            const auto n = NumberAmong(value, {2, 4, 6, 8, 10});
+            if (!n)
+                throw TUsageError("--passes: ожидается 2, 4, 6, 8 или 10, получено \"" + value +
+                                  "\"");
+            options.Passes = *n;
+            break;
+        }
+        case TOptionId::Yes:
+            options.Yes = true;
+            break;
+        case TOptionId::Quiet:
+            options.Quiet = true;
+            break;
+        case TOptionId::KeyFile:
+            if (value.empty()) throw TUsageError("--key-file: пустой путь");
+            if (options.Key == TKeySource::Stdin)
+                throw TUsageError("--key-file и --key-stdin вместе не применяются");
+            options.Key = TKeySource::File;
+            options.KeyFile = std::filesystem::path(value);
+            break;
+        case TOptionId::KeyStdin:
+            if (options.Key == TKeySource::File)
+                throw TUsageError("--key-file и --key-stdin вместе не применяются");
+            options.Key = TKeySource::Stdin;
+            break;
+        case TOptionId::Help:
+            options.ShowHelp = true;
+            break;
+        case TOptionId::Version:
+            options.ShowVersion = true;
+            break;
+    }
+}
+
+}  // namespace
+
+TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
+    TCliOptions options;
+    if (args.empty()) throw TUsageError("не указана команда");
+    const std::string& first = args.front();
+    if (first == "--help" || first == "-h") {
+        options.ShowHelp = true;
+        return options;
+    }
+    if (first == "--version") {
+        options.ShowVersion = true;
+        return options;
+    }
+    if (first == "encrypt")
+        options.Command = TCliCommand::Encrypt;
+    else if (first == "decrypt")
+        options.Command = TCliCommand::Decrypt;
+    else if (first == "wipe")
+        options.Command = TCliCommand::Wipe;
+    else
+        throw TUsageError("неизвестная команда \"" + first + "\"");
+
+    std::vector<std::string> paths;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            paths.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" or "--name value"; short options only as "-o value".
+        std::string_view name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = std::string_view(arg).substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
+                                       [&](const TOptionSpec& s) { return s.name == name; });
+        if (spec == kOptions.end())
+            throw TUsageError("неизвестный параметр \"" + std::string(name) + "\"");
+        if (!BelongsTo(*spec, options.Command)) {
+            throw TUsageError("параметр " + std::string(name) + " не применяется к команде " +
+                              std::string(CommandName(options.Command)));
+        }
+        std::string value;
+        if (spec->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else {
+                if (i + 1 >= args.size())
+                    throw TUsageError("параметру " + std::string(name) + " нужно значение");
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            throw TUsageError("параметр " + std::string(name) + " не принимает значения");
+        }
+        Apply(options, spec->id, name, value);
+    }
+    if (options.ShowHelp || options.ShowVersion) return options;
+    if (paths.empty()) throw TUsageError("не указан файл или папка");
+    if (paths.size() > 1)
+        throw TUsageError("лишний аргумент \"" + paths[1] +
+                          "\" (ключ в командной строке не принимается)");
+    if (paths.front().empty()) throw TUsageError("пустой путь");
+    options.Input = std::filesystem::path(paths.front());
+    return options;
+}
+
+std::string UsageText() {
+    return "Использование:\n"
+           "  kelmora-cli encrypt [параметры] ФАЙЛ|ПАПКА\n"
+           "  kelmora-cli decrypt [параметры] ФАЙЛ|ПАПКА\n"
+           "  kelmora-cli wipe [--passes N] [--yes] ФАЙЛ|ПАПКА\n"
+           "  kelmora-cli --help | --version\n"
+           "\n"
+           "Без -o результат ложится рядом с исходным: \"Ш Файлы\", \"Д Файлы\", \"Ш Папка\", ...\n"
+           "\n"
+           "Параметры encrypt и decrypt:\n"
+           "  --strength 0..5         стойкость (по умолчанию 5)\n"
+           "  --form binary|text|digits  вид зашифрованного файла, только для файлов\n"
+           "                          (по умолчанию binary)\n"
+           "  --keep-extension        encrypt: сохранить расширение вместо .zor5\n"
+           "  -o, --output ПУТЬ       файл: точный путь результата; папка: куда положить\n"
+           "                          новую папку\n"
+           "  --key-file ФАЙЛ         ключ из файла ключа\n"
+           "  --key-stdin             ключ со стандартного ввода\n"
+           "                          (иначе ключ запрашивается на терминале без эха)\n"
+           "Параметры wipe:\n"
+           "  --passes 2|4|6|8|10     число проходов затирания (по умолчанию 2)\n"
+           "  --yes                   не спрашивать подтверждения\n"
+           "Общие:\n"
+           "  -q, --quiet             без индикатора хода и счётчиков\n"
+           "  -h, --help              эта справка\n"
+           "\n"
+           "Коды завершения: 0 готово, 1 отказ, 2 ошибка в командной строке,\n"
+           "3 ошибка ввода-вывода, 130 прервано (Ctrl-C).\n";
+}
+
+}  // namespace kelmora::cli

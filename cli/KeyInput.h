@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "CliOptions.h"
+
+namespace kelmora::cli {
+
+// Standard input ended or was interrupted before the key was read.
+struct TKeyInputStopped {};
+
+// The key text as the window's key box would hold it (CR LF line breaks): a key file
+// decoded as key files are, all of standard input decoded the same way, or one line typed
+// at a prompt that does not echo. Throws TUsageError when there is no terminal to ask on,
+// TFileError when the key file cannot be read, TKeyInputStopped after Ctrl-C at the prompt.
+// The caller scrubs the returned text; the raw bytes are scrubbed here.
+std::u16string ReadKeyText(const TCliOptions& options);
+
+}  // namespace kelmora::cli

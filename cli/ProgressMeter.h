@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace kelmora::cli {
+
+// One line of progress on the terminal: the current file's percentage, the bytes worked
+// through since the start of the run and the rate. The commands set a maximum per file
+// (or per wipe pass) and then advance the position in bytes, or, for files above about
+// 2 GB, in blocks of 12288 bytes; which of the two is told by the first step.
+class TProgressMeter {
+  public:
+    // A meter that is off draws nothing.
+    explicit TProgressMeter(bool on);
+
+    void SetMaximum(std::int32_t maximum);
+    void SetPosition(std::int32_t position);
+    // Draws the line, at most about ten times a second.
+    void Refresh();
+    // Removes the line, so that a message starts at the left margin.
+    void Clear();
+
+    // The bytes worked through so far.
+    std::int64_t BytesDone() const { return finishedBytes_ + CurrentBytes(); }
+
+  private:
+    std::int64_t CurrentBytes() const;
+    void Draw();
+
+    bool on_;
+    std::int32_t maximum_ = 0;
+    std::int32_t position_ = 0;
+    std::int64_t unit_ = 0;  // bytes per position step; 0 until the first step tells
+    std::int64_t finishedBytes_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDraw_;
+    bool started_ = false;
+    std::size_t drawnWidth_ = 0;
+};
+
+// "1.5 ГБ", "12.0 МБ", "300 КБ", "12 Б".
+std::string ByteCountText(std::int64_t bytes);
+
+}  // namespace kelmora::cli

@@ -1,0 +1,29 @@
+#include "SecretBytes.h"
+
+#include <algorithm>
+
+namespace kelmora::cli {
+
+void TSecretBytes::Append(const char* data, std::size_t n) {
+    if (size_ + n > bytes_.size()) {
+        // Grown by hand, so that the old buffer is scrubbed rather than freed as it is.
+        std::vector<char> bigger(std::max<std::size_t>(2 * bytes_.size(), size_ + n + 256));
+        std::copy_n(bytes_.data(), size_, bigger.data());
+        Scrub(bytes_);
+        bytes_.swap(bigger);
+    }
+    std::copy_n(data, n, bytes_.data() + size_);
+    size_ += n;
+}
+
+void TSecretBytes::PopBack() {
+    if (size_ == 0) return;
+    bytes_[--size_] = 0;
+}
+
+void TSecretBytes::Scrub(std::vector<char>& bytes) {
+    volatile char* p = bytes.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
+}
+
+}  // namespace kelmora::cli

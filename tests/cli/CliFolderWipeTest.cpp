@@ -1,0 +1,138 @@
+// kelmora-cli on folder trees and wipes: the folder commands behind a folder argument, the
+// counters, the wipe question, and what a wipe must never touch.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+
+namespace kelmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliFolders : public CliTest {
+  protected:
+    void MakeTree() {
+        Make("tree/a.txt", PatternBytes(12288 * 2 + 1, 1));
+        Make("tree/sub/b.dat", PatternBytes(700, 2));
+        Make("tree/sub/deeper/c", PatternBytes(30000, 3));
+        Make("tree/.hidden", "left out of an encryption");
+    }
+    void ExpectTreeRestored(const fs::path& root) {
+        EXPECT_EQ(TreeListing(root), (std::set<std::string>{"a.txt", "sub/", "sub/b.dat",
+                                                            "sub/deeper/", "sub/deeper/c"}));
+        EXPECT_EQ(ReadFile(root / "a.txt"), PatternBytes(12288 * 2 + 1, 1));
+        EXPECT_EQ(ReadFile(root / "sub/b.dat"), PatternBytes(700, 2));
+        EXPECT_EQ(ReadFile(root / "sub/deeper/c"), PatternBytes(30000, 3));
+    }
+};
+
+TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
+    MakeTree();
+    CliResult r = RunKeyed("encrypt", {"tree"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Всего файлов  3\nЗашифровано файлов  3\nВсё! Готово\n");
+    const fs::path encrypted = dir / "Ш Папка" / "tree";
+    EXPECT_EQ(TreeListing(encrypted), (std::set<std::string>{"a.zor5", "sub/", "sub/b.zor5",
+                                                             "sub/deeper/", "sub/deeper/c.zor5"}));
+
+    r = RunKeyed("decrypt", {"Ш Папка/tree"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Всего файлов  3\nДешифровано файлов  3\nВсё! Готово\n");
+    ExpectTreeRestored(dir / "Ш Папка" / "Д Папка" / "tree");
+
+    fs::create_directory(dir / "restored");
+    r = RunKeyed("decrypt", {"--quiet", "-o", "restored", "Ш Папка/tree"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // --quiet: no counters, no status line
+    ExpectTreeRestored(dir / "restored" / "tree");
+}
+
+TEST_F(CliFolders, RefusalsOfAFolderRunEndWithStatus1) {
+    MakeTree();
+    ASSERT_EQ(RunKeyed("encrypt", {"--keep-extension", "tree"}).status, 0);
+    EXPECT_TRUE(fs::is_regular_file(dir / "Ш Папка/tree/sub/b.dat"));
+
+    // The key opens nothing: counted, but not done.
+    CliResult r = Run({"decrypt", "--key-stdin", "Ш Папка/tree"}, "другой ключ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Всего файлов  3\nДешифровано файлов  0\n");
+
+    // The new tree's top exists already.
+    r = RunKeyed("encrypt", {"tree"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Папка с таким именем уже существует\n");
+
+    // The output parent inside the tree: asked again in the window, refused here.
+    r = RunKeyed("encrypt", {"-o", "tree/sub", "tree"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Сохраните папку в другой папке\n");
+    EXPECT_FALSE(fs::exists(dir / "tree/sub/tree"));
+}
+
+struct WipeCase {
+    const char* name;
+    bool folder;
+    const char* done;
+};
+
+class CliWipe : public CliTest, public ::testing::WithParamInterface<WipeCase> {
+  protected:
+    fs::path MakeTarget() {
+        if (!GetParam().folder) return Make("secret.doc", PatternBytes(50000));
+        Make("secrets/a", PatternBytes(50000));
+        Make("secrets/.b", "hidden");
+        Make("secrets/inner/c", PatternBytes(13000));
+        return dir / "secrets";
+    }
+};
+
+TEST_P(CliWipe, WithYesRemovesTheTarget) {
+    const fs::path target = MakeTarget();
+    const CliResult r = Run({"wipe", "--yes", "--passes", "4", target.filename().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(GetParam().done) + "\n");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(TreeListing(dir.path()), (std::set<std::string>{kKeyFile}));
+}
+
+TEST_P(CliWipe, WithoutATerminalOrYesAnswersNo) {
+    const fs::path target = MakeTarget();
+    const auto before = TreeListing(dir.path());
+    const std::string firstFile = ReadFile(GetParam().folder ? target / "a" : target);
+
+    const CliResult r = Run({"wipe", target.filename().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--yes"), std::string::npos) << r.err;
+    EXPECT_EQ(TreeListing(dir.path()), before);
+    EXPECT_EQ(ReadFile(GetParam().folder ? target / "a" : target), firstFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliWipe,
+                         ::testing::Values(WipeCase{"File", false, "Файл удалён"},
+                                           WipeCase{"Folder", true, "Папка удалена"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, WipeOfALinkLeavesItsTargetAlone) {
+    Make("target.doc", "precious");
+    fs::create_directory(dir / "folder");
+    Make("folder/inside", "precious too");
+    fs::create_symlink("target.doc", dir / "file-link");
+    fs::create_directory_symlink("folder", dir / "folder-link");
+
+    for (const char* link : {"file-link", "folder-link"}) {
+        const CliResult r = Run({"wipe", "--yes", link});
+        EXPECT_EQ(r.status, 3) << link;
+        EXPECT_NE(r.err.find("Это не обычный файл, его нельзя затереть"), std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(ReadFile(dir / "target.doc"), "precious");
+    EXPECT_EQ(ReadFile(dir / "folder/inside"), "precious too");
+}
+
+}  // namespace
+}  // namespace kelmora::testing

@@ -1,0 +1,162 @@
+// kelmora-cli at a terminal: the wipe question, the key prompt, the progress line and
+// Ctrl-C. The child has a pseudo-terminal as standard input or standard error.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "CliFixture.h"
+
+namespace kelmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct AnswerCase {
+    const char* typed;
+    bool wipes;
+};
+
+class CliWipeQuestion : public CliTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CliWipeQuestion, OnlyAYesAnswerWipes) {
+    Make("secret.doc", "bytes to keep or lose");
+    Terminal terminal;
+    CliStart start;
+    start.args = {"wipe", "--passes", "6", "secret.doc"};
+    start.dir = dir.path();
+    start.stdinTerminal = terminal.Device();
+    CliProcess cli(start);
+    ASSERT_TRUE(cli.WaitForError("[д/н] "));
+    terminal.Type(std::string(GetParam().typed) + "\n");
+    const CliResult r = cli.Finish();
+
+    EXPECT_NE(r.err.find("Вы действительно хотите удалить файл\n\"secret.doc\" ?\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Проходов затирания: 6."), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, GetParam().wipes ? 0 : 1);
+    EXPECT_EQ(fs::exists(dir / "secret.doc"), !GetParam().wipes);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CliWipeQuestion,
+                         ::testing::Values(AnswerCase{"д", true}, AnswerCase{" ДА ", true},
+                                           AnswerCase{"y", true}, AnswerCase{"Yes", true},
+                                           AnswerCase{"нет", false}, AnswerCase{"", false},
+                                           AnswerCase{"дак", false},
+                                           AnswerCase{"yes please", false}));
+
+TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
+    Make("report.dat", PatternBytes(20000));
+    ASSERT_EQ(RunKeyed("encrypt", {"-o", "reference", "report.dat"}).status, 0);
+
+    Terminal terminal;
+    CliStart start;
+    start.args = {"encrypt", "-o", "typed", "report.dat"};
+    start.dir = dir.path();
+    start.stdinTerminal = terminal.Device();
+    CliProcess cli(start);
+    ASSERT_TRUE(cli.WaitForError("Ключ: "));
+    terminal.Type(std::string(kKey) + "\n");
+    const CliResult r = cli.Finish();
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_EQ(ReadFile(dir / "typed"), ReadFile(dir / "reference"));
+    const std::string shown = terminal.Shown();
+    EXPECT_EQ(shown.find("секрет"), std::string::npos) << shown;
+    EXPECT_EQ(r.err.find("секрет"), std::string::npos) << r.err;
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(terminal.Device(), &settings), 0);
+    EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
+}
+
+TEST_F(CliTest, CtrlCAtTheKeyPromptPutsTheTerminalBack) {
+    Make("report.dat", PatternBytes(2000));
+    Terminal terminal;
+    CliStart start;
+    start.args = {"encrypt", "report.dat"};
+    start.dir = dir.path();
+    start.stdinTerminal = terminal.Device();
+    CliProcess cli(start);
+    ASSERT_TRUE(cli.WaitForError("Ключ: "));
+    terminal.Type("секр");  // half typed
+    cli.Signal(SIGINT);
+    const CliResult r = cli.Finish();
+
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "report.dat"}));
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(terminal.Device(), &settings), 0);
+    EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
+}
+
+// A file of 1 GiB that costs no disk space; large enough that a run takes a while.
+fs::path MakeLargeSparseFile(const fs::path& path) {
+    WriteFile(path, "");
+    fs::resize_file(path, std::uintmax_t{1} << 30);
+    return path;
+}
+
+TEST_F(CliTest, CtrlCStopsAtTheNextBlockWithThePartialResultInPlace) {
+    MakeLargeSparseFile(dir / "big.iso");
+    CliStart start;
+    start.args = {"encrypt", "--key-file", kKeyFile, "-o", "big.zor5", "big.iso"};
+    start.dir = dir.path();
+    CliProcess cli(start);
+
+    // As soon as anything is being written, under whatever name.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    auto writing = [&] {
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != kKeyFile && name != "big.iso") return true;
+        }
+        return false;
+    };
+    while (!writing() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    cli.Signal(SIGINT);
+    const CliResult r = cli.Finish();
+
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Процесс прерван. Удалите файл\n");
+    ASSERT_TRUE(fs::is_regular_file(dir / "big.zor5"));
+    EXPECT_LT(fs::file_size(dir / "big.zor5"), (std::uintmax_t{1} << 30) / 2);
+    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));
+}
+
+TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
+    MakeLargeSparseFile(dir / "big.iso");
+    Terminal terminal;
+    CliStart start;
+    start.args = {"encrypt", "--key-file", kKeyFile, "big.iso"};
+    start.dir = dir.path();
+    start.stderrTerminal = terminal.Device();
+    start.stderrTerminalMaster = terminal.Master();
+    CliProcess cli(start);
+    ASSERT_TRUE(cli.WaitForError("МБ/с"));
+    cli.Signal(SIGINT);
+    const CliResult r = cli.Finish();
+    EXPECT_EQ(r.status, 130);
+
+    // "\r  3%  40.0 МБ  812.5 МБ/с", redrawn in place, then blanked before the message.
+    EXPECT_NE(r.err.find("%  "), std::string::npos) << r.err;
+    const auto message = r.err.find("Процесс прерван. Удалите файл");
+    ASSERT_NE(message, std::string::npos) << r.err;
+    const auto blank = r.err.rfind('\r', message - 1);
+    ASSERT_NE(blank, std::string::npos);
+    const auto lineStart = r.err.rfind('\r', blank - 1);
+    ASSERT_NE(lineStart, std::string::npos);
+    EXPECT_EQ(r.err.find_first_not_of(' ', lineStart + 1), blank) << r.err;
+}
+
+}  // namespace
+}  // namespace kelmora::testing
