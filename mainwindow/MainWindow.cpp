@@ -9,10 +9,7 @@
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 #include "dialogs/HelpWindow.h"
-#if __has_include("notepad/NotepadWindow.h")
 #include "notepad/NotepadWindow.h"
-#define KELMORA_HAS_NOTEPAD 1
-#endif
 #include "platform/KeepAwake.h"
 #include "platform/LegacyFont.h"
 #include "platform/PathText.h"
@@ -264,11 +261,9 @@ void TForm1::Label11Click() {
 void TForm1::Label18Click() {
     if (state_.NotepadOpen) return;
     HideStatusLabels(*this);
-#ifdef KELMORA_HAS_NOTEPAD
     auto* notepad = new TForm5(state_, *this, runner_, services_.dialogs, this);
     notepad_ = notepad;
     notepad->show();
-#endif
 }
 
 // Text and Digits exclude each other; Folder switches the labels between files and folders.

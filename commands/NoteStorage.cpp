@@ -1,0 +1,251 @@
+#include "NoteStorage.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+#include "FileNames.h"
+#include "TextEncoding.h"
+#include "cipher/CipherTransform.h"
+#include "fileforms/FormHeader.h"
+#include "fileforms/HeaderBlock.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+namespace kelmora {
+
+namespace {
+
+constexpr int kNoteHeaderLength = HeaderLength(ffBinary);
+constexpr std::size_t kExtensionLengthAt = kNoteHeaderLength - 1;
+
+using TBlockBuffer = std::array<std::uint8_t, kDataBlockSize>;
+
+// Overwrites bytes that held note text, in a way the compiler may not leave out.
+void Scrub(std::uint8_t* data, std::size_t n) {
+    volatile std::uint8_t* p = data;
+    for (std::size_t i = 0; i < n; ++i) p[i] = 0;
+}
+
+// A work buffer that is zero whenever it is given back.
+struct TScrubbedBuffer {
+    TBlockBuffer bytes{};
+    ~TScrubbedBuffer() { Scrub(bytes.data(), bytes.size()); }
+};
+
+void WriteNoteBody(TFile& file, std::u16string_view text, const TKeyMaterial& key,
+                   std::int32_t& keyIndex, int strength, const TBetweenChunks& betweenChunks) {
+    const std::string header = NoteFileHeader(key, strength);
+    file.WriteAll(header.data(), header.size());
+
+    TBodyTransform body(key, keyIndex, strength, static_cast<std::int64_t>(text.size()) * 2);
+    TScrubbedBuffer buffer;
+    for (std::size_t at = 0; at < text.size(); at += kNoteChunkChars) {
+        const std::size_t chars = std::min(kNoteChunkChars, text.size() - at);
+        for (std::size_t i = 0; i < chars; ++i) {
+            buffer.bytes[2 * i] = static_cast<std::uint8_t>(text[at + i] & 0xFF);
+            buffer.bytes[2 * i + 1] = static_cast<std::uint8_t>(text[at + i] >> 8);
+        }
+        const int bytes = static_cast<int>(chars * 2);
+        body.Block(buffer.bytes.data(), bytes);
+        file.WriteAll(buffer.bytes.data(), static_cast<std::size_t>(bytes));
+        Scrub(buffer.bytes.data(), buffer.bytes.size());
+        if (at + chars < text.size() && betweenChunks) betweenChunks();
+    }
+}
+
+// A fresh, owner-only file with a name of its own in `folder`.
+TFile CreateTemporaryBeside(const std::filesystem::path& folder) {
+    static std::mt19937 names{std::random_device{}()};
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = ".kelmora-" + std::to_string(names() & 0xFFFFFFFu) + ".tmp";
+        try {
+            return TFile::CreateNew(folder / name, /*ownerOnly=*/true);
+        } catch (const TFileError& error) {
+            if (error.Error() != EEXIST || attempt >= 100) throw;
+        }
+    }
+}
+
+// A rename reaches the medium with the folder that holds the name.
+void SyncFolder(const std::filesystem::path& folder) {
+#if !defined(_WIN32)
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw TFileError(TFileOp::Sync, folder, errno);
+    const int synced = ::fsync(fd);
+    const int syncError = errno;
+    if (::close(fd) != 0 && synced == 0) throw TFileError(TFileOp::Sync, folder, errno);
+    if (synced != 0) throw TFileError(TFileOp::Sync, folder, syncError);
+#else
+    (void)folder;  // MoveFileEx, under std::filesystem::rename, writes the rename through
+#endif
+}
+
+}  // namespace
+
+std::string NoteFileHeader(const TKeyMaterial& key, int strength) {
+    const THeaderBlock block = BuildHeaderBlock(key, kNoteExtension, StrengthCounts(strength));
+    return FormHeader(ffBinary, block, kNoteExtension.size());
+}
+
+void ReplaceFileAtomically(const std::filesystem::path& target,
+                           const std::function<void(TFile&)>& write) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::filesystem::path temporary;
+    try {
+        TFile file = CreateTemporaryBeside(folder);
+        temporary = file.Path();
+        write(file);
+        file.Sync();
+        file.Close();
+        std::error_code renamed;
+        std::filesystem::rename(temporary, target, renamed);
+        if (renamed) throw TFileError(TFileOp::Write, target, renamed.value());
+    } catch (const TFileError& error) {
+        std::error_code ignored;
+        if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
+        throw TFileError(error.Op(), target, error.Error());
+    } catch (...) {
+        std::error_code ignored;
+        if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+    SyncFolder(folder);
+}
+
+void WriteNoteFile(const std::filesystem::path& target, TNoteTarget how, std::u16string_view text,
+                   const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
+                   const TBetweenChunks& betweenChunks) {
+    assert(!text.empty());
+    if (how == TNoteTarget::ReplaceFile) {
+        // A link is followed, so that the note it names is replaced rather than the link.
+        std::filesystem::path real = target;
+        std::error_code ec;
+        if (std::filesystem::is_symlink(target, ec)) {
+            std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+            if (!ec) real = std::move(resolved);
+        }
+        ReplaceFileAtomically(real, [&](TFile& file) {
+            WriteNoteBody(file, text, key, keyIndex, strength, betweenChunks);
+        });
+        return;
+    }
+    TFile file = TFile::CreateNew(target);
+    WriteNoteBody(file, text, key, keyIndex, strength, betweenChunks);
+    file.Sync();
+    file.Close();
+}
+
+std::u16string_view NoteCheckMessage(TNoteCheck check) {
+    switch (check) {
+        case TNoteCheck::NotEncrypted:
+            return u"Этот файл не зашифрован";
+        case TNoteCheck::WrongKey:
+            return u"С этим кодом файл не дешифруется";
+        case TNoteCheck::NotText:
+            return u"ЭТО НЕ ТЕКСТОВЫЙ ФАЙЛ";
+        case TNoteCheck::Note:
+        case TNoteCheck::NotANote:
+            break;
+    }
+    return {};
+}
+
+bool NoteFileExists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+TNoteReader::TNoteReader(const std::filesystem::path& path) : file_(TFile::OpenRead(path)) {
+    length_ = file_.Size();
+    if (length_ >= kNoteHeaderLength) file_.ReadExact(header_.data(), header_.size());
+}
+
+TNoteCheck TNoteReader::Check(const TKeyMaterial& key, int strength) const {
+    // A file without a body is not a note: the transform never sees an empty body.
+    if (length_ <= kNoteHeaderLength || header_[kExtensionLengthAt] != kNoteExtension.size()) {
+        return TNoteCheck::NotANote;
+    }
+    if (!HasMarker(ffBinary, header_.data(), header_.size())) return TNoteCheck::NotEncrypted;
+    const TStoredHeader stored = ReadHeaderBlock(key, DecodeHeaderBlock(ffBinary, header_.data()));
+    if (!KeyCheckMatches(key, stored.KeyCheck, StrengthCounts(strength)))
+        return TNoteCheck::WrongKey;
+    // All seven stored characters, zeros included, after a dot: ".txt" must lead them.
+    std::u16string extension = u".";
+    for (int i = 0; i < kStoredExtensionUnits; ++i) {
+        extension.push_back(static_cast<char16_t>(stored.ExtensionField[2 * i] |
+                                                  stored.ExtensionField[2 * i + 1] << 8));
+    }
+    if (AsciiLower(extension).substr(0, 4) != u".txt") return TNoteCheck::NotText;
+    return TNoteCheck::Note;
+}
+
+std::u16string TNoteReader::ReadText(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
+                                     const TBetweenChunks& betweenChunks) {
+    const std::int64_t bodyLength = length_ - kNoteHeaderLength;
+    assert(bodyLength > 0);
+    std::u16string text;
+    // Reserved in full, so that growing never leaves a copy of the text in freed memory.
+    text.reserve(static_cast<std::size_t>(bodyLength / 2));
+    struct TScrubUnlessDone {
+        std::u16string& text;
+        bool done = false;
+        ~TScrubUnlessDone() {
+            if (!done) {
+                volatile char16_t* p = text.data();
+                for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+            }
+        }
+    } guard{text};
+
+    TBodyTransform body(key, keyIndex, strength, bodyLength);
+    TScrubbedBuffer buffer;
+    std::int64_t remaining = bodyLength;
+    while (true) {
+        const auto bytes =
+            static_cast<std::size_t>(std::min<std::int64_t>(remaining, kDataBlockSize));
+        file_.ReadExact(buffer.bytes.data(), bytes);
+        body.Block(buffer.bytes.data(), static_cast<int>(bytes));
+        for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+            text.push_back(static_cast<char16_t>(buffer.bytes[i] | buffer.bytes[i + 1] << 8));
+        }
+        Scrub(buffer.bytes.data(), buffer.bytes.size());
+        remaining -= static_cast<std::int64_t>(bytes);
+        if (remaining == 0) break;
+        if (betweenChunks) betweenChunks();
+    }
+    file_.Close();
+    guard.done = true;
+    return text;
+}
+
+std::filesystem::path LastNoteFilePath(const std::filesystem::path& startDir) {
+    return startDir / Utf16ToPath(u"Блокнот2.ini");
+}
+
+void WriteLastNoteFile(const std::filesystem::path& startDir, const std::filesystem::path& note) {
+    const std::string bytes = Utf16ToLittleEndianBytes(PathToUtf16(note));
+    ReplaceFileAtomically(LastNoteFilePath(startDir),
+                          [&](TFile& file) { file.WriteAll(bytes.data(), bytes.size()); });
+}
+
+std::optional<std::filesystem::path> ReadLastNoteFile(const std::filesystem::path& startDir) {
+    const std::filesystem::path path = LastNoteFilePath(startDir);
+    if (!NoteFileExists(path)) return std::nullopt;
+    TFile file = TFile::OpenRead(path);
+    const std::int64_t length = file.Size();
+    if (length > kLastNoteFileLimit) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    file.ReadExact(bytes.data(), bytes.size());
+    file.Close();
+    return Utf16ToPath(LittleEndianBytesToUtf16(bytes));
+}
+
+}  // namespace kelmora
