@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "fileforms/DigitEncoding.h"
 #include "fileforms/LetterEncoding.h"
@@ -9,103 +10,27 @@
 namespace kelmora {
 
 namespace {
-// Chunks per system call: about a megabyte of plain bytes.
-constexpr std::size_t kChunksPerCall = 85;
 
-// Room for `length` bytes in whole chunks, at most kChunksPerCall of them: a folder of
-// small files must not pay for a megabyte per file.
-std::size_t BufferSize(std::int64_t length, std::size_t chunk) {
-    const std::size_t chunks = static_cast<std::size_t>(
-        std::clamp<std::int64_t>((length + static_cast<std::int64_t>(chunk) - 1) / static_cast<std::int64_t>(chunk), 1,
-                                 kChunksPerCall));
-    return chunks * chunk;
-}
-}  // namespace
+// Blocks per system call: about a megabyte of plain bytes. Each batch is read at once,
+// worked block by block, and written at once; a stop writes exactly the blocks before it.
+// Binary bodies are worked in place, so no byte is copied in user space.
+constexpr std::int64_t kBlocksPerCall = 85;
 
-TChunkReader::TChunkReader(TFile& file, std::int64_t length, std::size_t chunk)
-    : file_(file), unread_(length), buffer_(BufferSize(length, chunk)) {}
-
-const std::uint8_t* TChunkReader::Next(std::size_t n) {
-    if (filled_ - at_ < n) {
-        const std::size_t kept = filled_ - at_;
-        std::memmove(buffer_.data(), buffer_.data() + at_, kept);
-        const std::size_t want =
-            static_cast<std::size_t>(std::min<std::int64_t>(unread_, static_cast<std::int64_t>(buffer_.size() - kept)));
-        file_.ReadExact(buffer_.data() + kept, want);
-        unread_ -= static_cast<std::int64_t>(want);
-        filled_ = kept + want;
-        at_ = 0;
-        if (filled_ < n) throw TFileError(TFileOp::Shrank, file_.Path(), 0);
-    }
-    const std::uint8_t* p = buffer_.data() + at_;
-    at_ += n;
-    return p;
+std::size_t BatchBlocks(std::int64_t fullBlocks) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(fullBlocks, 1, kBlocksPerCall));
 }
 
-TChunkWriter::TChunkWriter(TFile& file, std::size_t chunk, std::int64_t expected)
-    : file_(file), buffer_(BufferSize(expected, chunk)) {}
-
-TChunkWriter::~TChunkWriter() {
-    try {
-        Flush();
-    } catch (const TFileError&) {
-        // The error that unwinds is the one the user sees.
-    }
-}
-
-std::uint8_t* TChunkWriter::Reserve(std::size_t n) {
-    if (buffer_.size() - filled_ < n) Flush();
-    std::uint8_t* p = buffer_.data() + filled_;
-    filled_ += n;
-    return p;
-}
-
-void TChunkWriter::Flush() {
-    if (filled_ == 0) return;
-    const std::size_t n = filled_;
-    filled_ = 0;
-    file_.WriteAll(buffer_.data(), n);
-}
-
-namespace {
-
-void EncodeInto(TFileForm form, const std::uint8_t* block, std::size_t n, std::uint8_t* out) {
+// Writes n transformed bytes in the form's units; the binary form writes them as they are.
+void WriteInForm(TFile& out, TFileForm form, const std::uint8_t* bytes, std::size_t n,
+                 std::vector<std::uint8_t>& units) {
+    if (n == 0) return;
     switch (form) {
-        case ffBinary: std::memcpy(out, block, n); break;
-        case ffText: EncodeLetters(block, n, reinterpret_cast<char*>(out)); break;
-        case ffDigits: EncodeDigits(block, n, reinterpret_cast<char*>(out)); break;
+        case ffBinary: return out.WriteAll(bytes, n);
+        case ffText: EncodeLetters(bytes, n, reinterpret_cast<char*>(units.data())); break;
+        case ffDigits: EncodeDigits(bytes, n, reinterpret_cast<char*>(units.data())); break;
     }
+    out.WriteAll(units.data(), n * static_cast<std::size_t>(UnitsPerByte(form)));
 }
-
-}  // namespace
-
-bool EncryptBody(TFile& in, std::int64_t length, TFile& out, TFileForm form,
-                 TBodyTransform& body, TStopPoll& poll, TProgress& progress) {
-    const std::size_t units = static_cast<std::size_t>(UnitsPerByte(form));
-    TChunkReader reader(in, length, kDataBlockSize);
-    TChunkWriter writer(out, kDataBlockSize * units, length * static_cast<std::int64_t>(units));
-    std::uint8_t block[kDataBlockSize];
-    std::int64_t remaining = length;
-    while (remaining > kDataBlockSize) {
-        if (poll.StopBeforeFullBlock()) {
-            writer.Flush();
-            return false;
-        }
-        remaining -= kDataBlockSize;
-        std::memcpy(block, reader.Next(kDataBlockSize), kDataBlockSize);
-        body.Block(block, kDataBlockSize);
-        EncodeInto(form, block, kDataBlockSize, writer.Reserve(kDataBlockSize * units));
-        progress.Advance();
-    }
-    const std::size_t last = static_cast<std::size_t>(remaining);
-    std::memcpy(block, reader.Next(last), last);
-    body.Block(block, static_cast<int>(last));
-    EncodeInto(form, block, last, writer.Reserve(last * units));
-    writer.Flush();
-    return true;
-}
-
-namespace {
 
 // Turns a chunk of a form's units into bytes; letter and digit decoders keep their place.
 class TUnitDecoder {
@@ -114,7 +39,11 @@ public:
     std::size_t Decode(const std::uint8_t* units, std::size_t n, std::uint8_t* bytes, std::size_t capacity) {
         const char* chars = reinterpret_cast<const char*>(units);
         switch (form_) {
-            case ffBinary: std::memcpy(bytes, units, std::min(n, capacity)); return std::min(n, capacity);
+            case ffBinary: {
+                const std::size_t copied = std::min(n, capacity);
+                if (units != bytes) std::memmove(bytes, units, copied);
+                return copied;
+            }
             case ffText: return letters_.Decode(chars, n, bytes, capacity);
             case ffDigits: return digits_.Decode(chars, n, bytes, capacity);
         }
@@ -129,36 +58,72 @@ private:
 
 }  // namespace
 
+bool EncryptBody(TFile& in, std::int64_t length, TFile& out, TFileForm form,
+                 TBodyTransform& body, TStopPoll& poll, TProgress& progress) {
+    // Full blocks are those followed by more bytes; the last block holds 1 to 12288.
+    const std::int64_t fullBlocks = (length - 1) / kDataBlockSize;
+    const std::size_t batch = BatchBlocks(fullBlocks);
+    std::vector<std::uint8_t> plain(batch * kDataBlockSize);
+    std::vector<std::uint8_t> units(form == ffBinary ? 0 : plain.size() * static_cast<std::size_t>(UnitsPerByte(form)));
+    for (std::int64_t done = 0; done < fullBlocks;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(batch, fullBlocks - done));
+        in.ReadExact(plain.data(), count * kDataBlockSize);
+        std::size_t worked = 0;
+        for (; worked < count; ++worked) {
+            if (poll.StopBeforeFullBlock()) break;
+            body.Block(plain.data() + worked * kDataBlockSize, kDataBlockSize);
+            progress.Advance();
+        }
+        WriteInForm(out, form, plain.data(), worked * kDataBlockSize, units);
+        if (worked < count) return false;
+        done += static_cast<std::int64_t>(count);
+    }
+    const std::size_t last = static_cast<std::size_t>(length - fullBlocks * kDataBlockSize);
+    in.ReadExact(plain.data(), last);
+    body.Block(plain.data(), static_cast<int>(last));
+    WriteInForm(out, form, plain.data(), last, units);
+    return true;
+}
+
 bool DecryptBody(TFile& in, std::int64_t units, TFileForm form, TFile& out,
                  TBodyTransform& body, TStopPoll& poll, TProgress& progress) {
-    const std::int64_t chunk = kDataBlockSize * static_cast<std::int64_t>(UnitsPerByte(form));
-    TChunkReader reader(in, units, static_cast<std::size_t>(chunk));
-    TChunkWriter writer(out, kDataBlockSize, units / UnitsPerByte(form) + kDataBlockSize);
+    const std::size_t perByte = static_cast<std::size_t>(UnitsPerByte(form));
+    const std::int64_t chunk = kDataBlockSize * static_cast<std::int64_t>(perByte);
+    // Full chunks are those followed by more units, as the writer cut them.
+    const std::int64_t fullChunks = (units - 1) / chunk;
+    const std::size_t batch = BatchBlocks(fullChunks);
+    std::vector<std::uint8_t> input(batch * static_cast<std::size_t>(chunk));
+    // The binary form is worked in place; the letter and digit forms decode into blocks.
+    std::vector<std::uint8_t> decoded(form == ffBinary ? 0 : batch * kDataBlockSize);
+    std::uint8_t* blocks = form == ffBinary ? input.data() : decoded.data();
     TUnitDecoder decoder(form);
-    std::uint8_t block[kDataBlockSize];
-    std::int64_t remaining = units;
-    while (remaining > chunk) {
-        if (poll.StopBeforeFullBlock()) {
-            writer.Flush();
-            return false;
+    for (std::int64_t done = 0; done < fullChunks;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(batch, fullChunks - done));
+        in.ReadExact(input.data(), count * static_cast<std::size_t>(chunk));
+        std::size_t worked = 0;
+        for (; worked < count; ++worked) {
+            if (poll.StopBeforeFullBlock()) break;
+            std::uint8_t* block = blocks + worked * kDataBlockSize;
+            if (form != ffBinary) {
+                // Characters outside the alphabet leave the block short: its rest stays zero.
+                std::memset(block, 0, kDataBlockSize);
+                decoder.Decode(input.data() + worked * static_cast<std::size_t>(chunk), static_cast<std::size_t>(chunk),
+                               block, kDataBlockSize);
+            }
+            body.Block(block, kDataBlockSize);
+            progress.Advance();
         }
-        remaining -= chunk;
-        // Characters outside the alphabet leave the block short: its rest stays zero.
-        std::memset(block, 0, sizeof block);
-        decoder.Decode(reader.Next(static_cast<std::size_t>(chunk)), static_cast<std::size_t>(chunk), block,
-                       kDataBlockSize);
-        body.Block(block, kDataBlockSize);
-        std::memcpy(writer.Reserve(kDataBlockSize), block, kDataBlockSize);
-        progress.Advance();
+        if (worked > 0) out.WriteAll(blocks, worked * kDataBlockSize);
+        if (worked < count) return false;
+        done += static_cast<std::int64_t>(count);
     }
-    const std::size_t rest = static_cast<std::size_t>(remaining);
-    const std::size_t capacity = rest / static_cast<std::size_t>(UnitsPerByte(form));
-    const std::size_t n = decoder.Decode(reader.Next(rest), rest, block, capacity);
+    const std::size_t rest = static_cast<std::size_t>(units - fullChunks * chunk);
+    in.ReadExact(input.data(), rest);
+    const std::size_t n = decoder.Decode(input.data(), rest, blocks, rest / perByte);
     if (n > 0) {
-        body.Block(block, static_cast<int>(n));
-        std::memcpy(writer.Reserve(n), block, n);
+        body.Block(blocks, static_cast<int>(n));
+        out.WriteAll(blocks, n);
     }
-    writer.Flush();
     return true;
 }
 

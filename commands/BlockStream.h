@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "FileIo.h"
 #include "StopPoll.h"
@@ -10,38 +9,6 @@
 #include "fileforms/FileForm.h"
 
 namespace kelmora {
-
-// Reads a known number of bytes of a file chunk by chunk while calling the system for many
-// chunks at once. A file that ends before that number is an error (it shrank).
-class TChunkReader {
-public:
-    TChunkReader(TFile& file, std::int64_t length, std::size_t chunk);
-    // The next n bytes (n at most one chunk and at most what is left).
-    const std::uint8_t* Next(std::size_t n);
-
-private:
-    TFile& file_;
-    std::int64_t unread_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t filled_ = 0;
-    std::size_t at_ = 0;
-};
-
-// Collects output and writes it in large calls. Flush() writes what is held; the
-// destructor does so too when an error is on its way, so that what was made stays.
-class TChunkWriter {
-public:
-    // `expected` bytes at most will be written: small outputs get small buffers.
-    TChunkWriter(TFile& file, std::size_t chunk, std::int64_t expected);
-    ~TChunkWriter();
-    std::uint8_t* Reserve(std::size_t n);
-    void Flush();
-
-private:
-    TFile& file_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t filled_ = 0;
-};
 
 // Encrypts `length` plain bytes from `in` into the body of `form` on `out`: full blocks of
 // 12288 bytes, each preceded by the stop poll and followed by the progress, then the last
