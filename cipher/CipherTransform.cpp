@@ -109,7 +109,8 @@ void PrepareTransformTables(TKeyMaterial& key) {
         key.BitMasks[i] = static_cast<std::uint8_t>(1u << (key.KeyDigits[i] & 7));
     }
     for (auto& table : key.FullBlockMasks) table.clear();
-    if (key.KeyBlockCount != 1) return;
+    // Only a whole single key block has them (hand-made material in tests may be shorter).
+    if (key.KeyBlockCount != 1 || length < static_cast<std::size_t>(kKeyBlockStride) + 1) return;
     // A repeat's walk starts at most at the limit 61440, and its last pass ends inside the
     // second copy of the block.
     const std::size_t starts = kKeyBlockDigits + kDataBlockSize;

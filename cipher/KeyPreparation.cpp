@@ -126,6 +126,7 @@ ScrubbedVector<std::uint8_t> ExpandToDigits(const ScrubbedVector<char16_t>& unit
     }
 
     ScrubbedVector<std::uint8_t> digits(total);
+    if (total == 0) return digits;
     std::uint8_t* out = digits.data();
     map = 0;
     for (char16_t u : units) {

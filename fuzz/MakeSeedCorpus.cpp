@@ -1,0 +1,49 @@
+// Writes the seed corpus of the fuzz targets: encrypted files of every form made with the
+// fuzz key (as the golden vectors are made), a few key files and letter and digit texts.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FuzzKey.h"
+#include "commands/KeyFileText.h"
+#include "fileforms/EncryptedImage.h"
+
+using namespace kelmora;
+
+namespace {
+void Write(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path root = argc > 1 ? argv[1] : "corpus";
+    const char* forms[] = {"binary", "text", "digits"};
+    for (TFileForm form : {ffBinary, ffText, ffDigits}) {
+        for (std::size_t length : {1u, 7u, 200u}) {
+            std::string body(length, '\0');
+            for (std::size_t i = 0; i < length; ++i) body[i] = static_cast<char>(i * 37 + 11);
+            for (std::u16string ext : {std::u16string(u"doc"), std::u16string(u"markdown")}) {
+                std::int32_t keyIndex = 0;
+                Write(root / "form_reading" / (std::string(forms[form]) + "-" + std::to_string(length) + "-" +
+                                               std::to_string(ext.size())),
+                      EncryptImage(fuzzing::FuzzKey(), keyIndex, 5, form, ext, body));
+            }
+        }
+    }
+    for (std::u16string note : {std::u16string(u"Заметка\r\nвторая строка"), std::u16string(6145, u'ж')}) {
+        std::string body;
+        for (char16_t c : note) body += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        std::int32_t keyIndex = 0;
+        Write(root / "note_reader" / ("note-" + std::to_string(note.size())),
+              EncryptImage(fuzzing::FuzzKey(), keyIndex, 5, ffBinary, u"txt", body));
+    }
+    Write(root / "note_reader" / "last-note-path", std::string("/\0t\0m\0p\0/\0n\0", 12));
+    Write(root / "key_file" / "utf16le", EncodeKeyFile(u"Ключ\r\nвторая строка"));
+    Write(root / "key_file" / "utf8", "\xEF\xBB\xBFключ\nдва\r");
+    Write(root / "key_file" / "cp1251", "\xCA\xEB\xFE\xF7\r\n");
+    Write(root / "decoders" / "letters", std::string("\x07\x40", 2) + "bnjzxsckfvthpoaytxfjsvyz\r\nnbpohcka");
+    Write(root / "decoders" / "digits", std::string("\x03\x20", 2) + "8176214501282526\r\n2392351942935083");
+    return 0;
+}
