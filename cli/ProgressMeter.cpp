@@ -96,13 +96,16 @@ void TProgressMeter::Draw() {
     std::string line = head + ByteCountText(done) + rate;
     const std::size_t width = ScreenWidth(line);
     if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
-    WriteAll("\r" + line);
+    line.insert(line.begin(), '\r');
+    WriteAll(line);
     drawnWidth_ = std::max(width, drawnWidth_);
 }
 
 void TProgressMeter::Clear() {
     if (drawnWidth_ == 0) return;
-    WriteAll("\r" + std::string(drawnWidth_, ' ') + "\r");
+    std::string blank(drawnWidth_ + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    WriteAll(blank);
     drawnWidth_ = 0;
 }
 

@@ -118,6 +118,8 @@ void EncryptFolder(TRunState& state, ICommandFrame& frame) {
     WalkFolderTree(
         choice->source, choice->top, false,
         [&](const std::filesystem::path& input, const std::filesystem::path& outputFolder) {
+            // A close of the main window stops at the next block, also between small files.
+            if (frame.StopRequested()) return !(stopped = true);
             poll.Restart();
             // "Формат" is read for every file: a change during the run counts from the next one.
             std::filesystem::path output = outputFolder / input.filename();
@@ -165,6 +167,7 @@ void DecryptFolder(TRunState& state, ICommandFrame& frame) {
     WalkFolderTree(
         choice->source, choice->top, true,
         [&](const std::filesystem::path& input, const std::filesystem::path& outputFolder) {
+            if (frame.StopRequested()) return !(stopped = true);
             ++total;
             switch (DecryptTreeFile(input, outputFolder, state, strength, poll, frame)) {
                 case TFileOutcome::Done:

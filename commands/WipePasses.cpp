@@ -20,6 +20,8 @@ TWipePasses::TWipePasses(ICommandFrame& frame, int passes)
       zeros_(kCallBytes, 0x00) {}
 
 bool TWipePasses::Overwrite(const std::filesystem::path& path) {
+    // A close of the main window stops at the next block, also between small files.
+    if (frame_.StopRequested()) stopped_ = true;
     if (stopped_) return false;
     TFile file = TFile::OpenForWipe(path);
     const std::int64_t length = file.Size();

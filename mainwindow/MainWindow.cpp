@@ -211,20 +211,24 @@ void TForm1::closeEvent(QCloseEvent* event) {
         }
     }
     if (runner_.Busy()) {
-        // A running command stops at its next block, as F3 would; then the window closes.
+        // A running command stops at its next block, as F3 would; then the window closes,
+        // also when the command was the notepad's and did not come through RunCommand.
         closeRequested_ = true;
         event->ignore();
+        CloseOnceIdle();
         return;
     }
     QWidget::closeEvent(event);
 }
 
-void TForm1::RunCommand(const std::function<void()>& command) {
-    runner_.Run(command);
-    if (closeRequested_ && !runner_.Busy()) {
+void TForm1::RunCommand(const std::function<void()>& command) { runner_.Run(command); }
+
+void TForm1::CloseOnceIdle() {
+    QTimer::singleShot(50, this, [this] {
+        if (runner_.Busy()) return CloseOnceIdle();
         closeRequested_ = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
+        close();
+    });
 }
 
 // Status labels hide when clicked.

@@ -133,6 +133,8 @@ private:
     void PlaceControls();
     // Runs a command through the one-at-a-time guard and the general error handling.
     void RunCommand(const std::function<void()>& command);
+    // Closes the window as soon as no command runs any more.
+    void CloseOnceIdle();
     QString DialogFileName(TFileDialog dialog, const std::optional<std::filesystem::path>& fileName) const;
 
     TServices services_;

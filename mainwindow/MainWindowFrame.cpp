@@ -16,7 +16,9 @@ namespace {
 constexpr int kEventIntervalMs = 15;
 }  // namespace
 
-std::u16string TForm1::KeyText() { return CrLfFromMemoText(Memo1->toPlainText()); }
+// The raw text: the plain-text view would turn no-break spaces into blanks and so change
+// the key.
+std::u16string TForm1::KeyText() { return CrLfFromMemoText(Memo1->document()->toRawText()); }
 
 void TForm1::SetKeyText(std::u16string_view text) { Memo1->setPlainText(MemoTextFromCrLf(text)); }
 

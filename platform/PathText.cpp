@@ -29,10 +29,16 @@ std::u16string Utf16FromQString(const QString& text) {
 }
 
 std::u16string CrLfFromMemoText(const QString& text) {
+    const auto isBreak = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n';
+    };
+    // Sized once: a string that grows leaves copies of the key or note in freed memory.
+    std::size_t length = static_cast<std::size_t>(text.size());
+    for (QChar c : text) length += isBreak(c) ? 1 : 0;
     std::u16string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
+    out.reserve(length);
     for (QChar c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\n') {
+        if (isBreak(c)) {
             out += u"\r\n";
         } else {
             out.push_back(c.unicode());

@@ -15,7 +15,8 @@ QString QStringFromPath(const std::filesystem::path& path);
 QString QStringFromUtf16(std::u16string_view text);
 std::u16string Utf16FromQString(const QString& text);
 
-// The memo's paragraph breaks and the commands' CR LF, converted at the boundary.
+// The memo's paragraph breaks and the commands' CR LF, converted at the boundary (give the
+// document's raw text: the plain-text view turns no-break spaces into blanks).
 std::u16string CrLfFromMemoText(const QString& text);
 QString MemoTextFromCrLf(std::u16string_view text);
 

@@ -40,6 +40,8 @@ public:
     int advances = 0;
     std::function<bool(int poll)> stopAtPoll = [](int) { return false; };
     std::function<void(int advance)> onAdvance = [](int) {};
+    int files = 0;  // progress bars started: one per file that is worked
+    std::function<void(int file)> onFileStart = [](int) {};
     bool stopRequested = false;
     std::function<void()> onConfirmWipe = [] {};
 
@@ -59,7 +61,10 @@ public:
     void SetCounterPanelVisible(bool visible) override { counterPanel = visible; }
     void SetBusyCursor(bool b) override { busy = b; }
     void SetStopHintVisible(bool visible) override { stopHint = visible; }
-    void SetProgressMaximum(std::int32_t maximum) override { progressMaximum = maximum; }
+    void SetProgressMaximum(std::int32_t maximum) override {
+        progressMaximum = maximum;
+        onFileStart(++files);
+    }
     void SetProgressPosition(std::int32_t position) override {
         if (position != 0 && position != progressPosition) onAdvance(++advances);
         progressPosition = position;

@@ -389,6 +389,27 @@ TEST_F(FolderCommands, BrowsersAskAgainWithThePreviousChoiceAndCancelEndsSilentl
     }
 }
 
+// Closing the main window stops at the next block; between small files that is the next
+// file's first block, although small files never reach a stop-key poll.
+TEST_F(FolderCommands, ClosingTheWindowStopsBetweenSmallFiles) {
+    std::vector<Entry> files;
+    for (const char* name : {"f0", "f1", "f2", "f3", "f4", "f5"}) files.push_back({name, name});
+    MakeTree(dir / "S", files);
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::create_directory(dir / "back");
+    frame.onFileStart = [this](int file) { frame.stopRequested = file == 2; };
+    ByBrowser(EncryptFolder, dir / "S", dir / "out");
+    EXPECT_EQ(OnlyMessage(), u"Процесс прерван. Удалите папки, файлы");
+    EXPECT_EQ(TreeListing(dir / "out" / "S").size(), 2u);
+    EXPECT_EQ(frame.polls, 0);
+
+    frame = FakeFrame();
+    frame.onFileStart = [this](int file) { frame.stopRequested = file == 1; };
+    ByBrowser(DecryptFolder, dir / "out" / "S", dir / "back");
+    EXPECT_EQ(OnlyMessage(), u"Процесс прерван. Удалите папки, файлы");
+    EXPECT_EQ(TreeListing(dir / "back" / "S").size(), 1u);
+}
+
 TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
     MakeTree(dir / "P", {{"X/x1", "content of x1"}, {"Y/y1", "content of y1"}});
     for (const char* name : {"X", "Y"}) {

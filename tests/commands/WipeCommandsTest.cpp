@@ -557,6 +557,20 @@ TEST_F(WipeFolderTest, StopKeyCountsFullBlocksOverTheWholeTree) {
     EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
 }
 
+// Closing the main window stops at the next block, also between small files that never
+// reach a stop-key poll: the files before are gone, the rest and every folder stay.
+TEST_F(WipeFolderTest, ClosingTheWindowStopsBetweenSmallFiles) {
+    for (const char* name : {"f0", "f1", "f2", "f3", "f4"}) Make(dir / "T" / name, "small");
+    frame.onFileStart = [this](int file) { frame.stopRequested = file == 2; };
+    frame.folderAnswers = {dir / "T"};
+    Answer(true);
+    Run(WipeFolder);
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Удалите папки, файлы");
+    EXPECT_EQ(TreeListing(dir / "T"), (std::set<std::string>{"f2", "f3", "f4"}));
+    EXPECT_EQ(ReadFile(dir / "T" / "f2"), "small") << "the file after the close is untouched";
+}
+
 TEST_F(WipeFolderTest, EmptyFolderIsRemoved) {
     std::filesystem::create_directory(dir / "empty");
     frame.folderAnswers = {dir / "empty" / ""};
