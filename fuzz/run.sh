@@ -10,7 +10,7 @@ work=build-fuzz/runs
 mkdir -p "$work"
 for target in form_reading decoders key_file note_reader; do
     mkdir -p "$work/$target"
-    (build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -print_final_stats=1 \
+    (build-fuzz/fuzz/fuzz_$target -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/$target-" \
         "$work/$target" fuzz/corpus/$target >"$work/$target.log" 2>&1; echo "exit $?" >>"$work/$target.log") &
 done
 wait
