@@ -1,11 +1,10 @@
 // A key file from outside: decoded by its byte-order mark or its bytes, every line break
-// made CR LF, then prepared as key material.
+// made CR LF.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "cipher/KeyPreparation.h"
 #include "commands/KeyFileText.h"
 
 using namespace kelmora;
@@ -18,12 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (lineBreakPart && !(text[i] == u'\r' ? i + 1 < text.size() && text[i + 1] == u'\n'
                                                 : i > 0 && text[i - 1] == u'\r'))
             std::abort();
-    }
-    if (const auto material = PrepareKeyMaterial(text)) {
-        if (material->KeyDigits.size() != static_cast<std::size_t>(material->KeyBlockCount) * 122880 + 1) std::abort();
-        for (std::uint8_t d : material->KeyDigits) {
-            if (d > 7) std::abort();
-        }
     }
     return 0;
 }

@@ -43,6 +43,11 @@ int main(int argc, char** argv) {
     Write(root / "key_file" / "utf16le", EncodeKeyFile(u"Ключ\r\nвторая строка"));
     Write(root / "key_file" / "utf8", "\xEF\xBB\xBFключ\nдва\r");
     Write(root / "key_file" / "cp1251", "\xCA\xEB\xFE\xF7\r\n");
+    for (std::u16string key : {std::u16string(u"Q"), std::u16string(u"龍鳳麟龜鷹鸞"), std::u16string(u"пароль\tс табуляцией")}) {
+        std::string bytes;
+        for (char16_t c : key) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        Write(root / "key_material" / ("key-" + std::to_string(key.size())), bytes);
+    }
     Write(root / "decoders" / "letters", std::string("\x07\x40", 2) + "bnjzxsckfvthpoaytxfjsvyz\r\nnbpohcka");
     Write(root / "decoders" / "digits", std::string("\x03\x20", 2) + "8176214501282526\r\n2392351942935083");
     return 0;
