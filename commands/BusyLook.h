@@ -36,6 +36,15 @@ class TBusyLook {
     bool busy_ = true;
 };
 
+// The end of a file command: "Всё! Готово", or the stop message when F3 ended it.
+inline void ReportFileRun(ICommandFrame& frame, bool done) {
+    if (done) {
+        frame.SetStatusVisible(TStatusLabel::Done, true);
+    } else {
+        frame.Message(u"Процесс прерван. Удалите файл");
+    }
+}
+
 // Ends a command that gave up before the busy look: the key box editable again.
 inline void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
     if (!message.empty()) frame.Message(message);

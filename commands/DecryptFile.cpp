@@ -162,11 +162,7 @@ void DecryptFile(TRunState& state, ICommandFrame& frame) {
         WriteDecrypted(in, length, form, out, state.Key, state.KeyIndex, strength, poll, progress);
     out.Close();
     in.Close();
-    if (done) {
-        frame.SetStatusVisible(TStatusLabel::Done, true);
-    } else {
-        frame.Message(u"Процесс прерван. Удалите файл");
-    }
+    ReportFileRun(frame, done);
 }
 
 }  // namespace kelmora

@@ -88,11 +88,7 @@ void EncryptFile(TRunState& state, ICommandFrame& frame) {
                                      extension, poll, progress);
     out.Close();
     in.Close();
-    if (done) {
-        frame.SetStatusVisible(TStatusLabel::Done, true);
-    } else {
-        frame.Message(u"Процесс прерван. Удалите файл");
-    }
+    ReportFileRun(frame, done);
 }
 
 }  // namespace kelmora

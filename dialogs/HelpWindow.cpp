@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "dialogs/HelpText.h"
+#include "platform/LegacyFont.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,21 +22,12 @@ namespace {
 
 const QColor kAqua(0, 255, 255);
 
-// MS Sans Serif where it exists, else a plain sans-serif face; heights in pixels.
-QFont SansFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies({u"MS Sans Serif"_s, u"DejaVu Sans"_s, u"Sans Serif"_s});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
-    button->setFont(SansFont(13));
+    button->setFont(LegacyFont(13));
     button->setCursor(Qt::PointingHandCursor);
     // Enter must not open a web site behind the user's back.
     button->setAutoDefault(false);
@@ -60,7 +52,7 @@ TForm2::TForm2(QWidget* owner, TUrlOpener openUrl)
     setWindowTitle(u"Справка"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(575, 399);
-    setFont(SansFont(11));
+    setFont(LegacyFont(11));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kAqua);
     setPalette(palette);
@@ -70,7 +62,7 @@ TForm2::TForm2(QWidget* owner, TUrlOpener openUrl)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(u"Memo1"_s);
     Memo1->setGeometry(8, 8, 559, 337);
-    Memo1->setFont(SansFont(13));
+    Memo1->setFont(LegacyFont(13));
     QPalette memoPalette = Memo1->palette();
     memoPalette.setColor(QPalette::Base, kAqua);
     memoPalette.setColor(QPalette::Text, Qt::black);

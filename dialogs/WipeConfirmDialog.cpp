@@ -14,6 +14,7 @@
 #include <QTextOption>
 
 #include "dialogs/AnswerPanel.h"
+#include "platform/LegacyFont.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,15 +26,6 @@ const QColor kBackground(94, 253, 182);
 const QColor kYesColour(255, 175, 55);
 const QColor kNoColour(0, 255, 255);  // aqua
 const QColor kNavy(0, 0, 128);
-
-// MS Sans Serif where it exists, else a plain sans-serif face; heights in pixels.
-QFont SansFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies({u"MS Sans Serif"_s, u"DejaVu Sans"_s, u"Sans Serif"_s});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
 
 // The question: wraps between words, and inside a name too long for one line, so that the
 // end of a long file name (its extension) is not cut off at the right edge.
@@ -56,7 +48,7 @@ QRadioButton* MakePassButton(QWidget* parent, const QString& name, int passes, i
     auto* button = new QRadioButton(QString::number(passes), parent);
     button->setObjectName(name);
     button->setGeometry(left, 96, 41, 17);
-    button->setFont(SansFont(13));
+    button->setFont(LegacyFont(13));
     return button;
 }
 
@@ -65,7 +57,7 @@ TAnswerPanel* MakeAnswer(QWidget* parent, const QString& name, const QString& ca
     auto* panel = new TAnswerPanel(caption, colour, parent);
     panel->setObjectName(name);
     panel->setGeometry(left, 128, 100, 30);
-    panel->setFont(SansFont(16));
+    panel->setFont(LegacyFont(16));
     QPalette palette = panel->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     panel->setPalette(palette);
@@ -83,7 +75,7 @@ TForm4::TForm4(TRunState& state, QWidget* owner)
     // FormClose: every way of closing frees the dialog.
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(515, 180);
-    setFont(SansFont(11));
+    setFont(LegacyFont(11));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBackground);
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -93,7 +85,7 @@ TForm4::TForm4(TRunState& state, QWidget* owner)
     Label1 = new TQuestionLabel(this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(24, 24, 465, 57);
-    Label1->setFont(SansFont(16));
+    Label1->setFont(LegacyFont(16));
     Label1->setTextFormat(Qt::PlainText);  // a name is never markup
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
