@@ -24,20 +24,28 @@ QString FirstLocalPath(const QMimeData* mime) {
 }
 }  // namespace
 
+// The program only reads a dropped file: the desktop is told it was copied, never moved,
+// so no file manager removes its original.
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FirstLocalPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (FirstLocalPath(event->mimeData()).isEmpty()) return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
+    // One command at a time: a drop during a run is refused here, when it comes. Refused
+    // later, it could find the run ended and start its command after all.
+    if (runner_.Busy()) return;
     const QString path = FirstLocalPath(event->mimeData());
     if (path.isEmpty()) return;
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     // The command runs after the drop has returned, so the file manager is not held.
     QTimer::singleShot(0, this, [this, path] { WMDropFiles(path); });
 }
 
 void TForm1::WMDropFiles(const QString& path) {
-    // One command at a time: a drop during a run is refused without effect.
+    // A command may have started between the drop and now.
     if (runner_.Busy()) return;
     state_.DropAction = daEncrypt;
     QCoreApplication::processEvents();

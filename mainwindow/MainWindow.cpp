@@ -7,6 +7,7 @@
 
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
+#include "commands/SecretText.h"
 #include "commands/WipeCommands.h"
 #include "dialogs/HelpWindow.h"
 #include "notepad/NotepadWindow.h"
@@ -62,7 +63,9 @@ TForm1::TForm1(TServices services, QWidget* parent) : QWidget(parent), services_
 }
 
 TForm1::~TForm1() {
-    // The key material is overwritten as the run state goes; the cursor is given back.
+    // The key material overwrites itself as the run state goes; the note text kept for
+    // "Текст" is overwritten here. The cursor is given back.
+    TSecretText::Scrub(state_.LastText);
     if (busyCursor_) QGuiApplication::restoreOverrideCursor();
 }
 
@@ -263,7 +266,7 @@ void TForm1::Label11Click() {
 }
 
 void TForm1::Label18Click() {
-    if (state_.NotepadOpen) return;
+    if (runner_.Busy() || state_.NotepadOpen) return;
     HideStatusLabels(*this);
     auto* notepad = new TForm5(state_, *this, runner_, services_.dialogs, this);
     notepad_ = notepad;

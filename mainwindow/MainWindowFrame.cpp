@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/KeyState.h"
 #include "platform/PathText.h"
+#include "platform/TextScrub.h"
 
 namespace kelmora {
 
@@ -17,10 +18,19 @@ constexpr int kEventIntervalMs = 15;
 }  // namespace
 
 // The raw text: the plain-text view would turn no-break spaces into blanks and so change
-// the key.
-std::u16string TForm1::KeyText() { return CrLfFromMemoText(Memo1->document()->toRawText()); }
+// the key. The copies made on the way are zeroed before they are freed.
+std::u16string TForm1::KeyText() {
+    QString text = Memo1->document()->toRawText();
+    std::u16string key = CrLfFromMemoText(text);
+    ScrubText(text);
+    return key;
+}
 
-void TForm1::SetKeyText(std::u16string_view text) { Memo1->setPlainText(MemoTextFromCrLf(text)); }
+void TForm1::SetKeyText(std::u16string_view text) {
+    QString shown = MemoTextFromCrLf(text);
+    Memo1->setPlainText(shown);
+    ScrubText(shown);
+}
 
 bool TForm1::KeyModified() { return Memo1->document()->isModified(); }
 

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LegacyFont.h"
 #include "platform/PathText.h"
+#include "platform/TextScrub.h"
 
 namespace kelmora {
 
@@ -36,14 +37,6 @@ constexpr int kFrameHeight = 430 - kDesignHeight;
 constexpr int kDefaultBackground = 16777215;  // white
 
 const char16_t kNoteFilter[] = u"Зашифрованные файлы|*.zor5|";
-
-// Overwrites a string that held note text, unless another string shares its characters.
-void Scrub(QString& text) {
-    if (text.isEmpty()) return;
-    volatile char16_t* p = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < text.size(); ++i) p[i] = 0;
-    text.clear();
-}
 
 // The hourglass of the whole program while a note is saved or opened.
 class TBusyCursor {
@@ -360,10 +353,10 @@ void TForm5::p9Click() {
 }
 
 void TForm5::p10Click() {
-    if (MemoHoldsText()) return;
+    if (runner_.Busy() || MemoHoldsText()) return;
     QString text = MemoTextFromCrLf(state_.LastText);
     Memo1->setPlainText(text);
-    Scrub(text);
+    ScrubText(text);
     if (state_.LastTextHasFile) {
         currentFile_ = state_.LastTextFile;
         if (!state_.LastText.empty()) Label3->setText(ShownName(currentFile_));
@@ -386,10 +379,12 @@ bool TForm5::RunStorage(const std::function<void()>& command) {
 void TForm5::SaveRoutine(bool toCurrentFile) {
     Label4->hide();
     if (!KeyReady(state_, mainFrame_)) return;
-    // The text as it is now; edits made while the save runs do not reach the file.
+    // The text as it is now; edits made while the save runs do not reach the file, and keep
+    // the note marked as changed.
+    const int revision = Memo1->document()->revision();
     QString memoText = MemoText();
     const TSecretText text(CrLfFromMemoText(memoText));
-    Scrub(memoText);
+    ScrubText(memoText);
     if (text.view().empty()) return;
 
     std::filesystem::path target;
@@ -418,7 +413,7 @@ void TForm5::SaveRoutine(bool toCurrentFile) {
                   [this] { mainFrame_.LetEventsThrough(); });
     Label4->show();
     state_.SavePromptAnswer = spaNone;
-    Memo1->document()->setModified(false);
+    if (Memo1->document()->revision() == revision) Memo1->document()->setModified(false);
     WriteLastNoteFile(state_.StartDir, target);
 }
 
@@ -451,7 +446,7 @@ void TForm5::OpenRoutine(const std::optional<std::filesystem::path>& given) {
                                            [this] { mainFrame_.LetEventsThrough(); }));
     QString shown = MemoTextFromCrLf(text.view());
     Memo1->setPlainText(shown);
-    Scrub(shown);
+    ScrubText(shown);
     currentFile_ = std::filesystem::absolute(file);
     Label3->setText(ShownName(currentFile_));
     Memo1->document()->setModified(false);
@@ -487,7 +482,7 @@ void TForm5::closeEvent(QCloseEvent* event) {
     QString memoText = MemoText();
     TSecretText::Scrub(state_.LastText);
     state_.LastText = CrLfFromMemoText(memoText);
-    Scrub(memoText);
+    ScrubText(memoText);
     state_.LastTextFile = currentFile_;
     state_.LastTextHasFile = !currentFile_.empty();
     event->accept();

@@ -27,18 +27,23 @@ public:
     QStringList folderPrompts;
     QStringList messages;
     std::function<void(const QString&)> onMessage = [](const QString&) {};
+    // Called at every file or folder dialog once it is recorded, before it is answered.
+    std::function<void()> onDialog = [] {};
 
     std::optional<QString> OpenFile(QWidget*, const QString& filter, const QString& fileName) override {
         fileCalls.push_back({false, filter, fileName, {}});
+        onDialog();
         return Next(files);
     }
     std::optional<QString> SaveFile(QWidget*, const QString& filter, const QString& fileName,
                                     const QString& suffix) override {
         fileCalls.push_back({true, filter, fileName, suffix});
+        onDialog();
         return Next(files);
     }
     std::optional<QString> BrowseFolder(QWidget*, const QString& prompt, const QString&) override {
         folderPrompts << prompt;
+        onDialog();
         return Next(folders);
     }
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }

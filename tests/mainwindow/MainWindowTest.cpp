@@ -194,6 +194,39 @@ private slots:
         QCOMPARE(int(form->RunState().DropAction), int(daNone));
     }
 
+    // The program only reads what is dropped: a drop the desktop proposes as a move (Shift
+    // held, which here asks for the wipe) is answered as a copy, so the file manager never
+    // removes the original on its own.
+    void dropIsAnsweredAsACopy() {
+        WriteAll(Path(QStringLiteral("keep.doc")), "my only copy");
+        keys.shift = true;
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, &answer, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = true;
+                modal->close();  // "Нет"
+            }
+        });
+        answer.start();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("keep.doc")))});
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(200, 200), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        if (enter.proposedAction() != Qt::MoveAction)
+            QSKIP("this platform proposes no move for Shift");
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(200, 200), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QTRY_VERIFY(asked);  // the wipe asked, and was told no
+        QCOMPARE(ReadAll(Path(QStringLiteral("keep.doc"))), std::string("my only copy"));
+    }
+
     void dropOfTheWrongKindNamesTheOption() {
         Drop(dir->path());  // a folder while "Папка" is off
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Включите флажок \"Папка\".")});

@@ -1,0 +1,927 @@
+// The window while a run is under way. A command, a note save or a note open runs alone:
+// every other command click, a drop and the notepad's storage commands are refused without a
+// trace, hiding and showing the key still work, and closing the main window stops the run at
+// its next block and closes the window once the run has ended. The attempts are made from
+// inside the run: at the stop-key polls, in the run's dialogs and messages, in the wipe
+// confirmation, and between the blocks of a note.
+#include <QApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dialogs/WipeConfirmDialog.h"
+#include "mainwindow/FakePlatform.h"
+#include "mainwindow/MainWindow.h"
+#include "notepad/NotepadWindow.h"
+#include "notepad/SavePrompt.h"
+#include "platform/PathText.h"
+#include "support/TempDir.h"
+
+using namespace kelmora;
+using namespace kelmora::testing;
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlock = 12288;
+const char16_t kKey[] = u"ключ на время работы 7";
+
+std::string Pattern(std::size_t n, std::uint32_t seed) {
+    std::string bytes(n, '\0');
+    std::uint32_t x = 2463534242u ^ (seed * 0x9E3779B9u);
+    for (char& c : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+QString Q(const fs::path& path) {
+    return QStringFromPath(path);
+}
+
+// A note of `chars` characters: Cyrillic and Latin words, CR LF line breaks.
+std::u16string LongNote(std::size_t chars) {
+    static const std::u16string words = u"Заметка о работе: line 42, ёлка и Über\r\n";
+    std::u16string text;
+    text.reserve(chars + words.size());
+    while (text.size() < chars) text += words;
+    text.resize(chars);
+    return text;
+}
+
+// Everything below `root`: each folder as "name/", each file with its content.
+using TTree = std::map<std::string, std::string>;
+TTree Tree(const fs::path& root) {
+    TTree tree;
+    if (!fs::exists(root)) return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).generic_string();
+        if (entry.is_directory()) {
+            tree[name + '/'];
+        } else {
+            tree[name] = ReadFile(entry.path());
+        }
+    }
+    return tree;
+}
+
+// The commands a run is made of.
+enum TCommand {
+    cmEncryptFile,    // "шифровать" of 40 blocks by dialog
+    cmSmallFile,      // "шифровать" of less than a block: no event is let through
+    cmStoppedByF3,    // "шифровать" that the stop key ends at its first poll
+    cmEncryptDrop,    // a dropped file encrypted
+    cmDecryptFile,    // "дешифровать" by dialog
+    cmEncryptFolder,  // "шифровать" with "Папка"
+    cmDecryptFolder,  // "дешифровать" with "Папка"
+    cmWipeFile,       // "удалить файл" of 250 blocks
+    cmWipeFolder,     // "удалить папку" with such a file among small ones
+    cmSaveKey,        // "сохранить" of the key
+    cmOpenKey,        // "открыть" of a key file
+    cmNoKey,          // "шифровать" with an empty key box: "Нет кода"
+};
+
+bool FolderCommand(TCommand command) {
+    return command == cmEncryptFolder || command == cmDecryptFolder || command == cmWipeFolder;
+}
+
+// Where a run is disturbed.
+enum THook {
+    hkNone,
+    hkPoll,     // at every stop-key poll
+    hkDialog,   // in every file or folder dialog of the run
+    hkMessage,  // in every message of the run
+    hkConfirm,  // while the wipe confirmation is up
+    hkBetween,  // between two blocks of a note being saved or opened
+};
+
+// The notepad's runs.
+enum TNoteRun { nrSaveAs, nrSave, nrOpen, nrSaveOnClosing };
+
+// The run state as far as a refused attempt must leave it.
+struct TRunStateView {
+    explicit TRunStateView(const TRunState& s)
+        : droppedPath(s.DroppedPath),
+          lastTextFile(s.LastTextFile),
+          lastText(s.LastText),
+          wipeQuestion(s.WipeQuestion),
+          keyIndex(s.KeyIndex),
+          keyBlocks(s.Key.KeyBlockCount),
+          wipePasses(s.WipePasses),
+          dropAction(s.DropAction),
+          answer(s.SavePromptAnswer),
+          fromDrop(s.FromDrop),
+          notepadOpen(s.NotepadOpen),
+          lastTextHasFile(s.LastTextHasFile),
+          wipeConfirmed(s.WipeConfirmed),
+          wipeFolder(s.WipeFolder),
+          keyFailed(s.KeyFailed) {}
+    bool operator==(const TRunStateView&) const = default;
+
+    fs::path droppedPath, lastTextFile;
+    std::u16string lastText, wipeQuestion;
+    std::int32_t keyIndex, keyBlocks;
+    std::uint8_t wipePasses;
+    TDropAction dropAction;
+    TSavePromptAnswer answer;
+    bool fromDrop, notepadOpen, lastTextHasFile, wipeConfirmed, wipeFolder, keyFailed;
+};
+
+// Closes every modal window that comes up while it lives, other than the one that was up
+// when it started, and names each: a refused attempt shows none.
+class StrayModalGuard {
+  public:
+    explicit StrayModalGuard(QStringList& shown)
+        : shown_(shown), base_(QApplication::activeModalWidget()) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == base_) return;
+            shown_ << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        });
+        timer_.start();
+    }
+
+  private:
+    QStringList& shown_;
+    QPointer<QWidget> base_;
+    QTimer timer_;
+};
+
+// Answers the next modal dialogs of type T as `answer` says, and counts them.
+template <typename T>
+class ModalAnswerer {
+  public:
+    explicit ModalAnswerer(std::function<void(T*)> answer, const bool& paused)
+        : answer_(std::move(answer)), paused_(paused) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || paused_ || dialog == last_) return;
+            last_ = dialog;
+            ++count_;
+            answer_(dialog);
+        });
+        timer_.start();
+    }
+    int Count() const { return count_; }
+
+  private:
+    std::function<void(T*)> answer_;
+    const bool& paused_;
+    QPointer<T> last_;
+    QTimer timer_;
+    int count_ = 0;
+};
+
+}  // namespace
+
+class ReentrancyTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir;
+    fs::path previousDir;
+    FakeDialogs dialogs;
+    FakeKeyState keys;
+    FakeKeepAwake keepAwake;
+    std::unique_ptr<TForm1> form;
+
+    // What the hooks do in the run under test; nothing in an undisturbed run.
+    THook hook_ = hkNone;
+    std::function<void()> action_;
+    bool stopByF3_ = false;
+    bool intruding_ = false;
+    int intrusions_ = 0;
+    QStringList faults_;
+    bool closeByLabel_ = false;
+    bool closed_ = false;
+
+    fs::path Dir(const char* name) const { return dir->path() / name; }
+    fs::path Intruder() const { return Dir("intruder"); }
+    TForm5* Notepad() const { return qobject_cast<TForm5*>(form->Notepad()); }
+
+    void TypeKey(const QString& key) {
+        form->Memo1->clear();
+        form->Memo1->insertPlainText(key);
+        form->Memo1->document()->setModified(true);
+    }
+
+    void SetFolderMode(bool on) {
+        if (form->CheckBox2->isChecked() != on) form->CheckBox2->click();
+    }
+
+    void OnHook(THook hook) {
+        if (hook == hook_ && action_ && !intruding_) action_();
+    }
+
+    // --- The attempts --------------------------------------------------------------------
+
+    // What an attempt may not change.
+    struct TTrace {
+        std::size_t fileCalls;
+        qsizetype folderPrompts, messages;
+        TRunStateView state;
+        QString key;
+        bool keyModified;
+        QPointer<TForm5> notepad;
+        QString noteText, noteName;
+        fs::path noteFile;
+        bool notepadShown;
+
+        bool operator==(const TTrace&) const = default;
+        QString Difference(const TTrace& o) const {
+            QStringList what;
+            if (fileCalls != o.fileCalls) what << u"a file dialog was asked"_s;
+            if (folderPrompts != o.folderPrompts) what << u"a folder dialog was asked"_s;
+            if (messages != o.messages) what << u"a message was shown"_s;
+            if (!(state == o.state)) what << u"the run state changed"_s;
+            if (key != o.key || keyModified != o.keyModified) what << u"the key box changed"_s;
+            if (notepad != o.notepad) what << u"a notepad opened or closed"_s;
+            if (noteText != o.noteText || noteName != o.noteName || noteFile != o.noteFile)
+                what << u"the notepad's text or file changed"_s;
+            if (notepadShown != o.notepadShown) what << u"the notepad closed"_s;
+            return what.join(u", "_s);
+        }
+    };
+
+    TTrace Trace() const {
+        TForm5* notepad = Notepad();
+        return {dialogs.fileCalls.size(),
+                dialogs.folderPrompts.size(),
+                dialogs.messages.size(),
+                TRunStateView(form->RunState()),
+                form->Memo1->toPlainText(),
+                form->Memo1->document()->isModified(),
+                notepad,
+                notepad ? notepad->Memo1->toPlainText() : QString(),
+                notepad ? notepad->Label3->text() : QString(),
+                notepad ? notepad->CurrentFile() : fs::path(),
+                notepad && notepad->isVisible()};
+    }
+
+    // One attempt: refused, it leaves no trace and shows no window.
+    void Attempt(const QString& what, const std::function<void()>& act) {
+        const TTrace before = Trace();
+        QStringList shown;
+        {
+            const StrayModalGuard guard(shown);
+            act();
+        }
+        const TTrace after = Trace();
+        for (const QString& window : shown) faults_ << what + u": showed "_s + window;
+        if (!(after == before)) faults_ << what + u": "_s + after.Difference(before);
+    }
+
+    // Sends a drag and a drop of `path` as the desktop does; true when the drop was taken.
+    bool SendDrop(const fs::path& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Q(path))});
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        return drop.isAccepted();
+    }
+
+    // Everything a busy user may try now. A dialog that a wrongly taken attempt asks is
+    // answered with the intruder's files, which no run touches: what it did shows there.
+    void Intrude() {
+        intruding_ = true;
+        ++intrusions_;
+        if (!form->CommandRunning()) faults_ << u"an attempt came while nothing ran"_s;
+        auto files =
+            std::exchange(dialogs.files, {Q(Intruder() / "in.bin"), Q(Intruder() / "out"),
+                                          Q(Intruder() / "in.bin"), Q(Intruder() / "out2")});
+        auto folders = std::exchange(dialogs.folders, {Q(Intruder() / "folder"), Q(Intruder()),
+                                                       Q(Intruder() / "folder"), Q(Intruder())});
+
+        const std::pair<const char16_t*, TClickableLabel * TForm1::*> labels[] = {
+            {u"шифровать", &TForm1::Label4},        {u"дешифровать", &TForm1::Label5},
+            {u"открыть", &TForm1::Label6},          {u"сохранить", &TForm1::Label7},
+            {u"очистить", &TForm1::Label10},        {u"справка", &TForm1::Label11},
+            {u"удалить файл", &TForm1::Label12},    {u"удалить папку", &TForm1::Label14},
+            {u"шифровать папку", &TForm1::Label15}, {u"дешифровать папку", &TForm1::Label16},
+        };
+        for (const auto& [name, label] : labels) {
+            Attempt(QString::fromUtf16(name), [&] { emit(form.get()->*label)->clicked(); });
+        }
+        Attempt(u"скрыть, показать"_s, [&] {
+            emit form->Label9->clicked();
+            const bool hidden = !form->Memo1->isVisible() && form->Label8->isVisible();
+            emit form->Label8->clicked();
+            if (!hidden || !form->Memo1->isVisible())
+                faults_ << u"скрыть, показать: the key box did not follow"_s;
+        });
+        Attempt(u"drop"_s, [&] {
+            const fs::path target =
+                form->CheckBox2->isChecked() ? Intruder() / "folder" : Intruder() / "in.bin";
+            if (SendDrop(target)) faults_ << u"drop: taken during the run"_s;
+        });
+        if (QPointer<TForm5> notepad = Notepad()) {
+            TryNotepad(notepad);
+        } else {
+            Attempt(u"блокнот"_s, [&] { emit form->Label18->clicked(); });
+        }
+        dialogs.files = std::move(files);
+        dialogs.folders = std::move(folders);
+        intruding_ = false;
+    }
+
+    void TryNotepad(const QPointer<TForm5>& notepad) {
+        const std::pair<const char16_t*, TStripPanel * TForm5::*> panels[] = {
+            {u"Открыть", &TForm5::p2},
+            {u"Сохранить", &TForm5::p3},
+            {u"Сохранить как", &TForm5::p4},
+        };
+        for (const auto& [name, panel] : panels) {
+            Attempt(QString::fromUtf16(name), [&] {
+                if (notepad) emit(notepad.data()->*panel)->clicked();
+            });
+        }
+        // "Файл" and "Текст" act on an empty memo only: they are tried on one, unless the memo
+        // holds a note too long to put back at every attempt.
+        const QString text = notepad->Memo1->toPlainText();
+        const bool modified = notepad->Memo1->document()->isModified();
+        const bool empty = text.size() < 10000;
+        if (empty) notepad->Memo1->clear();
+        Attempt(u"Файл"_s, [&] {
+            if (notepad) emit notepad->p9->clicked();
+        });
+        Attempt(u"Текст"_s, [&] {
+            if (notepad) emit notepad->p10->clicked();
+        });
+        if (empty && notepad) {
+            notepad->Memo1->setPlainText(text);
+            notepad->Memo1->document()->setModified(modified);
+        }
+        Attempt(u"closing the notepad"_s, [&] {
+            if (notepad) notepad->close();
+        });
+    }
+
+    void CloseOnce() {
+        if (closed_) return;
+        closed_ = true;
+        if (!form->CommandRunning()) faults_ << u"the close came while nothing ran"_s;
+        if (closeByLabel_) {
+            emit form->Label3->clicked();
+        } else {
+            form->close();
+        }
+    }
+
+    // --- The runs ------------------------------------------------------------------------
+
+    // The source tree of the folder commands: two files of many blocks and a small one.
+    void WriteSourceTree(const fs::path& src) {
+        fs::create_directories(src / "sub");
+        WriteFile(src / "a.bin", Pattern(30 * kBlock + 100, 11));
+        WriteFile(src / "c.txt", Pattern(100, 12));
+        WriteFile(src / "sub" / "b.bin", Pattern(25 * kBlock + 1, 13));
+    }
+
+    // The inputs of `command` in `root`, the options it needs and the answers of its dialogs.
+    void Prepare(TCommand command, const fs::path& root) {
+        fs::create_directories(root);
+        SetFolderMode(FolderCommand(command));
+        switch (command) {
+            case cmEncryptFile:
+            case cmStoppedByF3:
+                WriteFile(root / "photo.jpg", Pattern(40 * kBlock + 77, 1));
+                dialogs.files = {Q(root / "photo.jpg"), Q(root / "out")};
+                break;
+            case cmSmallFile:
+                WriteFile(root / "small.txt", Pattern(5000, 2));
+                dialogs.files = {Q(root / "small.txt"), Q(root / "out")};
+                break;
+            case cmEncryptDrop:
+                WriteFile(root / "drop.doc", Pattern(40 * kBlock + 5, 3));
+                break;
+            case cmDecryptFile:
+                WriteFile(root / "photo.jpg", Pattern(40 * kBlock + 77, 1));
+                dialogs.files = {Q(root / "photo.jpg"), Q(root / "sealed")};
+                QTest::mouseClick(form->Label4, Qt::LeftButton);
+                dialogs.files = {Q(root / "sealed.zor5"), Q(root / "back")};
+                break;
+            case cmEncryptFolder:
+                WriteSourceTree(root / "src");
+                fs::create_directories(root / "out");
+                dialogs.folders = {Q(root / "src"), Q(root / "out")};
+                break;
+            case cmDecryptFolder:
+                WriteSourceTree(root / "src");
+                fs::create_directories(root / "out");
+                dialogs.folders = {Q(root / "src"), Q(root / "out")};
+                QTest::mouseClick(form->Label15, Qt::LeftButton);
+                fs::create_directories(root / "back");
+                dialogs.folders = {Q(root / "out" / "src"), Q(root / "back")};
+                break;
+            case cmWipeFile:
+                WriteFile(root / "victim.bin", Pattern(250 * kBlock + 9, 4));
+                WriteFile(root / "bystander.txt", "stays");
+                dialogs.files = {Q(root / "victim.bin")};
+                break;
+            case cmWipeFolder:
+                fs::create_directories(root / "doomed" / "sub");
+                WriteFile(root / "doomed" / "a.txt", Pattern(100, 5));
+                WriteFile(root / "doomed" / "b.bin", Pattern(250 * kBlock + 9, 4));
+                WriteFile(root / "doomed" / "c.txt", Pattern(100, 6));
+                WriteFile(root / "doomed" / "sub" / "d.txt", Pattern(100, 7));
+                WriteFile(root / "bystander.txt", "stays");
+                dialogs.folders = {Q(root / "doomed")};
+                break;
+            case cmSaveKey:
+                dialogs.files = {Q(root / "key")};
+                break;
+            case cmOpenKey:
+                dialogs.files = {Q(root / "k")};
+                QTest::mouseClick(form->Label7, Qt::LeftButton);
+                TypeKey(u"другой ключ"_s);
+                dialogs.files = {Q(root / "k.txt")};
+                break;
+            case cmNoKey:
+                TypeKey(QString());
+                break;
+        }
+    }
+
+    void Start(TCommand command, const fs::path& root) {
+        stopByF3_ = command == cmStoppedByF3;
+        switch (command) {
+            case cmEncryptFile:
+            case cmSmallFile:
+            case cmStoppedByF3:
+            case cmNoKey:
+                return QTest::mouseClick(form->Label4, Qt::LeftButton);
+            case cmEncryptDrop:
+                QVERIFY(SendDrop(root / "drop.doc"));
+                // The command runs once the drop event has returned.
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                return;
+            case cmDecryptFile:
+                return QTest::mouseClick(form->Label5, Qt::LeftButton);
+            case cmEncryptFolder:
+                return QTest::mouseClick(form->Label15, Qt::LeftButton);
+            case cmDecryptFolder:
+                return QTest::mouseClick(form->Label16, Qt::LeftButton);
+            case cmWipeFile:
+                return QTest::mouseClick(form->Label12, Qt::LeftButton);
+            case cmWipeFolder:
+                return QTest::mouseClick(form->Label14, Qt::LeftButton);
+            case cmSaveKey:
+                return QTest::mouseClick(form->Label7, Qt::LeftButton);
+            case cmOpenKey:
+                return QTest::mouseClick(form->Label6, Qt::LeftButton);
+        }
+    }
+
+    // What a run left: its messages, the status shown, the key and every file under `root`.
+    struct TOutcome {
+        QStringList messages;
+        bool done, fileWiped, folderWiped;
+        QString key;
+        TTree tree;
+        bool fromDrop;
+        TDropAction dropAction;
+    };
+
+    TOutcome Run(TCommand command, const fs::path& root) {
+        const qsizetype before = dialogs.messages.size();
+        {
+            // "Да" to the wipe confirmation, once the hook has had its turn.
+            const ModalAnswerer<TForm4> yes(
+                [this](TForm4* dialog) {
+                    OnHook(hkConfirm);
+                    dialog->Panel1Click();
+                },
+                intruding_);
+            Start(command, root);
+        }
+        // Whatever a refused attempt may have left for later.
+        QTest::qWait(20);
+        const TRunState& state = form->RunState();
+        return {dialogs.messages.mid(before),
+                form->Label2->isVisible(),
+                form->Label13->isVisible(),
+                form->Label17->isVisible(),
+                form->Memo1->toPlainText(),
+                Tree(root),
+                state.FromDrop,
+                state.DropAction};
+    }
+
+    // A notepad beside the main window with a history: a note saved before (so "Файл" has
+    // one to open), the text of an earlier notepad kept for "Текст", and changed text now.
+    void OpenNotepadWithAHistory() {
+        QTest::mouseClick(form->Label18, Qt::LeftButton);
+        TForm5* notepad = Notepad();
+        QVERIFY(notepad);
+        notepad->Memo1->setPlainText(u"старая заметка"_s);
+        dialogs.files = {Q(Dir("old"))};
+        emit notepad->p4->clicked();
+        QVERIFY(fs::exists(Dir("old.zor5")));
+        notepad->Memo1->setPlainText(u"заметка в работе"_s);
+        notepad->Memo1->document()->setModified(true);
+        form->RunState().LastText = u"текст прошлого блокнота";
+        dialogs.messages.clear();
+        dialogs.fileCalls.clear();
+    }
+
+    // One run of the notepad on `note`, named `name`: what it wrote (or, for an open, the text
+    // it shows), with the hook armed while the note's blocks move.
+    std::string NoteRun(TNoteRun run, const std::u16string& note, const char* name, THook hook) {
+        if (!Notepad() || !form->RunState().NotepadOpen) {
+            QTest::mouseClick(form->Label18, Qt::LeftButton);
+        }
+        TForm5* notepad = Notepad();
+        if (!notepad) return {};
+        const fs::path file = Dir(name).concat(".zor5");
+        notepad->Memo1->setPlainText(MemoTextFromCrLf(note));
+        notepad->Memo1->document()->setModified(true);
+        dialogs.files = {Q(Dir(name))};
+        if (run == nrSave || run == nrOpen) {
+            // A note on disk; "Сохранить" replaces the file that an open made current.
+            emit notepad->p4->clicked();
+            dialogs.files = {Q(file)};
+            if (run == nrOpen) {
+                notepad->Memo1->clear();
+            } else {
+                emit notepad->p2->clicked();
+            }
+        }
+        // A timer of no interval fires wherever the run lets events through.
+        QTimer between;
+        between.setInterval(0);
+        connect(&between, &QTimer::timeout, this, [this] {
+            if (form->CommandRunning()) OnHook(hkBetween);
+        });
+        hook_ = hook;
+        // The window lets events through at most every few milliseconds: after a pause, at
+        // the first block of the run already.
+        QTest::qWait(30);
+        between.start();
+        switch (run) {
+            case nrSaveAs:
+                emit notepad->p4->clicked();
+                break;
+            case nrSave:
+                emit notepad->p3->clicked();
+                break;
+            case nrOpen:
+                emit notepad->p2->clicked();
+                break;
+            case nrSaveOnClosing: {
+                const bool never = false;
+                const ModalAnswerer<TForm6> yes([](TForm6* prompt) { prompt->Panel1Click(); },
+                                                never);
+                notepad->close();
+                break;
+            }
+        }
+        between.stop();
+        hook_ = hkNone;
+        if (run != nrOpen) return fs::exists(file) ? ReadFile(file) : std::string();
+        const QString shown = notepad->Memo1->toPlainText();
+        return QStringFromPath(notepad->CurrentFile()).toStdString() + '|' + shown.toStdString();
+    }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<TempDir>();
+        previousDir = fs::current_path();
+        // The notepad's files go to the start folder.
+        fs::current_path(dir->path());
+        NotepadRunMemory() = TNotepadRunMemory{};
+        dialogs = FakeDialogs();
+        keys = FakeKeyState();
+        keys.stopKey = [this](int) {
+            OnHook(hkPoll);
+            return stopByF3_;
+        };
+        dialogs.onDialog = [this] { OnHook(hkDialog); };
+        dialogs.onMessage = [this](const QString&) { OnHook(hkMessage); };
+        hook_ = hkNone;
+        action_ = nullptr;
+        stopByF3_ = intruding_ = closeByLabel_ = closed_ = false;
+        intrusions_ = 0;
+        faults_.clear();
+        fs::create_directories(Intruder() / "folder");
+        WriteFile(Intruder() / "in.bin", Pattern(3 * kBlock, 9));
+        WriteFile(Intruder() / "folder" / "f.bin", Pattern(3 * kBlock, 10));
+
+        form = std::make_unique<TForm1>(
+            TForm1::TServices{dialogs, keys, keepAwake, [](const QUrl&) {}});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        TypeKey(QString::fromUtf16(kKey));
+    }
+
+    void cleanup() {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::current_path(previousDir);
+        dir.reset();
+    }
+
+    void refusedDuringARun_data();
+    void refusedDuringARun();
+    void closingStopsTheRunAtItsNextBlock_data();
+    void closingStopsTheRunAtItsNextBlock();
+    void noteRunRefusesTheWindow_data();
+    void noteRunRefusesTheWindow();
+    void closingWaitsForTheNoteRun_data();
+    void closingWaitsForTheNoteRun();
+    void typingDuringASaveKeepsTheNoteChanged();
+};
+
+void ReentrancyTest::refusedDuringARun_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("hook");
+    QTest::addColumn<bool>("notepad");
+    const struct {
+        const char* name;
+        TCommand command;
+        THook hook;
+        bool notepad;
+    } rows[] = {
+        {"encrypt file, at a poll", cmEncryptFile, hkPoll, true},
+        {"encrypt file, at a poll, no notepad", cmEncryptFile, hkPoll, false},
+        {"encrypt file, in its dialogs", cmEncryptFile, hkDialog, true},
+        {"encrypt small file, in its dialogs", cmSmallFile, hkDialog, true},
+        {"encrypt small file, in its dialogs, no notepad", cmSmallFile, hkDialog, false},
+        {"stopped by F3, in its message", cmStoppedByF3, hkMessage, true},
+        {"encrypt dropped file, at a poll", cmEncryptDrop, hkPoll, true},
+        {"decrypt file, at a poll", cmDecryptFile, hkPoll, true},
+        {"decrypt file, in its dialogs", cmDecryptFile, hkDialog, false},
+        {"encrypt folder, at a poll", cmEncryptFolder, hkPoll, true},
+        {"encrypt folder, in its dialogs", cmEncryptFolder, hkDialog, true},
+        {"decrypt folder, at a poll", cmDecryptFolder, hkPoll, false},
+        {"wipe file, at a poll", cmWipeFile, hkPoll, true},
+        {"wipe file, in its dialog", cmWipeFile, hkDialog, true},
+        {"wipe file, at its confirmation", cmWipeFile, hkConfirm, true},
+        {"wipe file, at its confirmation, no notepad", cmWipeFile, hkConfirm, false},
+        {"wipe folder, at a poll", cmWipeFolder, hkPoll, true},
+        {"wipe folder, at its confirmation", cmWipeFolder, hkConfirm, false},
+        {"save key, in its dialog", cmSaveKey, hkDialog, true},
+        {"open key, in its dialog", cmOpenKey, hkDialog, true},
+        {"no key, in its message", cmNoKey, hkMessage, true},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << int(row.command) << int(row.hook) << row.notepad;
+    }
+}
+
+// Every attempt during the run is refused without a trace; the run's result is that of an
+// undisturbed run, byte for byte.
+void ReentrancyTest::refusedDuringARun() {
+    QFETCH(int, command);
+    QFETCH(int, hook);
+    QFETCH(bool, notepad);
+    const auto cmd = TCommand(command);
+    if (notepad) OpenNotepadWithAHistory();
+    const TTree intruderBefore = Tree(Intruder());
+
+    Prepare(cmd, Dir("calm"));
+    const TOutcome calm = Run(cmd, Dir("calm"));
+
+    Prepare(cmd, Dir("busy"));
+    hook_ = THook(hook);
+    action_ = [this] { Intrude(); };
+    const TOutcome busy = Run(cmd, Dir("busy"));
+    hook_ = hkNone;
+
+    QVERIFY(intrusions_ > 0);
+    QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
+    QCOMPARE(busy.messages, calm.messages);
+    QCOMPARE(busy.done, calm.done);
+    QCOMPARE(busy.fileWiped, calm.fileWiped);
+    QCOMPARE(busy.folderWiped, calm.folderWiped);
+    QCOMPARE(busy.key, calm.key);
+    QVERIFY(busy.tree == calm.tree);
+    QVERIFY(!calm.tree.empty() || cmd == cmNoKey);
+    // Nothing was done afterwards either: the intruder's files stay as they were.
+    QVERIFY(Tree(Intruder()) == intruderBefore);
+    QCOMPARE(busy.fromDrop, calm.fromDrop);
+    QCOMPARE(int(busy.dropAction), int(calm.dropAction));
+    QCOMPARE(bool(Notepad()), notepad);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ReentrancyTest::closingStopsTheRunAtItsNextBlock_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("hook");
+    QTest::addColumn<bool>("byLabel");
+    QTest::addColumn<bool>("changedNote");
+    const struct {
+        const char* name;
+        TCommand command;
+        THook hook;
+        bool byLabel, changedNote;
+    } rows[] = {
+        {"encrypt file, by «закрыть» at a poll", cmEncryptFile, hkPoll, true, false},
+        {"stopped by F3, in its message", cmStoppedByF3, hkMessage, false, false},
+        {"decrypt file, at a poll", cmDecryptFile, hkPoll, false, false},
+        {"encrypt folder, at a poll", cmEncryptFolder, hkPoll, false, false},
+        {"encrypt folder, at a poll, with a changed note", cmEncryptFolder, hkPoll, false, true},
+        {"decrypt folder, at a poll", cmDecryptFolder, hkPoll, false, false},
+        {"wipe file, at a poll", cmWipeFile, hkPoll, false, false},
+        {"wipe file, at its confirmation", cmWipeFile, hkConfirm, false, false},
+        {"wipe folder, by «закрыть» at a poll", cmWipeFolder, hkPoll, true, false},
+        {"wipe folder, at its confirmation", cmWipeFolder, hkConfirm, false, false},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << int(row.command) << int(row.hook) << row.byLabel
+                                << row.changedNote;
+    }
+}
+
+// A close during the run stops it at its next full block, as the stop key would, leaves what
+// was written, and closes the window once the run has ended.
+void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
+    QFETCH(int, command);
+    QFETCH(int, hook);
+    QFETCH(bool, byLabel);
+    QFETCH(bool, changedNote);
+    const auto cmd = TCommand(command);
+    const fs::path calm = Dir("calm"), busy = Dir("busy");
+    // The undisturbed result, of which a stopped cipher run leaves a prefix.
+    Prepare(cmd, calm);
+    const TOutcome whole = Run(cmd, calm);
+
+    const bool never = false;
+    std::unique_ptr<ModalAnswerer<TForm6>> no;
+    if (changedNote) {
+        QTest::mouseClick(form->Label18, Qt::LeftButton);
+        Notepad()->Memo1->insertPlainText(u"несохранённая мысль"_s);
+        no = std::make_unique<ModalAnswerer<TForm6>>([](TForm6* prompt) { prompt->Panel2Click(); },
+                                                     never);
+    }
+    Prepare(cmd, busy);
+    hook_ = THook(hook);
+    action_ = [this] { CloseOnce(); };
+    closeByLabel_ = byLabel;
+    const TOutcome stopped = Run(cmd, busy);
+    hook_ = hkNone;
+    QVERIFY(closed_);
+    QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
+    QTRY_VERIFY(!form->isVisible());
+    QVERIFY(!stopped.done && !stopped.fileWiped && !stopped.folderWiped);
+
+    const auto prefix = [](const std::string& bytes, std::size_t n) { return bytes.substr(0, n); };
+    const std::string wiped =
+        std::string(201 * kBlock, '\xFF') + Pattern(250 * kBlock + 9, 4).substr(201 * kBlock);
+    const QString fileStopped = u"Процесс прерван. Удалите файл"_s;
+    const QString treeStopped = u"Процесс прерван. Удалите папки, файлы"_s;
+    switch (cmd) {
+        case cmEncryptFile:
+            // Asked at the poll before the 11th block: that block is written, the 12th not.
+            QCOMPARE(stopped.messages, QStringList{fileStopped});
+            QVERIFY(stopped.tree.at("out.zor5") ==
+                    prefix(whole.tree.at("out.zor5"), 33 + 11 * kBlock));
+            break;
+        case cmStoppedByF3:
+            // The stop key had already ended it: the close only closes.
+            QVERIFY(stopped.tree == whole.tree);
+            QVERIFY(stopped.tree.at("out.zor5").size() == 33 + 10 * kBlock);
+            QCOMPARE(stopped.messages, QStringList{fileStopped});
+            break;
+        case cmDecryptFile:
+            QCOMPARE(stopped.messages, QStringList{fileStopped});
+            QVERIFY(stopped.tree.at("back.jpg") == prefix(whole.tree.at("back.jpg"), 11 * kBlock));
+            break;
+        case cmEncryptFolder:
+            // The first file stops at its 12th block; the other files are not begun.
+            QCOMPARE(stopped.messages, QStringList{treeStopped});
+            QVERIFY(stopped.tree.at("out/src/a.zor5") ==
+                    prefix(whole.tree.at("out/src/a.zor5"), 33 + 11 * kBlock));
+            QVERIFY(!stopped.tree.contains("out/src/c.zor5"));
+            QVERIFY(!stopped.tree.contains("out/src/sub/"));
+            break;
+        case cmDecryptFolder:
+            QCOMPARE(stopped.messages, QStringList{treeStopped});
+            QVERIFY(stopped.tree.at("back/src/a.bin") ==
+                    prefix(whole.tree.at("back/src/a.bin"), 11 * kBlock));
+            QVERIFY(!stopped.tree.contains("back/src/c.txt"));
+            QVERIFY(!stopped.tree.contains("back/src/sub/"));
+            break;
+        case cmWipeFile:
+            QCOMPARE(stopped.messages, QStringList{fileStopped});
+            // At the confirmation nothing is overwritten; at the poll the 201st block still is.
+            QVERIFY(stopped.tree.at("victim.bin") ==
+                    (hook == hkConfirm ? Pattern(250 * kBlock + 9, 4) : wiped));
+            QVERIFY(stopped.tree.at("bystander.txt") == "stays");
+            break;
+        case cmWipeFolder:
+            QCOMPARE(stopped.messages, QStringList{treeStopped});
+            QVERIFY(stopped.tree.contains("doomed/"));
+            QCOMPARE(stopped.tree.contains("doomed/a.txt"), hook == hkConfirm);
+            QVERIFY(stopped.tree.at("doomed/b.bin") ==
+                    (hook == hkConfirm ? Pattern(250 * kBlock + 9, 4) : wiped));
+            QVERIFY(stopped.tree.at("doomed/c.txt") == Pattern(100, 6));
+            QVERIFY(stopped.tree.at("doomed/sub/d.txt") == Pattern(100, 7));
+            break;
+        default:
+            QFAIL("no expectation for this command");
+    }
+    if (changedNote) {
+        QCOMPARE(no->Count(), 1);
+        QVERIFY(form->RunState().LastText == u"несохранённая мысль");
+        QVERIFY(!form->RunState().NotepadOpen);
+    }
+}
+
+void ReentrancyTest::noteRunRefusesTheWindow_data() {
+    QTest::addColumn<int>("run");
+    QTest::newRow("Сохранить как") << int(nrSaveAs);
+    QTest::newRow("Сохранить") << int(nrSave);
+    QTest::newRow("Открыть") << int(nrOpen);
+    QTest::newRow("Да on closing") << int(nrSaveOnClosing);
+}
+
+// While a long note is saved or opened, the main window's commands, a drop and the notepad's
+// own storage commands are refused; the note comes out as from an undisturbed run.
+void ReentrancyTest::noteRunRefusesTheWindow() {
+    QFETCH(int, run);
+    const std::u16string note = LongNote(2'000'000);
+    const TTree intruderBefore = Tree(Intruder());
+    form->RunState().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
+    const std::string calm = NoteRun(TNoteRun(run), note, "calm", hkNone);
+    QVERIFY(!calm.empty());
+
+    action_ = [this] { Intrude(); };
+    const std::string busy = NoteRun(TNoteRun(run), note, "busy", hkBetween);
+    QTest::qWait(20);
+    QVERIFY(intrusions_ > 0);
+    QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
+    if (run == nrOpen) {
+        QCOMPARE(QString::fromStdString(busy.substr(busy.find('|'))),
+                 QString::fromStdString(calm.substr(calm.find('|'))));
+    } else {
+        QVERIFY(busy == calm);
+    }
+    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(Tree(Intruder()) == intruderBefore);
+    QCOMPARE(form->Memo1->toPlainText(), QString::fromUtf16(kKey));
+    QCOMPARE(form->RunState().NotepadOpen, run != nrSaveOnClosing);
+}
+
+void ReentrancyTest::closingWaitsForTheNoteRun_data() {
+    QTest::addColumn<int>("run");
+    QTest::newRow("Сохранить как") << int(nrSaveAs);
+    QTest::newRow("Открыть") << int(nrOpen);
+    QTest::newRow("Да on closing") << int(nrSaveOnClosing);
+}
+
+// A note is never cut short: a close of the main window during its save or open waits for
+// it, then closes the notepad and the main window.
+void ReentrancyTest::closingWaitsForTheNoteRun() {
+    QFETCH(int, run);
+    const std::u16string note = LongNote(2'000'000);
+    const std::string calm = NoteRun(TNoteRun(run), note, "calm", hkNone);
+    action_ = [this] { CloseOnce(); };
+    const std::string busy = NoteRun(TNoteRun(run), note, "busy", hkBetween);
+    QVERIFY(closed_);
+    QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
+    if (run != nrOpen) QVERIFY(busy == calm);
+    QTRY_VERIFY(!form->isVisible());
+    QVERIFY(!form->RunState().NotepadOpen);
+    QVERIFY(form->RunState().LastText == note);
+}
+
+// Text typed while a long save runs is not in the file; the notepad still counts it as
+// changed, so closing asks about it.
+void ReentrancyTest::typingDuringASaveKeepsTheNoteChanged() {
+    const std::u16string note = LongNote(2'000'000);
+    const std::string calm = NoteRun(nrSaveAs, note, "calm", hkNone);
+    TForm5* notepad = Notepad();
+    int typed = 0;
+    action_ = [&] {
+        if (typed++ > 0) return;
+        notepad->Memo1->moveCursor(QTextCursor::End);
+        notepad->Memo1->insertPlainText(u" дописано"_s);
+    };
+    QVERIFY(NoteRun(nrSaveAs, note, "busy", hkBetween) == calm);
+    QVERIFY(typed > 0);
+    QVERIFY(notepad->Memo1->toPlainText().endsWith(u" дописано"_s));
+    QVERIFY(notepad->Memo1->document()->isModified());
+
+    const bool never = false;
+    const ModalAnswerer<TForm6> cancel([](TForm6* prompt) { prompt->Panel3Click(); }, never);
+    QVERIFY(!notepad->close());
+    QCOMPARE(cancel.Count(), 1);
+}
+
+QTEST_MAIN(ReentrancyTest)
+#include "ReentrancyTest.moc"
