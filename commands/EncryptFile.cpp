@@ -45,10 +45,15 @@ void EncryptFile(TRunState& state, ICommandFrame& frame) {
     const TFileForm form = FormOf(options);
     const std::u16string extension = ExtensionOf(source);
     const std::filesystem::path baseName = BaseNameOf(source);
-    std::u16string outputExtension = options.Format ? u".zor5" : (extension.empty() ? u"" : u"." + extension);
+    // With "Формат" off the output keeps the source's own extension, byte for byte: a name
+    // need not be UTF-8, and the round trip through UTF-16 would change it.
+    std::filesystem::path outputExtension =
+        options.Format
+            ? std::filesystem::path(".zor5")
+            : (extension.empty() ? std::filesystem::path() : source.filename().extension());
     std::u16string filter = options.Format ? u"Файлы zor5" : u"Все файлы";
     if (options.Text || options.Digits) {
-        outputExtension = u".txt";
+        outputExtension = ".txt";
         filter = u"Файлы txt";
     }
 
@@ -63,7 +68,7 @@ void EncryptFile(TRunState& state, ICommandFrame& frame) {
         if (!chosen) return GiveUp(frame);
         output = *chosen;
     }
-    output += Utf16ToPath(outputExtension);
+    output += outputExtension;
 
     if (FileExists(output) || FolderExists(output)) {
         return GiveUp(frame, options.Text ? u" Файл с таким именем уже существует."

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,8 +22,9 @@ enum class TFileOp {
     Remove,
     List,
     Shrank,
-    NotRegular,   // a FIFO, socket, device or folder where a file is to be overwritten
-    NotReadable,  // the same where a file is to be read
+    NotRegular,        // a FIFO, socket, device or folder where a file is to be overwritten
+    NotReadable,       // the same where a file is to be read
+    ShrankWhileWiped,  // a file being overwritten was cut short by someone else
 };
 
 // An error of the file layer: the operation, the path and the system's error number. The
@@ -43,6 +45,8 @@ private:
     int error_;
 };
 
+class TFolder;
+
 // An open file, closed when it goes out of scope. Every failure throws TFileError.
 class TFile {
 public:
@@ -59,6 +63,14 @@ public:
     // truncated, never through a symbolic link. Anything else is refused without blocking
     // (a FIFO is opened non-blocking and then refused) and without a byte written.
     static TFile OpenForWipe(const std::filesystem::path& path);
+
+    // The same for the entry `name` of an open folder of a walk: the file is the one in that
+    // folder, wherever the path to the folder leads meanwhile.
+    static TFile OpenListedFile(const TFolder& folder, const std::filesystem::path& name);
+    static TFile CreateNew(const TFolder& folder, const std::filesystem::path& name);
+    // Never through a link put in the name's place.
+    static TFile CreateOrReplace(const TFolder& folder, const std::filesystem::path& name);
+    static TFile OpenForWipe(const TFolder& folder, const std::filesystem::path& name);
 
     TFile(TFile&& other) noexcept;
     TFile& operator=(TFile&& other) noexcept;
@@ -84,7 +96,78 @@ private:
     TFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
     std::filesystem::path path_;
+    std::size_t writes_ = 0;  // WriteAll calls so far, for the fault seam
+    std::size_t syncs_ = 0;   // Sync calls so far, for the fault seam
 };
+
+// Which folder a folder is on its file system: the same folder, whatever path leads to it.
+struct TFolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const TFolderId&) const = default;
+};
+
+// What an entry of a folder is, a link not followed.
+enum class TEntryType { Missing, RegularFile, Other };
+
+// An open folder of a tree that a command walks. Its entries are opened, made and removed
+// through it by name, so that they are the ones in this folder whatever happens meanwhile to
+// the path that led here: a folder on that path renamed, or replaced by a link to another
+// place, cannot turn the command to files outside its tree. Paths longer than the system
+// takes in one call are reached a piece at a time.
+class TFolder {
+public:
+    // The folder at `path`, a link to one followed (the folder the user chose). Nothing when
+    // it cannot be opened for listing.
+    static std::optional<TFolder> Open(const std::filesystem::path& path);
+    // The folder at `path` if it still is the folder `id`, however the path leads there now.
+    static std::optional<TFolder> OpenSame(const std::filesystem::path& path, const TFolderId& id);
+    // Makes the folder `path` (one level) and opens it; throws TFileError when it cannot.
+    static TFolder Make(const std::filesystem::path& path);
+
+    // The sub-folder `name` if it still is the folder `id`: never a link put in its place.
+    std::optional<TFolder> OpenSub(const std::filesystem::path& name, const TFolderId& id) const;
+    // The folder that holds this one, if that is the folder `id`.
+    std::optional<TFolder> OpenHolder(const TFolderId& id) const;
+    // Makes the sub-folder `name` and opens it; throws TFileError with its path when it cannot.
+    TFolder MakeSub(const std::filesystem::path& name) const;
+    // Removes the empty sub-folder `name`; throws with the system's reason when it cannot.
+    void RemoveSub(const std::filesystem::path& name) const;
+    // Deletes the entry `name`: a file, or a link or special entry itself, never its target.
+    void RemoveEntry(const std::filesystem::path& name) const;
+    // True for an existing entry `name` that is not a folder, a link followed (as FileExists).
+    bool HoldsFile(const std::filesystem::path& name) const;
+    // What the entry `name` is; throws TFileError(op) when the system cannot tell.
+    TEntryType TypeOf(const std::filesystem::path& name, TFileOp op) const;
+
+    TFolder(TFolder&& other) noexcept;
+    TFolder& operator=(TFolder&& other) noexcept;
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+    ~TFolder();
+
+    // Where the folder lies, as the walk reached it: for messages and to reach it again.
+    std::filesystem::path Path() const { return std::filesystem::path(path_); }
+    const std::filesystem::path::string_type& PathText() const { return path_; }
+    // The path of its entry `name`.
+    std::filesystem::path PathOf(const std::filesystem::path& name) const;
+    const TFolderId& Id() const { return id_; }
+    // The open folder for the listing (-1 where the platform lists by path).
+    int Descriptor() const { return fd_; }
+
+private:
+    TFolder(int fd, std::filesystem::path::string_type path, TFolderId id)
+        : fd_(fd), path_(std::move(path)), id_(id) {}
+    int fd_ = -1;
+    // Kept as text: a parsed path holds one element per part, which for a folder thousands
+    // of levels deep costs more than the whole walk.
+    std::filesystem::path::string_type path_;
+    TFolderId id_;
+};
+
+// `folder` joined with `name` as a path's text, with one separator between them.
+std::filesystem::path::string_type JoinPathText(const std::filesystem::path::string_type& folder,
+                                                const std::filesystem::path& name);
 
 // True only for an existing item that is not a folder.
 bool FileExists(const std::filesystem::path& path);
@@ -97,11 +180,22 @@ void EnsureFolder(const std::filesystem::path& path);
 // Deletes a file, or a symbolic link or special entry itself (never what a link points to);
 // throws with the system's reason when it cannot.
 void RemoveFile(const std::filesystem::path& path);
-// Removes an empty folder; throws with the system's reason when it cannot.
+// Removes an empty folder, also one whose path is longer than the system takes in one call;
+// throws with the system's reason when it cannot.
 void RemoveEmptyFolder(const std::filesystem::path& path);
 
 // Test seam: called with the file's path after every Sync that reached the medium. An empty
 // function (the default) turns it off.
 void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer);
+
+// Test seam for faults the system rarely shows on demand; the program never sets it. It is
+// asked before every WriteAll, Sync and Close of a TFile, with the file's path and the number
+// of that call on that file (from 1: the k-th WriteAll, the k-th Sync, Close always 1). A
+// result other than 0 is the error number that the call then fails with, nothing written or
+// synced; a failing Close still releases the file. An empty function (the default) turns it off.
+enum class TFaultPoint { Write, Sync, Close };
+using TFileFault =
+    std::function<int(TFaultPoint point, const std::filesystem::path& file, std::size_t call)>;
+void SetFileFaultForTests(TFileFault fault);
 
 }  // namespace kelmora

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "BusyLook.h"
 #include "CipherFile.h"
@@ -44,17 +43,18 @@ std::optional<TFolderChoice> StartFolderRun(TRunState& state, ICommandFrame& fra
 }
 
 // One file of the encryption walk into a new binary-form file; an empty one makes nothing.
-TFileOutcome EncryptTreeFile(const std::filesystem::path& input,
-                             const std::filesystem::path& output, TRunState& state, int strength,
-                             TStopPoll& poll, ICommandFrame& frame) {
-    const std::u16string extension = ExtensionOf(input);
-    TFile in = TFile::OpenListedFile(input);
+TFileOutcome EncryptTreeFile(const TFolder& source, const std::filesystem::path& name,
+                             const TFolder& outputFolder, const std::filesystem::path& outputName,
+                             TRunState& state, int strength, TStopPoll& poll,
+                             ICommandFrame& frame) {
+    const std::u16string extension = ExtensionOf(name);
+    TFile in = TFile::OpenListedFile(source, name);
     const std::int64_t size = in.Size();
     if (size == 0) {
         in.Close();
         return TFileOutcome::PassedOver;
     }
-    TFile out = TFile::CreateNew(output);
+    TFile out = TFile::CreateNew(outputFolder, outputName);
     TProgress progress(frame, size);
     const bool done = WriteEncrypted(in, size, out, ffBinary, state.Key, state.KeyIndex, strength,
                                      extension, poll, progress);
@@ -64,21 +64,19 @@ TFileOutcome EncryptTreeFile(const std::filesystem::path& input,
     return done ? TFileOutcome::Done : TFileOutcome::Stopped;
 }
 
-// Only a regular file of the new tree is replaced; nothing is written through a link.
-bool MayReplace(const std::filesystem::path& output) {
-    std::error_code error;
-    const auto type = std::filesystem::symlink_status(output, error).type();
-    return type == std::filesystem::file_type::not_found ||
-           type == std::filesystem::file_type::regular;
+// Only a regular file of the new tree is replaced; nothing is written through a link. A name
+// the system cannot look at is an output that cannot be created.
+bool MayReplace(const TFolder& outputFolder, const std::filesystem::path& name) {
+    return outputFolder.TypeOf(name, TFileOp::Create) != TEntryType::Other;
 }
 
 // One file of the decryption walk: recognised by its content, decrypted into `outputFolder`
 // under its restored name when it is a binary-form file that the key and strength open.
-TFileOutcome DecryptTreeFile(const std::filesystem::path& input,
-                             const std::filesystem::path& outputFolder, TRunState& state,
-                             int strength, TStopPoll& poll, ICommandFrame& frame) {
+TFileOutcome DecryptTreeFile(const TFolder& source, const std::filesystem::path& name,
+                             const TFolder& outputFolder, TRunState& state, int strength,
+                             TStopPoll& poll, ICommandFrame& frame) {
     constexpr int kHead = HeaderLength(ffBinary);
-    TFile in = TFile::OpenListedFile(input);
+    TFile in = TFile::OpenListedFile(source, name);
     const std::int64_t length = in.Size();
     if (length <= kHead) return TFileOutcome::PassedOver;
     std::array<std::uint8_t, kHead> head{};
@@ -87,12 +85,12 @@ TFileOutcome DecryptTreeFile(const std::filesystem::path& input,
 
     const TStoredHeader header =
         ReadHeaderBlock(state.Key, DecodeHeaderBlock(ffBinary, head.data()));
-    std::filesystem::path output = outputFolder / BaseNameOf(input);
-    output += Utf16ToPath(RestoredSuffix(header, ffBinary, head[kHead - 1]));
+    std::filesystem::path outputName = BaseNameOf(name);
+    outputName += Utf16ToPath(RestoredSuffix(header, ffBinary, head[kHead - 1]));
     const bool opens = KeyCheckMatches(state.Key, header.KeyCheck, StrengthCounts(strength));
-    if (!opens || !MayReplace(output)) return TFileOutcome::PassedOver;
+    if (!opens || !MayReplace(outputFolder, outputName)) return TFileOutcome::PassedOver;
 
-    TFile out = TFile::CreateOrReplace(output);
+    TFile out = TFile::CreateOrReplace(outputFolder, outputName);
     TProgress progress(frame, length);
     const bool done = WriteDecrypted(in, length, ffBinary, out, state.Key, state.KeyIndex, strength,
                                      poll, progress);
@@ -117,17 +115,18 @@ void EncryptFolder(TRunState& state, ICommandFrame& frame) {
     TStopPoll poll(frame, TStopPoll::kCipherLimit);
     WalkFolderTree(
         choice->source, choice->top, false,
-        [&](const std::filesystem::path& input, const std::filesystem::path& outputFolder) {
+        [&](const TFolder& source, const std::filesystem::path& name, const TFolder& outputFolder) {
             // A close of the main window stops at the next block, also between small files.
             if (frame.StopRequested()) return !(stopped = true);
             poll.Restart();
             // "Формат" is read for every file: a change during the run counts from the next one.
-            std::filesystem::path output = outputFolder / input.filename();
-            if (frame.Options().Format) output.replace_extension(".zor5");
+            std::filesystem::path outputName = name;
+            if (frame.Options().Format) outputName.replace_extension(".zor5");
             ++total;
             // Two sources that differ only in their extension: the later one is passed over.
-            if (FileExists(output)) return true;
-            switch (EncryptTreeFile(input, output, state, strength, poll, frame)) {
+            if (outputFolder.HoldsFile(outputName)) return true;
+            switch (EncryptTreeFile(source, name, outputFolder, outputName, state, strength, poll,
+                                    frame)) {
                 case TFileOutcome::Done:
                     ++encrypted;
                     break;
@@ -166,10 +165,10 @@ void DecryptFolder(TRunState& state, ICommandFrame& frame) {
     TStopPoll poll(frame, TStopPoll::kCipherLimit);
     WalkFolderTree(
         choice->source, choice->top, true,
-        [&](const std::filesystem::path& input, const std::filesystem::path& outputFolder) {
+        [&](const TFolder& source, const std::filesystem::path& name, const TFolder& outputFolder) {
             if (frame.StopRequested()) return !(stopped = true);
             ++total;
-            switch (DecryptTreeFile(input, outputFolder, state, strength, poll, frame)) {
+            switch (DecryptTreeFile(source, name, outputFolder, state, strength, poll, frame)) {
                 case TFileOutcome::Done:
                     ++decrypted;
                     break;

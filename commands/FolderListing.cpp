@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace kelmora {
@@ -24,18 +25,25 @@ namespace {
 
 }  // namespace
 
-std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, bool includeHidden) {
+std::vector<TFolderEntry> ListFolder(const TFolder& folder, bool includeHidden) {
     std::vector<TFolderEntry> entries;
 #if defined(_WIN32)
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder.Path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
         const auto name = it->path().filename();
         if (!includeHidden && name.native().starts_with(L".")) continue;
-        entries.push_back({name, KindOf(it->symlink_status(ec))});
+        entries.push_back({name, KindOf(it->symlink_status(ec)), {}});
     }
 #else
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return entries;
+    // A stream of its own on the open folder: the listing starts at its first entry.
+    const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return entries;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return entries;
+    }
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
@@ -57,7 +65,15 @@ std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, bool i
             }
             default: kind = TEntryKind::Special; break;
         }
-        entries.push_back({std::filesystem::path(std::string(name)), kind});
+        // A folder's identity, seen without following a link; a folder gone meanwhile keeps
+        // none, and no folder will be found to match it.
+        TFolderId id;
+        struct stat st {};
+        if (kind == TEntryKind::Folder &&
+            ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        }
+        entries.push_back({std::filesystem::path(std::string(name)), kind, id});
     }
     ::closedir(dir);
 #endif

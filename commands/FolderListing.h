@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "FileIo.h"
+
 namespace kelmora {
 
 // What a folder entry is, seen without following links.
@@ -16,11 +18,12 @@ enum class TEntryKind {
 struct TFolderEntry {
     std::filesystem::path name;  // the name only, without folder
     TEntryKind kind;
+    TFolderId id;  // a folder's identity when it was listed, to open the same one later
 };
 
 // The entries of one folder, sorted by name in byte order so that every run walks alike;
 // "." and ".." are left out, and so are hidden entries (names starting with ".") unless
 // asked for. A folder that cannot be listed gives an empty list.
-std::vector<TFolderEntry> ListFolder(const std::filesystem::path& folder, bool includeHidden);
+std::vector<TFolderEntry> ListFolder(const TFolder& folder, bool includeHidden);
 
 }  // namespace kelmora

@@ -3,19 +3,25 @@
 #include <filesystem>
 #include <functional>
 
+#include "FileIo.h"
+
 namespace kelmora {
 
-// What the folder walk does with one file it meets: `input` is the file, `outputFolder`
-// the folder of the new tree beside which it belongs. False stops the walk.
-using TFileVisit = std::function<bool(const std::filesystem::path& input,
-                                      const std::filesystem::path& outputFolder)>;
+// What the folder walk does with one file it meets: the entry `name` of the open folder
+// `source`, and the open folder `output` of the new tree beside which it belongs. Both are
+// opened through the folders: whatever happens to the paths meanwhile, the file is the one
+// listed and the output goes into the new tree. False stops the walk.
+using TFileVisit = std::function<bool(const TFolder& source, const std::filesystem::path& name,
+                                      const TFolder& output)>;
 
 // Walks the tree of `source` into a new parallel tree whose top folder is `top`: every
 // folder is made when its turn comes, before its own files; then its files are visited in
 // listing order and its sub-folders put aside; the sub-folder put aside last is walked
-// next, depth first (an explicit stack: no depth limit). Links and special entries are
-// left out, never followed or opened; hidden entries only walked when asked for. A folder
-// that cannot be listed counts as empty. A folder that cannot be made throws TFileError.
+// next, depth first (an explicit stack: no depth limit, and paths longer than the system
+// takes in one call). Links and special entries are left out, never followed or opened;
+// hidden entries only walked when asked for. A folder that cannot be listed counts as
+// empty, and so does one that is no longer the folder that was listed (removed, or replaced
+// by a link). A folder that cannot be made throws TFileError.
 void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
                     bool includeHidden, const TFileVisit& visit);
 

@@ -1,5 +1,7 @@
 #include "WipeCommands.h"
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -45,6 +47,43 @@ bool IsFileSystemRoot(const std::filesystem::path& folder) {
     if (!absolute.lexically_normal().has_relative_path()) return true;
     const std::filesystem::path real = std::filesystem::canonical(folder, ec);
     return !ec && !real.has_relative_path();
+}
+
+// A folder of a wipe as the walk found it: its name in the folder that held it (for the
+// chosen folder, the path it was chosen by), where that holder stands in the list of folders
+// walked, and which folders the two were. Names, not paths, so that a deep tree's list stays
+// as long as the tree has folders, not as long as all their paths together.
+struct TWalkedFolder {
+    std::filesystem::path name;
+    std::size_t holder = 0;
+    TFolderId id;
+    TFolderId holderId;
+};
+
+std::filesystem::path PathOf(const std::vector<TWalkedFolder>& walked, std::size_t index) {
+    std::vector<const std::filesystem::path*> names;
+    for (; index > 0; index = walked[index].holder) names.push_back(&walked[index].name);
+    std::filesystem::path::string_type path = walked[0].name.native();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path = JoinPathText(path, **it);
+    return std::filesystem::path(std::move(path));
+}
+
+// Removes the folders of a wipe, the last visited first; each through the folder that holds
+// it, reached from the one removed before when that is the same, otherwise by its path. The
+// chosen folder, first in the list, goes by the path it was chosen by.
+void RemoveVisitedFolders(const std::vector<TWalkedFolder>& visited) {
+    std::optional<TFolder> held;  // the holder of the folder removed last
+    for (std::size_t i = visited.size(); i-- > 1;) {
+        const TWalkedFolder& folder = visited[i];
+        std::optional<TFolder> holder;
+        if (held && held->Id() == folder.id) holder = held->OpenHolder(folder.holderId);
+        if (!holder) holder = TFolder::OpenSame(PathOf(visited, folder.holder), folder.holderId);
+        if (!holder) throw TFileError(TFileOp::Remove, PathOf(visited, i), ENOENT);
+        holder->RemoveSub(folder.name);
+        held = std::move(holder);
+    }
+    held.reset();
+    if (!visited.empty()) RemoveEmptyFolder(visited.front().name);
 }
 
 // The hourglass and the stop hint while overwriting.
@@ -129,38 +168,55 @@ void WipeFolder(TRunState& state, ICommandFrame& frame) {
 
     // Depth first: the files of a folder, then the sub-folder found last. Every folder is
     // visited after the one that holds it, so removing the visited list from its end
-    // removes each folder after everything inside it.
-    std::vector<std::filesystem::path> pending;
-    std::vector<std::filesystem::path> visited;
-    std::filesystem::path current = chosen;
+    // removes each folder after everything inside it. Folders are opened through the one
+    // that held them when they were listed, and files wiped and deleted through their
+    // folder: a folder renamed or replaced by a link meanwhile cannot lead the wipe out of
+    // the tree; such a folder counts as one that cannot be listed.
+    std::vector<TWalkedFolder> pending;
+    std::vector<TWalkedFolder> visited;
+    TWalkedFolder place{chosen, 0, {}, {}};
+    std::optional<TFolder> current = TFolder::Open(chosen);
+    if (current) place.id = current->Id();
     for (;;) {
-        for (const TFolderEntry& entry : ListFolder(current, /*includeHidden=*/true)) {
+        const std::vector<TFolderEntry> entries =
+            current ? ListFolder(*current, /*includeHidden=*/true) : std::vector<TFolderEntry>();
+        for (const TFolderEntry& entry : entries) {
             if (wipe.Stopped()) break;
-            const std::filesystem::path path = current / entry.name;
             switch (entry.kind) {
                 case TEntryKind::Folder:
-                    pending.push_back(path);
+                    // Held by the current folder, which is listed as visited next.
+                    pending.push_back({entry.name, visited.size(), entry.id, current->Id()});
                     break;
                 case TEntryKind::File:
-                    if (wipe.Overwrite(path)) RemoveFile(path);
+                    if (wipe.Overwrite(*current, entry.name)) current->RemoveEntry(entry.name);
                     break;
                 // Never opened: a link goes without its target, a FIFO or device unread.
                 case TEntryKind::Link:
                 case TEntryKind::Special:
-                    RemoveFile(path);
+                    current->RemoveEntry(entry.name);
                     break;
             }
         }
         frame.SetProgressPosition(0);
         if (wipe.Stopped()) break;
-        visited.push_back(current);
+        visited.push_back(std::move(place));
         if (pending.empty()) break;
-        current = std::move(pending.back());
+        place = std::move(pending.back());
         pending.pop_back();
+        // Opened in the folder that held it: the one just walked, or reached again by its path.
+        std::optional<TFolder> reached;
+        const TFolder* holder = current && current->Id() == place.holderId ? &*current : nullptr;
+        if (holder == nullptr &&
+            (reached = TFolder::OpenSame(PathOf(visited, place.holder), place.holderId))) {
+            holder = &*reached;
+        }
+        std::optional<TFolder> next = holder ? holder->OpenSub(place.name, place.id) : std::nullopt;
+        current = std::move(next);
     }
 
     if (!wipe.Stopped()) {
-        for (auto it = visited.rbegin(); it != visited.rend(); ++it) RemoveEmptyFolder(*it);
+        current.reset();
+        RemoveVisitedFolders(visited);
     }
     putBack.active = false;
     ShowBusy(frame, false);

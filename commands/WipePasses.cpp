@@ -23,7 +23,17 @@ bool TWipePasses::Overwrite(const std::filesystem::path& path) {
     // A close of the main window stops at the next block, also between small files.
     if (frame_.StopRequested()) stopped_ = true;
     if (stopped_) return false;
-    TFile file = TFile::OpenForWipe(path);
+    return OverwriteFile(TFile::OpenForWipe(path));
+}
+
+bool TWipePasses::Overwrite(const TFolder& folder, const std::filesystem::path& name) {
+    if (frame_.StopRequested()) stopped_ = true;
+    if (stopped_) return false;
+    return OverwriteFile(TFile::OpenForWipe(folder, name));
+}
+
+bool TWipePasses::OverwriteFile(TFile file) {
+    const std::filesystem::path& path = file.Path();
     const std::int64_t length = file.Size();
     if (length > 0) {
         TProgress progress(frame_, length);
@@ -57,19 +67,21 @@ bool TWipePasses::WritePass(TFile& file, std::int64_t length, TProgress& progres
         remaining -= kBlock;
         held += kBlock;
         if (held == kCallBytes) {
-            WritePattern(file, held);
+            WritePattern(file, held, length);
             held = 0;
         }
         progress.Advance();
     }
     // The last 1 to 12288 bytes; `held` stays within one call's buffer.
     if (!stopped) held += static_cast<std::size_t>(remaining);
-    WritePattern(file, held);
+    WritePattern(file, held, length);
     return !stopped;
 }
 
-void TWipePasses::WritePattern(TFile& file, std::size_t n) {
-    if (n > 0) file.WriteAll((zerosNext_ ? zeros_ : ones_).data(), n);
+void TWipePasses::WritePattern(TFile& file, std::size_t n, std::int64_t length) {
+    if (n == 0) return;
+    if (file.Size() < length) throw TFileError(TFileOp::ShrankWhileWiped, file.Path(), 0);
+    file.WriteAll((zerosNext_ ? zeros_ : ones_).data(), n);
 }
 
 }  // namespace kelmora

@@ -22,13 +22,18 @@ class TWipePasses {
     // deleted. False when the stop key ended it: the file stays, overwritten up to the
     // block before the poll, and no further pass or file may be touched.
     bool Overwrite(const std::filesystem::path& path);
+    // The same for the entry `name` of an open folder of a walk.
+    bool Overwrite(const TFolder& folder, const std::filesystem::path& name);
 
     bool Stopped() const { return stopped_; }
 
   private:
+    bool OverwriteFile(TFile file);
     // One pass over `length` bytes from the start; false when stopped.
     bool WritePass(TFile& file, std::int64_t length, TProgress& progress);
-    void WritePattern(TFile& file, std::size_t n);
+    // Writes n pattern bytes, unless the file has been cut short of `length` meanwhile: the
+    // write would make it long again, with new blocks instead of the ones that held the data.
+    void WritePattern(TFile& file, std::size_t n, std::int64_t length);
 
     ICommandFrame& frame_;
     int passes_;

@@ -1,0 +1,172 @@
+#include "FaultFixture.h"
+
+#include <malloc.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "cipher/KeyPreparation.h"
+#include "commands/FileCommands.h"
+#include "commands/FileNames.h"
+#include "commands/FolderCommands.h"
+#include "commands/TextEncoding.h"
+#include "commands/WipeCommands.h"
+#include "fileforms/EncryptedImage.h"
+#include "support/Sha256.h"
+
+namespace kelmora::testing {
+
+std::u16string FileErrorText(std::u16string_view what, const path& file, int error) {
+    std::u16string text = std::u16string(what) + u"\r\n\"" + PathToUtf16(file) + u"\"";
+    if (error != 0) text += u"\r\n" + Utf8ToUtf16(std::generic_category().message(error));
+    return text;
+}
+
+std::string HashOf(const path& file) {
+    return Sha256Hex(ReadFile(file));
+}
+
+std::string Utf8(std::u16string_view text) {
+    return Utf16ToUtf8(text);
+}
+
+void MakeTree(const path& root, const std::vector<Entry>& entries) {
+    std::filesystem::create_directories(root);
+    for (const Entry& e : entries) {
+        const path at = root / e.name;
+        if (e.name.ends_with('/')) {
+            std::filesystem::create_directories(at);
+        } else {
+            std::filesystem::create_directories(at.parent_path());
+            WriteFile(at, e.content);
+        }
+    }
+}
+
+std::map<std::string, std::string> TreeHashes(const path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        const auto type = entry.symlink_status().type();
+        if (type == std::filesystem::file_type::directory) {
+            tree[name + "/"] = "";
+        } else if (type == std::filesystem::file_type::symlink) {
+            tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        } else {
+            tree[name] = HashOf(entry.path());
+        }
+    }
+    return tree;
+}
+
+void WithFault(TFaultPoint point, std::function<bool(const path&)> which, std::size_t call,
+               int error, const std::function<void()>& work) {
+    SetFileFaultForTests([=](TFaultPoint at, const path& file, std::size_t n) {
+        return at == point && n == call && which(file) ? error : 0;
+    });
+    struct Clear {
+        ~Clear() { SetFileFaultForTests({}); }
+    } clear;
+    work();
+}
+
+namespace {
+
+std::int64_t StatusKilobytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field)) {
+            std::istringstream in(line.substr(field.size() + 1));
+            std::int64_t kb = 0;
+            in >> kb;
+            return kb;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::int64_t PeakMemory() {
+    return StatusKilobytes("VmHWM") * 1024;
+}
+
+void ResetPeakMemory() {
+    // Memory freed earlier is given back first, so that a command cannot hide what it takes
+    // in pages that are resident but free; then "5" sets the peak back to the resident size
+    // now (Linux 4.0 and later).
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+FaultFixture::FaultFixture() {
+    ResetFrame();
+}
+
+FaultFixture::~FaultFixture() {
+    SetFileFaultForTests({});
+}
+
+void FaultFixture::ResetFrame() {
+    frame = FakeFrame();
+    frame.onConfirmWipe = [this] {
+        state.WipePasses = 2;
+        state.WipeConfirmed = true;
+    };
+}
+
+void FaultFixture::EncryptByDialog(const path& source, const path& typed) {
+    frame.fileAnswers = {source, typed};
+    Run(EncryptFile);
+}
+
+void FaultFixture::DecryptByDialog(const path& input, const path& typed) {
+    frame.fileAnswers = {input, typed};
+    Run(DecryptFile);
+}
+
+void FaultFixture::ByBrowser(Command command, const path& source, const path& outputParent) {
+    frame.folderAnswers = {source, outputParent};
+    Run(command);
+}
+
+void FaultFixture::WipeFileAt(const path& file) {
+    frame.fileAnswers = {file};
+    Run(WipeFile);
+}
+
+void FaultFixture::WipeFolderAt(const path& folder) {
+    frame.folderAnswers = {folder};
+    Run(WipeFolder);
+}
+
+std::string FaultFixture::Encrypted(std::u16string_view extension, std::string_view content,
+                                    TFileForm form) {
+    static const TKeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
+    std::int32_t keyIndex = 0;
+    return EncryptImage(key, keyIndex, frame.options.Strength, form, extension, content);
+}
+
+void FaultFixture::SetForm(TFileForm form) {
+    frame.options.Text = form == ffText;
+    frame.options.Digits = form == ffDigits;
+}
+
+void FaultFixture::ExpectPutBackAfterError() {
+    EXPECT_FALSE(frame.busy);
+    EXPECT_FALSE(frame.stopHint);
+    EXPECT_FALSE(frame.keyReadOnly);
+    EXPECT_EQ(frame.progressPosition, 0);
+    for (bool shown : frame.status) EXPECT_FALSE(shown) << "a status after an error";
+    EXPECT_FALSE(frame.counterPanel);
+}
+
+void FaultFixture::ExpectOnlyMessage(std::u16string_view expected) {
+    ASSERT_EQ(frame.messages.size(), 1u)
+        << (frame.messages.empty() ? "" : Utf8(frame.messages.front()));
+    EXPECT_EQ(Utf8(frame.messages[0]), Utf8(expected));
+}
+
+}  // namespace kelmora::testing

@@ -1,0 +1,292 @@
+// Faults that the system shows rarely, brought about through the file layer's seam: a write
+// that fails at a chosen call, a failing sync and a failing close. Whatever fails, nothing is
+// called done, what was written before the failure stays as it was written, and the message
+// names the operation, the path and the system's reason.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+
+#include "FaultFixture.h"
+#include "commands/FileCommands.h"
+#include "commands/FolderCommands.h"
+#include "commands/KeyFileCommands.h"
+#include "commands/NoteStorage.h"
+#include "commands/WipeCommands.h"
+#include "fileforms/FileForm.h"
+#include "support/TestKeys.h"
+
+namespace kelmora::testing {
+namespace {
+
+using InjectedFaults = FaultFixture;
+
+std::function<bool(const path&)> Is(const path& file) {
+    return [file](const path& f) { return f == file; };
+}
+
+// 300 full blocks and a short last one: the body goes in four write calls of up to 85 blocks
+// and one for the last block.
+const std::size_t kSourceSize = 300 * kBlock + 5;
+
+TEST_F(InjectedFaults, FileCommandKeepsTheCallsBeforeAFailingWrite) {
+    struct Case {
+        bool encrypt;
+        TFileForm form;
+        std::size_t failingCall;
+        std::size_t blocksKept;  // body blocks written before the failing call
+    };
+    const Case cases[] = {
+        {true, ffBinary, 1, 0},     // the header itself
+        {true, ffBinary, 3, 85},    // blocks 86 to 170
+        {true, ffText, 6, 300},     // the last block
+        {true, ffDigits, 5, 255},   // blocks 256 to 300
+        {false, ffBinary, 1, 0},    // decryption writes no header
+        {false, ffText, 2, 85},     // blocks 86 to 170
+        {false, ffDigits, 5, 300},  // the last block
+    };
+    const std::string content = PatternBytes(kSourceSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.encrypt ? "encrypt" : "decrypt") << " form "
+                                          << int(c.form) << " call " << c.failingCall);
+        ResetFrame();
+        SetForm(c.form);
+        const std::string image = Encrypted(u"bin", content, c.form);
+        const path input = Make(c.encrypt ? "plain.bin" : "enc.txt", c.encrypt ? content : image);
+        const std::string inputHash = HashOf(input);
+        const path output =
+            dir / (c.encrypt ? (c.form == ffBinary ? "out.zor5" : "out.txt") : "out.bin");
+        WithFault(TFaultPoint::Write, Is(output), c.failingCall, EIO, [&] {
+            if (c.encrypt) {
+                EncryptByDialog(input, dir / "out");
+            } else {
+                DecryptByDialog(input, dir / "out");
+            }
+        });
+        ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, EIO));
+        ExpectPutBackAfterError();
+        // What the calls before the failing one wrote: the header, then whole batches.
+        const std::size_t keptUnits = c.blocksKept * kBlock * UnitsPerByte(c.form);
+        const std::string kept = !c.encrypt ? content.substr(0, c.blocksKept * kBlock)
+                                 : c.failingCall == 1
+                                     ? std::string()
+                                     : image.substr(0, HeaderLength(c.form) + keptUnits);
+        EXPECT_TRUE(ReadFile(output) == kept) << "kept " << ReadFile(output).size() << " bytes";
+        EXPECT_EQ(HashOf(input), inputHash);
+        std::filesystem::remove(output);
+        std::filesystem::remove(input);
+    }
+}
+
+// A close that fails after the last byte: the output is whole, but it is not called done.
+TEST_F(InjectedFaults, FileCommandReportsAFailingClose) {
+    const std::string content = PatternBytes(3 * kBlock + 7);
+    for (bool encrypt : {true, false}) {
+        SCOPED_TRACE(encrypt ? "encrypt" : "decrypt");
+        ResetFrame();
+        const path input = Make(encrypt ? "plain.bin" : "enc.zor5",
+                                encrypt ? content : Encrypted(u"bin", content));
+        const path output = dir / (encrypt ? "out.zor5" : "out.bin");
+        WithFault(TFaultPoint::Close, Is(output), 1, EIO, [&] {
+            if (encrypt) {
+                EncryptByDialog(input, dir / "out");
+            } else {
+                DecryptByDialog(input, dir / "out");
+            }
+        });
+        ExpectOnlyMessage(FileErrorText(u"Ошибка при закрытии файла", output, EIO));
+        ExpectPutBackAfterError();
+        EXPECT_TRUE(ReadFile(output) == (encrypt ? Encrypted(u"bin", content) : content));
+        std::filesystem::remove(output);
+        std::filesystem::remove(input);
+    }
+}
+
+// A folder run ends at the file whose write or close fails: the files before it are whole,
+// the failing one holds what was written, nothing after it is made.
+TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
+    const std::string a = PatternBytes(2 * kBlock + 1, 1), b = PatternBytes(100 * kBlock, 2),
+                      c = "c";
+    MakeTree(dir / "S", {{"a.bin", a}, {"b.bin", b}, {"c.bin", c}});
+    MakeTree(dir / "E", {{"a.zor5", Encrypted(u"bin", a)},
+                         {"b.zor5", Encrypted(u"bin", b)},
+                         {"c.zor5", Encrypted(u"bin", c)}});
+    const auto sources = TreeHashes(dir.path());
+    struct Case {
+        const char* name;
+        Command command;
+        const char* input;
+        TFaultPoint point;
+        const char* failing;
+        std::size_t call;
+        const char16_t* error;
+        std::map<std::string, std::string> output;
+    };
+    const Case cases[] = {
+        {"encrypt, write of b's first batch",
+         EncryptFolder,
+         "S",
+         TFaultPoint::Write,
+         "S/b.zor5",
+         2,
+         u"Ошибка записи в файл",
+         {{"S/", ""},
+          {"S/a.zor5", Encrypted(u"bin", a)},
+          {"S/b.zor5", Encrypted(u"bin", b).substr(0, 33)}}},
+        {"encrypt, write of b's second batch",
+         EncryptFolder,
+         "S",
+         TFaultPoint::Write,
+         "S/b.zor5",
+         3,
+         u"Ошибка записи в файл",
+         {{"S/", ""},
+          {"S/a.zor5", Encrypted(u"bin", a)},
+          {"S/b.zor5", Encrypted(u"bin", b).substr(0, 33 + kBlocksPerCall * kBlock)}}},
+        {"encrypt, close of a",
+         EncryptFolder,
+         "S",
+         TFaultPoint::Close,
+         "S/a.zor5",
+         1,
+         u"Ошибка при закрытии файла",
+         {{"S/", ""}, {"S/a.zor5", Encrypted(u"bin", a)}}},
+        {"decrypt, write of b's first batch",
+         DecryptFolder,
+         "E",
+         TFaultPoint::Write,
+         "E/b.bin",
+         1,
+         u"Ошибка записи в файл",
+         {{"E/", ""}, {"E/a.bin", a}, {"E/b.bin", ""}}},
+        {"decrypt, close of b",
+         DecryptFolder,
+         "E",
+         TFaultPoint::Close,
+         "E/b.bin",
+         1,
+         u"Ошибка при закрытии файла",
+         {{"E/", ""}, {"E/a.bin", a}, {"E/b.bin", b}}},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ResetFrame();
+        const path out = dir / ("out" + std::to_string(n++));
+        std::filesystem::create_directory(out);
+        WithFault(k.point, Is(out / k.failing), k.call, EIO,
+                  [&] { ByBrowser(k.command, dir / k.input, out); });
+        ExpectOnlyMessage(FileErrorText(k.error, out / k.failing, EIO));
+        ExpectPutBackAfterError();
+        std::map<std::string, std::string> made;
+        for (const std::string& name : TreeListing(out))
+            made[name] = name.ends_with('/') ? "" : ReadFile(out / name);
+        EXPECT_TRUE(made == k.output);
+        std::filesystem::remove_all(out);
+        EXPECT_EQ(TreeHashes(dir.path()), sources) << "the sources are only read";
+    }
+}
+
+// A wipe whose write, sync or close fails keeps the file and never says "Файл удалён".
+TEST_F(InjectedFaults, WipeKeepsTheFileWhoseWriteSyncOrCloseFails) {
+    struct Case {
+        const char* name;
+        TFaultPoint point;
+        std::size_t call;
+        const char16_t* error;
+        char left;  // what the file holds afterwards: the last pass that was written
+    };
+    const Case cases[] = {
+        {"first write of pass 2", TFaultPoint::Write, 2, u"Ошибка записи в файл", '\xFF'},
+        {"sync of pass 1", TFaultPoint::Sync, 1, u"Не удаётся записать файл на диск", '\xFF'},
+        {"close after both passes", TFaultPoint::Close, 1, u"Ошибка при закрытии файла", '\0'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetFrame();
+        const path file = Make("secret.doc", std::string(2 * kBlock + 5, 'S'));
+        WithFault(c.point, Is(file), c.call, EIO, [&] { WipeFileAt(file); });
+        ExpectOnlyMessage(FileErrorText(c.error, file, EIO));
+        ExpectPutBackAfterError();
+        EXPECT_EQ(ReadFile(file), std::string(2 * kBlock + 5, c.left));
+    }
+
+    // In a tree the walk ends at that file: the file before it is gone, everything else stays.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tree, ") + c.name);
+        ResetFrame();
+        MakeTree(dir / "T",
+                 {{"a", "a"}, {"b", std::string(2 * kBlock + 5, 'S')}, {"c", "c"}, {"sub/d", "d"}});
+        WithFault(c.point, Is(dir / "T" / "b"), c.call, EIO, [&] { WipeFolderAt(dir / "T"); });
+        ExpectOnlyMessage(FileErrorText(c.error, dir / "T" / "b", EIO));
+        ExpectPutBackAfterError();
+        EXPECT_EQ(TreeListing(dir / "T"), (std::set<std::string>{"b", "c", "sub/", "sub/d"}));
+        EXPECT_EQ(ReadFile(dir / "T" / "b"), std::string(2 * kBlock + 5, c.left));
+        EXPECT_EQ(ReadFile(dir / "T" / "c"), "c");
+        std::filesystem::remove_all(dir / "T");
+    }
+}
+
+// Replacing a note: whichever step fails, the old note stays whole and no temporary file is
+// left; the error names the note.
+TEST_F(InjectedFaults, NoteReplaceLeavesTheOldNoteWhole) {
+    const path note = dir / "note.zor5";
+    const TKeyMaterial& key = PreparedKey("latin");
+    std::int32_t keyIndex = 0;
+    const std::u16string oldText(100, u'о'), newText(3 * 6144 + 1, u'н');
+    WriteNoteFile(note, TNoteTarget::NewFile, oldText, key, keyIndex, 5, {});
+    const std::string old = ReadFile(note);
+    struct Case {
+        const char* name;
+        TFaultPoint point;
+        std::size_t call;
+        const char16_t* error;
+    };
+    const Case cases[] = {
+        {"write of the header", TFaultPoint::Write, 1, u"Ошибка записи в файл"},
+        {"write of the third block", TFaultPoint::Write, 4, u"Ошибка записи в файл"},
+        {"sync", TFaultPoint::Sync, 1, u"Не удаётся записать файл на диск"},
+        {"close", TFaultPoint::Close, 1, u"Ошибка при закрытии файла"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetFrame();
+        const auto beside = [&](const path& file) {
+            return file.parent_path() == dir.path() && file != note;
+        };
+        WithFault(c.point, beside, c.call, ENOSPC, [&] {
+            runner.Run([&] {
+                WriteNoteFile(note, TNoteTarget::ReplaceFile, newText, key, keyIndex, 5, {});
+            });
+        });
+        ExpectOnlyMessage(FileErrorText(c.error, note, ENOSPC));
+        EXPECT_TRUE(ReadFile(note) == old);
+        EXPECT_EQ(TreeListing(dir.path()), std::set<std::string>{"note.zor5"})
+            << "no temporary file left";
+    }
+    // And the next save goes through.
+    runner.Run(
+        [&] { WriteNoteFile(note, TNoteTarget::ReplaceFile, newText, key, keyIndex, 5, {}); });
+    TNoteReader reader(note);
+    ASSERT_EQ(reader.Check(key, 5), TNoteCheck::Note);
+    EXPECT_TRUE(reader.ReadText(key, keyIndex, 5, {}) == newText);
+}
+
+TEST_F(InjectedFaults, KeyFileSaveReportsAFailingWriteOrClose) {
+    for (TFaultPoint point : {TFaultPoint::Write, TFaultPoint::Close}) {
+        ResetFrame();
+        const path keyFile = dir / (point == TFaultPoint::Write ? "w.txt" : "c.txt");
+        frame.fileAnswers = {keyFile};
+        WithFault(point, Is(keyFile), 1, EIO, [&] { runner.Run([&] { SaveKeyFile(frame); }); });
+        ExpectOnlyMessage(FileErrorText(
+            point == TFaultPoint::Write ? u"Ошибка записи в файл" : u"Ошибка при закрытии файла",
+            keyFile, EIO));
+        EXPECT_FALSE(frame.busy);
+        EXPECT_TRUE(frame.keyText == u"тестовый ключ");
+    }
+}
+
+}  // namespace
+}  // namespace kelmora::testing
