@@ -28,7 +28,8 @@ bool Confirmed(TRunState& state, ICommandFrame& frame, std::u16string_view quest
     // A dialog that never showed must not pass on the answer of the last one.
     state.WipeConfirmed = false;
     frame.ConfirmWipe();
-    return state.WipeConfirmed;
+    // The main window closed while the question was open: nothing is to be touched.
+    return state.WipeConfirmed && !frame.StopRequested();
 }
 
 // The folder's own name, also when the path ends in a separator.

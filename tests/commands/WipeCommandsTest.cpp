@@ -571,6 +571,21 @@ TEST_F(WipeFolderTest, ClosingTheWindowStopsBetweenSmallFiles) {
     EXPECT_EQ(ReadFile(dir / "T" / "f2"), "small") << "the file after the close is untouched";
 }
 
+// A close of the main window while the question is open answers it: nothing is touched.
+TEST_F(WipeFolderTest, ClosingTheWindowDuringTheQuestionTouchesNothing) {
+    Make(dir / "Q" / "f", "keep");
+    std::filesystem::create_symlink(dir / "Q" / "f", dir / "Q" / "a-link");
+    frame.folderAnswers = {dir / "Q"};
+    frame.onConfirmWipe = [this] {
+        state.WipeConfirmed = true;
+        frame.stopRequested = true;
+    };
+    Run(WipeFolder);
+    EXPECT_TRUE(frame.messages.empty());
+    EXPECT_EQ(TreeListing(dir / "Q"), (std::set<std::string>{"a-link", "f"}));
+    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FolderWiped));
+}
+
 TEST_F(WipeFolderTest, EmptyFolderIsRemoved) {
     std::filesystem::create_directory(dir / "empty");
     frame.folderAnswers = {dir / "empty" / ""};

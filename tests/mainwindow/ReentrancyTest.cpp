@@ -817,14 +817,15 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
             QVERIFY(!stopped.tree.contains("back/src/sub/"));
             break;
         case cmWipeFile:
-            QCOMPARE(stopped.messages, QStringList{fileStopped});
+            // A close at the confirmation answers it: nothing is touched and nothing said.
+            QCOMPARE(stopped.messages, hook == hkConfirm ? QStringList{} : QStringList{fileStopped});
             // At the confirmation nothing is overwritten; at the poll the 201st block still is.
             QVERIFY(stopped.tree.at("victim.bin") ==
                     (hook == hkConfirm ? Pattern(250 * kBlock + 9, 4) : wiped));
             QVERIFY(stopped.tree.at("bystander.txt") == "stays");
             break;
         case cmWipeFolder:
-            QCOMPARE(stopped.messages, QStringList{treeStopped});
+            QCOMPARE(stopped.messages, hook == hkConfirm ? QStringList{} : QStringList{treeStopped});
             QVERIFY(stopped.tree.contains("doomed/"));
             QCOMPARE(stopped.tree.contains("doomed/a.txt"), hook == hkConfirm);
             QVERIFY(stopped.tree.at("doomed/b.bin") ==

@@ -44,7 +44,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 std::set<std::string> TreeListing(const std::filesystem::path& root) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        names.insert(std::filesystem::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+        // Lexically: resolving would name a link after its target, and fail on deep trees.
+        names.insert(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
     }
     return names;
 }
