@@ -23,7 +23,13 @@ namespace {
 
 constexpr int kDepth = 5000;
 constexpr int kEntries = 200000;
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer keeps freed memory in quarantine and adds its shadow: the bound
+// still catches memory that grows with the tree, not the sanitizer's own.
+constexpr std::int64_t kMemoryBound = std::int64_t{1} << 30;
+#else
 constexpr std::int64_t kMemoryBound = 200 << 20;
+#endif
 
 // A folder's own entries, read through an open folder: name (folders with "/") -> content.
 std::map<std::string, std::string> EntriesOf(int folder) {
