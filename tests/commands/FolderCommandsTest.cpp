@@ -27,24 +27,7 @@ using Command = void (*)(TRunState&, ICommandFrame&);
 
 constexpr std::size_t kBlock = 12288;
 
-// One entry of a tree: a name ending in "/" is a folder, anything else a file.
-struct Entry {
-    std::string name;
-    std::string content;
-};
 
-void MakeTree(const path& root, const std::vector<Entry>& entries) {
-    std::filesystem::create_directories(root);
-    for (const Entry& e : entries) {
-        const path at = root / e.name;
-        if (e.name.ends_with('/')) {
-            std::filesystem::create_directories(at);
-        } else {
-            std::filesystem::create_directories(at.parent_path());
-            WriteFile(at, e.content);
-        }
-    }
-}
 
 // Every entry below `root` with its content, folders ending in "/"; links are not followed.
 std::map<std::string, std::string> TreeContents(const path& root) {

@@ -31,18 +31,6 @@ std::string Utf8(std::u16string_view text) {
     return Utf16ToUtf8(text);
 }
 
-void MakeTree(const path& root, const std::vector<Entry>& entries) {
-    std::filesystem::create_directories(root);
-    for (const Entry& e : entries) {
-        const path at = root / e.name;
-        if (e.name.ends_with('/')) {
-            std::filesystem::create_directories(at);
-        } else {
-            std::filesystem::create_directories(at.parent_path());
-            WriteFile(at, e.content);
-        }
-    }
-}
 
 std::map<std::string, std::string> TreeHashes(const path& root) {
     std::map<std::string, std::string> tree;

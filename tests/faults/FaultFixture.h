@@ -31,12 +31,6 @@ std::u16string FileErrorText(std::u16string_view what, const path& file, int err
 std::string HashOf(const path& file);
 std::string Utf8(std::u16string_view text);
 
-// One entry of a tree: a name ending in "/" is a folder, anything else a file.
-struct Entry {
-    std::string name;
-    std::string content;
-};
-void MakeTree(const path& root, const std::vector<Entry>& entries);
 
 // Every entry below `root`, links as themselves (never followed), folders ending in "/",
 // with the SHA-256 of each regular file and the target of each link.

@@ -35,6 +35,19 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+void MakeTree(const std::filesystem::path& root, const std::vector<Entry>& entries) {
+    std::filesystem::create_directories(root);
+    for (const Entry& e : entries) {
+        const std::filesystem::path at = root / e.name;
+        if (e.name.ends_with('/')) {
+            std::filesystem::create_directories(at);
+        } else {
+            std::filesystem::create_directories(at.parent_path());
+            WriteFile(at, e.content);
+        }
+    }
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelmora::testing {
 
@@ -25,6 +26,14 @@ private:
 };
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+// One entry of a test tree: a name ending in "/" is a folder, anything else a file.
+struct Entry {
+    std::string name;
+    std::string content;
+};
+// Makes `root` and every entry below it, with the folders the names pass through.
+void MakeTree(const std::filesystem::path& root, const std::vector<Entry>& entries);
 std::string ReadFile(const std::filesystem::path& path);
 // Every path below a folder, relative to it, folders included.
 std::set<std::string> TreeListing(const std::filesystem::path& root);
