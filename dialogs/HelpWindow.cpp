@@ -2,17 +2,15 @@
 
 #include <QDesktopServices>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QUrl>
 #include <utility>
 
 #include "dialogs/HelpText.h"
 #include "platform/LegacyFont.h"
+#include "platform/CentreOnScreen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -81,12 +79,7 @@ TForm2::TForm2(QWidget* owner, TUrlOpener openUrl)
     connect(But3, &QPushButton::clicked, this, &TForm2::But3Click);
 
     // Centred on the screen rather than over the owner.
-    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                 screen->availableGeometry())
-                 .topLeft());
-    }
+    CentreOnScreen(this, owner);
 }
 
 void TForm2::but1Click() {

@@ -3,18 +3,16 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
 #include <QTextOption>
 
 #include "dialogs/AnswerPanel.h"
 #include "platform/LegacyFont.h"
+#include "platform/CentreOnScreen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -116,12 +114,7 @@ TForm4::TForm4(TRunState& state, QWidget* owner)
     connect(Panel2, &TAnswerPanel::clicked, this, &TForm4::Panel2Click);
 
     // Centred on the screen rather than over the owner.
-    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                 screen->availableGeometry())
-                 .topLeft());
-    }
+    CentreOnScreen(this, owner);
 }
 
 void TForm4::showEvent(QShowEvent* event) {

@@ -1,14 +1,12 @@
 #include "SavePrompt.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
-#include <QStyle>
 
 #include "dialogs/AnswerPanel.h"
 #include "platform/LegacyFont.h"
+#include "platform/CentreOnScreen.h"
 
 namespace kelmora {
 
@@ -65,13 +63,8 @@ TForm6::TForm6(TRunState& state, QWidget* owner)
     connect(Panel2, &TAnswerPanel::clicked, this, &TForm6::Panel2Click);
     connect(Panel3, &TAnswerPanel::clicked, this, &TForm6::Panel3Click);
 
-    // Centred on the screen, not over the notepad.
-    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                 screen->availableGeometry())
-                 .topLeft());
-    }
+    // Centred on the screen rather than over the owner.
+    CentreOnScreen(this, owner);
 }
 
 void TForm6::Panel1Click() {
