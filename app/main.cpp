@@ -11,10 +11,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kelmora"));
     QApplication::setOrganizationName(QStringLiteral("Kelmora"));
 
-    kelmora::TDesktopDialogs dialogs;
-    kelmora::TApplicationKeyState keys;
-    kelmora::TDesktopKeepAwake keepAwake;
-    kelmora::TForm1 window({dialogs, keys, keepAwake, {}});
+    kelmora::DesktopDialogs dialogs;
+    kelmora::ApplicationKeyState keys;
+    kelmora::DesktopKeepAwake keepAwake;
+    kelmora::MainWindow window({dialogs, keys, keepAwake, {}});
     window.show();
     return app.exec();
 }

@@ -23,8 +23,8 @@ std::u16string CyrillicKey(std::size_t characters) {
     return key;
 }
 
-const TKeyMaterial& Key(std::size_t characters) {
-    static std::vector<std::pair<std::size_t, TKeyMaterial>> cache;
+const KeyMaterial& Key(std::size_t characters) {
+    static std::vector<std::pair<std::size_t, KeyMaterial>> cache;
     for (auto& [n, m] : cache) if (n == characters) return m;
     cache.emplace_back(characters, *PrepareKeyMaterial(CyrillicKey(characters)));
     return cache.back().second;
@@ -32,11 +32,11 @@ const TKeyMaterial& Key(std::size_t characters) {
 
 // Full 12288-byte blocks at a strength, streamed as a file body would be.
 void BM_TransformBlock(benchmark::State& state) {
-    const TKeyMaterial& key = Key(static_cast<std::size_t>(state.range(1)));
+    const KeyMaterial& key = Key(static_cast<std::size_t>(state.range(1)));
     const int strength = static_cast<int>(state.range(0));
     std::vector<std::uint8_t> block(kDataBlockSize, 0x5A);
     std::int32_t keyIndex = 0;
-    TBodyTransform body(key, keyIndex, strength, std::int64_t{1} << 40);
+    BodyTransform body(key, keyIndex, strength, std::int64_t{1} << 40);
     for (auto _ : state) {
         body.Block(block.data(), kDataBlockSize);
         benchmark::DoNotOptimize(block.data());
@@ -49,12 +49,12 @@ BENCHMARK(BM_TransformBlock)->ArgNames({"strength", "key_chars"})
 
 // A 256 MiB body through the calling order, one-block key against a 1,200,000-char key.
 void BM_Body256MiB(benchmark::State& state) {
-    const TKeyMaterial& key = Key(static_cast<std::size_t>(state.range(0)));
+    const KeyMaterial& key = Key(static_cast<std::size_t>(state.range(0)));
     const std::int64_t length = std::int64_t{256} << 20;
     std::vector<std::uint8_t> block(kDataBlockSize, 0x33);
     for (auto _ : state) {
         std::int32_t keyIndex = 0;
-        TBodyTransform body(key, keyIndex, 5, length);
+        BodyTransform body(key, keyIndex, 5, length);
         for (std::int64_t at = 0; at < length; at += kDataBlockSize) body.Block(block.data(), kDataBlockSize);
         benchmark::DoNotOptimize(block.data());
     }

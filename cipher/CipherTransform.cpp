@@ -11,14 +11,14 @@ namespace kelmora {
 
 namespace {
 
-constexpr std::array<TStrengthCounts, kStrengthCount> kStrengthTable = {{
+constexpr std::array<PassCounts, kStrengthCount> kStrengthTable = {{
     {1, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 2}, {5, 3},
 }};
 
 // Passes are gathered and applied together; this many at a time.
 constexpr int kRunBatch = 64;
 
-std::int32_t StepValue(const TKeyMaterial& key, std::int32_t p) {
+std::int32_t StepValue(const KeyMaterial& key, std::int32_t p) {
     const std::uint8_t* d = key.KeyDigits.data();
     const std::int32_t s = 100 * d[p] + 10 * d[p + 137] + d[p + 348];
     return s == 0 ? 169 : s;
@@ -27,7 +27,7 @@ std::int32_t StepValue(const TKeyMaterial& key, std::int32_t p) {
 // Collects the start offsets of passes and applies them to a target in batches.
 class PassBatch {
 public:
-    PassBatch(const TKeyMaterial& key, std::uint8_t* target, int n)
+    PassBatch(const KeyMaterial& key, std::uint8_t* target, int n)
         : masks_(key.BitMasks.data()), target_(target), n_(static_cast<std::size_t>(n)) {}
     ~PassBatch() { Flush(); }
 
@@ -50,7 +50,7 @@ private:
 };
 
 // With one key block, the repeats of a full data block each read one combined table.
-bool WalkWithFullBlockMasks(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyIndex,
+bool WalkWithFullBlockMasks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
                             std::uint8_t* data, int n) {
     if (key.KeyBlockCount != 1 || n != kDataBlockSize) return false;
     const SecureBytes& table = key.FullBlockMasks[static_cast<std::size_t>(run.PassCount)];
@@ -70,7 +70,7 @@ bool WalkWithFullBlockMasks(TCipherRun& run, const TKeyMaterial& key, std::int32
 }
 
 // The walk of one data block over every key block, adding its passes to `batch`.
-void WalkKeyBlocks(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyIndex, int n,
+void WalkKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex, int n,
                    PassBatch& batch) {
     for (std::int32_t k = 0; k < key.KeyBlockCount; ++k) {
         for (std::int32_t r = 0; r < run.RepeatCount; ++r) {
@@ -92,7 +92,7 @@ void WalkKeyBlocks(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyIn
 
 }  // namespace
 
-TStrengthCounts StrengthCounts(int strength) {
+PassCounts StrengthCounts(int strength) {
     assert(strength >= 0 && strength < kStrengthCount);
     return kStrengthTable[static_cast<std::size_t>(std::clamp(strength, 0, kStrengthCount - 1))];
 }
@@ -102,7 +102,7 @@ std::int32_t ShortPassCount(std::int64_t bodyLength) {
     return static_cast<std::int32_t>(kKeyBlockDigits / bodyLength);
 }
 
-void PrepareTransformTables(TKeyMaterial& key) {
+void PrepareTransformTables(KeyMaterial& key) {
     const std::size_t length = key.KeyDigits.size();
     key.BitMasks.resize(length);
     for (std::size_t i = 0; i < length; ++i) {
@@ -123,27 +123,27 @@ void PrepareTransformTables(TKeyMaterial& key) {
     }
 }
 
-std::int32_t FlipBytes(const TKeyMaterial& key, std::uint8_t* data, int n, std::int32_t index) {
+std::int32_t FlipBytes(const KeyMaterial& key, std::uint8_t* data, int n, std::int32_t index) {
     XorMaskRuns(data, static_cast<std::size_t>(n), key.BitMasks.data(), &index, 1);
     return index + n;
 }
 
-TCipherRun MakeCipherRun(int strength) {
-    const TStrengthCounts counts = StrengthCounts(strength);
-    TCipherRun run;
+CipherRun MakeCipherRun(int strength) {
+    const PassCounts counts = StrengthCounts(strength);
+    CipherRun run;
     run.PassCount = counts.PassCount;
     run.RepeatCount = counts.RepeatCount;
     return run;
 }
 
-void StartKeyIndex(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyIndex) {
+void StartKeyIndex(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex) {
     const std::uint8_t* d = key.KeyDigits.data();
     KeyIndex = 100 * d[1764] + 10 * d[15392] + d[7468];
     run.IndexLimit = kKeyBlockDigits;
     run.BlockCounter = 0;
 }
 
-void TransformBlock(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyIndex,
+void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
                     std::uint8_t* data, int n) {
     assert(key.Ready() && n >= 1 && n <= kDataBlockSize);
     if (run.BlockCounter > 0) {
@@ -178,7 +178,7 @@ void TransformBlock(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyI
     for (int j = 0; j < n; ++j) data[j] ^= mask[j];
 }
 
-TBodyTransform::TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
+BodyTransform::BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
                                std::int64_t bodyLength)
     : key_(key), keyIndex_(keyIndex), run_(MakeCipherRun(strength)) {
     // An empty body is never transformed; it needs no pass count.
@@ -186,14 +186,14 @@ TBodyTransform::TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, 
     StartKeyIndex(run_, key_, keyIndex_);
 }
 
-TBodyTransform::TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, TCipherRun run)
+BodyTransform::BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, CipherRun run)
     : key_(key), keyIndex_(keyIndex), run_(std::move(run)) {
     StartKeyIndex(run_, key_, keyIndex_);
 }
 
-void TransformBody(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
+void TransformBody(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
                    std::uint8_t* data, std::int64_t length) {
-    TBodyTransform body(key, keyIndex, strength, length);
+    BodyTransform body(key, keyIndex, strength, length);
     for (std::int64_t at = 0; at < length; at += kDataBlockSize) {
         body.Block(data + at, static_cast<int>(std::min<std::int64_t>(kDataBlockSize, length - at)));
     }

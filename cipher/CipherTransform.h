@@ -8,7 +8,7 @@
 namespace kelmora {
 
 // Pass count and repeat count of a strength 0 to 5.
-struct TStrengthCounts {
+struct PassCounts {
     std::int32_t PassCount;
     std::int32_t RepeatCount;
 };
@@ -16,19 +16,19 @@ struct TStrengthCounts {
 inline constexpr int kStrengthCount = 6;
 inline constexpr int kStrongestStrength = 5;
 
-TStrengthCounts StrengthCounts(int strength);
+PassCounts StrengthCounts(int strength);
 
 // Pass count for a body of 1 to 12287 bytes: as many passes as one key block's digits allow.
 std::int32_t ShortPassCount(std::int64_t bodyLength);
 
-// Fills the tables derived from KeyDigits and KeyBlockCount (see TKeyMaterial).
-void PrepareTransformTables(TKeyMaterial& key);
+// Fills the tables derived from KeyDigits and KeyBlockCount (see KeyMaterial).
+void PrepareTransformTables(KeyMaterial& key);
 
 // Flips, in byte j of data, the bit numbered by the key digit at index + j; returns index + n.
-std::int32_t FlipBytes(const TKeyMaterial& key, std::uint8_t* data, int n, std::int32_t index);
+std::int32_t FlipBytes(const KeyMaterial& key, std::uint8_t* data, int n, std::int32_t index);
 
 // The walk state of one body's transform, besides the program's running KeyIndex.
-struct TCipherRun {
+struct CipherRun {
     std::int32_t PassCount = 1;
     std::int32_t RepeatCount = 1;
     std::int32_t IndexLimit = kKeyBlockDigits;
@@ -42,35 +42,35 @@ struct TCipherRun {
 };
 
 // A cipher run with the counts of a strength, before the short-body rule.
-TCipherRun MakeCipherRun(int strength);
+CipherRun MakeCipherRun(int strength);
 
 // KeyIndex := the start position that three key digits give (0 to 777); resets the walk.
-void StartKeyIndex(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyIndex);
+void StartKeyIndex(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex);
 
 // Transforms one data block of 1 to 12288 bytes in place and moves KeyIndex on. The same
 // call decrypts what it encrypted, block for block.
-void TransformBlock(TCipherRun& run, const TKeyMaterial& key, std::int32_t& KeyIndex,
+void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
                     std::uint8_t* data, int n);
 
 // The calling order for one body of a known length: the strength's counts, the short-body
 // pass count, StartKeyIndex, then TransformBlock on each block as the caller streams them.
-class TBodyTransform {
+class BodyTransform {
 public:
-    TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
+    BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
                    std::int64_t bodyLength);
     // With counts the caller settled (a reader that takes the short-body count from a raw
     // character count).
-    TBodyTransform(const TKeyMaterial& key, std::int32_t& keyIndex, TCipherRun run);
+    BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, CipherRun run);
     void Block(std::uint8_t* data, int n) { TransformBlock(run_, key_, keyIndex_, data, n); }
 
 private:
-    const TKeyMaterial& key_;
+    const KeyMaterial& key_;
     std::int32_t& keyIndex_;
-    TCipherRun run_;
+    CipherRun run_;
 };
 
 // Transforms a whole body held in memory, cut into data blocks of 12288 bytes.
-void TransformBody(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
+void TransformBody(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
                    std::uint8_t* data, std::int64_t length);
 
 }  // namespace kelmora

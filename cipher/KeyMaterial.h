@@ -45,7 +45,7 @@ private:
 // 1 << digit for every element, so a pass is one exclusive-or per byte; with a single key
 // block, FullBlockMasks[p] holds at i the combined mask of p passes over a full data block
 // starting at i, so all passes of one repeat are one exclusive-or per byte.
-struct TKeyMaterial {
+struct KeyMaterial {
     SecureBytes KeyDigits;
     std::int32_t KeyBlockCount = 0;
     SecureBytes BitMasks;
@@ -56,8 +56,8 @@ struct TKeyMaterial {
 
 // The key material as the run state keeps it; KeyFailed tells that the last preparation
 // found no usable character.
-struct TKeyState {
-    TKeyMaterial Material;
+struct KeyState {
+    KeyMaterial Material;
     bool KeyFailed = false;
 };
 

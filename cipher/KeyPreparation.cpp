@@ -209,7 +209,7 @@ std::u16string detail::StretchAndGroup(std::u16string_view stripped) {
     return std::u16string(grouped.begin(), grouped.end());
 }
 
-std::optional<TKeyMaterial> PrepareKeyMaterial(std::u16string_view keyText) {
+std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText) {
     ScrubbedVector<char16_t> stripped;
     stripped.reserve(keyText.size());
     for (char16_t u : keyText) {
@@ -248,7 +248,7 @@ std::optional<TKeyMaterial> PrepareKeyMaterial(std::u16string_view keyText) {
     const std::size_t blockCount = fullBlocks + (partial ? 1 : 0);
 
     // Step 12: each block twice in a row, then one more digit, copy of the one 118 before.
-    TKeyMaterial material;
+    KeyMaterial material;
     const std::size_t length = blockCount * kKeyBlockStride + 1;
     material.KeyDigits.resize(length);
     for (std::size_t k = 0; k < blockCount; ++k) {

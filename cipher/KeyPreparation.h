@@ -11,7 +11,7 @@ namespace kelmora {
 // Turns a key text (UTF-16 code units, as the key box gives them) into key material.
 // Blanks, carriage returns and line feeds are not part of the key. Returns nothing when
 // the text holds no usable character.
-std::optional<TKeyMaterial> PrepareKeyMaterial(std::u16string_view keyText);
+std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText);
 
 namespace detail {
 // The stretching, padding to whole groups of 113 and group reordering, on a key text

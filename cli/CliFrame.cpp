@@ -41,80 +41,80 @@ std::optional<std::filesystem::path> TakeOnce(std::optional<std::filesystem::pat
 
 }  // namespace
 
-std::u16string_view StatusLabelText(TStatusLabel label) {
+std::u16string_view StatusLabelText(StatusLabel label) {
     switch (label) {
-        case TStatusLabel::Done:
+        case StatusLabel::Done:
             return u"Всё! Готово";
-        case TStatusLabel::FileWiped:
+        case StatusLabel::FileWiped:
             return u"Файл удалён";
-        case TStatusLabel::FolderWiped:
+        case StatusLabel::FolderWiped:
             return u"Папка удалена";
     }
     return u"";
 }
 
-TCliFrame::TCliFrame(TRunState& state, TFrameAnswers answers, std::u16string keyText)
+CliFrame::CliFrame(RunState& state, FrameAnswers answers, std::u16string keyText)
     : state_(state),
       answers_(std::move(answers)),
       key_(std::move(keyText)),
       progress_(answers_.Progress && !answers_.Quiet) {}
 
-TCliFrame::~TCliFrame() {
-    TSecretText::Scrub(key_);
+CliFrame::~CliFrame() {
+    SecretText::Scrub(key_);
 }
 
-void TCliFrame::SetKeyText(std::u16string_view text) {
-    TSecretText::Scrub(key_);
+void CliFrame::SetKeyText(std::u16string_view text) {
+    SecretText::Scrub(key_);
     key_ = std::u16string(text);
 }
 
-void TCliFrame::SetStatusVisible(TStatusLabel label, bool visible) {
+void CliFrame::SetStatusVisible(StatusLabel label, bool visible) {
     if (visible) succeeded_ = label;
 }
 
-void TCliFrame::SetCounters(std::u16string_view line1, std::u16string_view line2) {
+void CliFrame::SetCounters(std::u16string_view line1, std::u16string_view line2) {
     if (answers_.Quiet) return;
     progress_.Clear();
     PrintError(line1);
     PrintError(line2);
 }
 
-bool TCliFrame::StopKeyHeld() {
+bool CliFrame::StopKeyHeld() {
     LetEventsThrough();
     return StopSignalled();
 }
 
-bool TCliFrame::StopRequested() {
+bool CliFrame::StopRequested() {
     return StopSignalled();
 }
 
-void TCliFrame::Message(std::u16string_view text) {
+void CliFrame::Message(std::u16string_view text) {
     progress_.Clear();
     if (text.starts_with(u"Процесс прерван")) reportedStop_ = true;
     PrintError(text);
 }
 
-std::optional<std::filesystem::path> TCliFrame::OpenFileDialog(
-    TFileDialog, std::u16string_view, std::optional<std::filesystem::path>) {
+std::optional<std::filesystem::path> CliFrame::OpenFileDialog(
+    FileDialog, std::u16string_view, std::optional<std::filesystem::path>) {
     return TakeOnce(answers_.OpenFile);
 }
 
-std::optional<std::filesystem::path> TCliFrame::SaveFileDialog(
-    TFileDialog, std::u16string_view, std::optional<std::filesystem::path>) {
+std::optional<std::filesystem::path> CliFrame::SaveFileDialog(
+    FileDialog, std::u16string_view, std::optional<std::filesystem::path>) {
     return TakeOnce(answers_.SaveFile);
 }
 
-std::optional<std::filesystem::path> TCliFrame::BrowseFolder(std::u16string_view,
+std::optional<std::filesystem::path> CliFrame::BrowseFolder(std::u16string_view,
                                                              const std::filesystem::path&) {
     // "Выберите папку" first, then "Сохраните папку".
     return TakeOnce(++folderBrowses_ == 1 ? answers_.SourceFolder : answers_.OutputParent);
 }
 
-void TCliFrame::ConfirmWipe() {
+void CliFrame::ConfirmWipe() {
     state_.WipeConfirmed = answers_.ConfirmWithoutAsking || AskWipeQuestion();
 }
 
-bool TCliFrame::AskWipeQuestion() {
+bool CliFrame::AskWipeQuestion() {
     bool owned = false;
     const int terminal = OpenQuestionTerminal(owned);
     if (terminal < 0) {
@@ -125,10 +125,10 @@ bool TCliFrame::AskWipeQuestion() {
     PrintError(state_.WipeQuestion);
     const std::string prompt =
         "Проходов затирания: " + std::to_string(state_.WipePasses) + ". Удалить? [д/н] ";
-    TSecretBytes answer;
-    const TLineResult result = ReadTerminalLine(terminal, prompt, /*echo=*/true, answer);
+    SecretBytes answer;
+    const LineResult result = ReadTerminalLine(terminal, prompt, /*echo=*/true, answer);
     if (owned) ::close(terminal);
-    if (result != TLineResult::Line) {
+    if (result != LineResult::Line) {
         PrintError("");
         return false;
     }

@@ -11,8 +11,8 @@
 namespace kelmora::cli {
 
 // How the frame answers what the window would ask the user.
-struct TFrameAnswers {
-    TOptions Options;
+struct FrameAnswers {
+    CommandOptions Options;
     // The file dialogs (a file with -o): the input to open and the name to save under.
     std::optional<std::filesystem::path> OpenFile;
     std::optional<std::filesystem::path> SaveFile;
@@ -27,16 +27,16 @@ struct TFrameAnswers {
 // The window as the commands see it, on a terminal: messages and counters on standard
 // error, progress as one line there, Ctrl-C as the stop key, the dialogs answered from the
 // command line and the wipe question asked on the terminal.
-class TCliFrame final : public ICommandFrame {
+class CliFrame final : public ICommandFrame {
   public:
-    TCliFrame(TRunState& state, TFrameAnswers answers, std::u16string keyText);
-    ~TCliFrame() override;
-    TCliFrame(const TCliFrame&) = delete;
-    TCliFrame& operator=(const TCliFrame&) = delete;
+    CliFrame(RunState& state, FrameAnswers answers, std::u16string keyText);
+    ~CliFrame() override;
+    CliFrame(const CliFrame&) = delete;
+    CliFrame& operator=(const CliFrame&) = delete;
 
     // The command showed one of its success labels.
     bool Succeeded() const { return succeeded_.has_value(); }
-    std::optional<TStatusLabel> SuccessLabel() const { return succeeded_; }
+    std::optional<StatusLabel> SuccessLabel() const { return succeeded_; }
     // The command said it was stopped.
     bool ReportedStop() const { return reportedStop_; }
     // Removes the progress line.
@@ -48,9 +48,9 @@ class TCliFrame final : public ICommandFrame {
     void SetKeyModified(bool modified) override { keyModified_ = modified; }
     void SetKeyReadOnly(bool) override {}
 
-    TOptions Options() override { return answers_.Options; }
+    CommandOptions Options() override { return answers_.Options; }
 
-    void SetStatusVisible(TStatusLabel label, bool visible) override;
+    void SetStatusVisible(StatusLabel label, bool visible) override;
     void SetCounters(std::u16string_view line1, std::u16string_view line2) override;
     void SetCounterPanelVisible(bool) override {}
 
@@ -65,10 +65,10 @@ class TCliFrame final : public ICommandFrame {
 
     void Message(std::u16string_view text) override;
     std::optional<std::filesystem::path> OpenFileDialog(
-        TFileDialog dialog, std::u16string_view filter,
+        FileDialog dialog, std::u16string_view filter,
         std::optional<std::filesystem::path> fileName) override;
     std::optional<std::filesystem::path> SaveFileDialog(
-        TFileDialog dialog, std::u16string_view filter,
+        FileDialog dialog, std::u16string_view filter,
         std::optional<std::filesystem::path> fileName) override;
     std::optional<std::filesystem::path> BrowseFolder(
         std::u16string_view prompt, const std::filesystem::path& preselect) override;
@@ -77,17 +77,17 @@ class TCliFrame final : public ICommandFrame {
   private:
     bool AskWipeQuestion();
 
-    TRunState& state_;
-    TFrameAnswers answers_;
+    RunState& state_;
+    FrameAnswers answers_;
     std::u16string key_;
     bool keyModified_ = true;
-    std::optional<TStatusLabel> succeeded_;
+    std::optional<StatusLabel> succeeded_;
     bool reportedStop_ = false;
     int folderBrowses_ = 0;
-    TProgressMeter progress_;
+    ProgressMeter progress_;
 };
 
 // The text of a status label, as the window shows it.
-std::u16string_view StatusLabelText(TStatusLabel label);
+std::u16string_view StatusLabelText(StatusLabel label);
 
 }  // namespace kelmora::cli

@@ -8,7 +8,7 @@ namespace kelmora::cli {
 
 namespace {
 
-enum class TOptionId {
+enum class OptionId {
     Strength,
     Form,
     KeepExtension,
@@ -22,49 +22,49 @@ enum class TOptionId {
     Version
 };
 
-struct TOptionSpec {
+struct OptionSpec {
     std::string_view name;
-    TOptionId id;
+    OptionId id;
     bool takesValue;
     bool encrypt, decrypt, wipe;  // the subcommands it belongs to
 };
 
-constexpr std::array<TOptionSpec, 14> kOptions{{
-    {"--strength", TOptionId::Strength, true, true, true, false},
-    {"--form", TOptionId::Form, true, true, true, false},
-    {"--keep-extension", TOptionId::KeepExtension, false, true, false, false},
-    {"-o", TOptionId::Output, true, true, true, false},
-    {"--output", TOptionId::Output, true, true, true, false},
-    {"--key-file", TOptionId::KeyFile, true, true, true, false},
-    {"--key-stdin", TOptionId::KeyStdin, false, true, true, false},
-    {"--passes", TOptionId::Passes, true, false, false, true},
-    {"--yes", TOptionId::Yes, false, false, false, true},
-    {"--quiet", TOptionId::Quiet, false, true, true, true},
-    {"-q", TOptionId::Quiet, false, true, true, true},
-    {"--help", TOptionId::Help, false, true, true, true},
-    {"-h", TOptionId::Help, false, true, true, true},
-    {"--version", TOptionId::Version, false, true, true, true},
+constexpr std::array<OptionSpec, 14> kOptions{{
+    {"--strength", OptionId::Strength, true, true, true, false},
+    {"--form", OptionId::Form, true, true, true, false},
+    {"--keep-extension", OptionId::KeepExtension, false, true, false, false},
+    {"-o", OptionId::Output, true, true, true, false},
+    {"--output", OptionId::Output, true, true, true, false},
+    {"--key-file", OptionId::KeyFile, true, true, true, false},
+    {"--key-stdin", OptionId::KeyStdin, false, true, true, false},
+    {"--passes", OptionId::Passes, true, false, false, true},
+    {"--yes", OptionId::Yes, false, false, false, true},
+    {"--quiet", OptionId::Quiet, false, true, true, true},
+    {"-q", OptionId::Quiet, false, true, true, true},
+    {"--help", OptionId::Help, false, true, true, true},
+    {"-h", OptionId::Help, false, true, true, true},
+    {"--version", OptionId::Version, false, true, true, true},
 }};
 
-std::string_view CommandName(TCliCommand command) {
+std::string_view CommandName(CliCommand command) {
     switch (command) {
-        case TCliCommand::Encrypt:
+        case CliCommand::Encrypt:
             return "encrypt";
-        case TCliCommand::Decrypt:
+        case CliCommand::Decrypt:
             return "decrypt";
-        case TCliCommand::Wipe:
+        case CliCommand::Wipe:
             return "wipe";
     }
     return "";
 }
 
-bool BelongsTo(const TOptionSpec& spec, TCliCommand command) {
+bool BelongsTo(const OptionSpec& spec, CliCommand command) {
     switch (command) {
-        case TCliCommand::Encrypt:
+        case CliCommand::Encrypt:
             return spec.encrypt;
-        case TCliCommand::Decrypt:
+        case CliCommand::Decrypt:
             return spec.decrypt;
-        case TCliCommand::Wipe:
+        case CliCommand::Wipe:
             return spec.wipe;
     }
     return false;
@@ -78,65 +78,65 @@ std::optional<int> NumberAmong(std::string_view text, std::initializer_list<int>
     return std::nullopt;
 }
 
-void Apply(TCliOptions& options, TOptionId id, std::string_view name, const std::string& value) {
+void Apply(CliOptions& options, OptionId id, std::string_view name, const std::string& value) {
     switch (id) {
-        case TOptionId::Strength: {
+        case OptionId::Strength: {
             const auto n = NumberAmong(value, {0, 1, 2, 3, 4, 5});
             if (!n)
-                throw TUsageError("--strength: ожидается число от 0 до 5, получено \"" + value +
+                throw UsageError("--strength: ожидается число от 0 до 5, получено \"" + value +
                                   "\"");
             options.Strength = *n;
             break;
         }
-        case TOptionId::Form:
+        case OptionId::Form:
             if (value == "binary")
-                options.Form = TCliForm::Binary;
+                options.Form = CliForm::Binary;
             else if (value == "text")
-                options.Form = TCliForm::Text;
+                options.Form = CliForm::Text;
             else if (value == "digits")
-                options.Form = TCliForm::Digits;
+                options.Form = CliForm::Digits;
             else
-                throw TUsageError("--form: ожидается binary, text или digits, получено \"" + value +
+                throw UsageError("--form: ожидается binary, text или digits, получено \"" + value +
                                   "\"");
             options.FormGiven = true;
             break;
-        case TOptionId::KeepExtension:
+        case OptionId::KeepExtension:
             options.KeepExtension = true;
             break;
-        case TOptionId::Output:
-            if (value.empty()) throw TUsageError(std::string(name) + ": пустой путь");
+        case OptionId::Output:
+            if (value.empty()) throw UsageError(std::string(name) + ": пустой путь");
             options.Output = std::filesystem::path(value);
             break;
-        case TOptionId::Passes: {
+        case OptionId::Passes: {
             const auto n = NumberAmong(value, {2, 4, 6, 8, 10});
             if (!n)
-                throw TUsageError("--passes: ожидается 2, 4, 6, 8 или 10, получено \"" + value +
+                throw UsageError("--passes: ожидается 2, 4, 6, 8 или 10, получено \"" + value +
                                   "\"");
             options.Passes = *n;
             break;
         }
-        case TOptionId::Yes:
+        case OptionId::Yes:
             options.Yes = true;
             break;
-        case TOptionId::Quiet:
+        case OptionId::Quiet:
             options.Quiet = true;
             break;
-        case TOptionId::KeyFile:
-            if (value.empty()) throw TUsageError("--key-file: пустой путь");
-            if (options.Key == TKeySource::Stdin)
-                throw TUsageError("--key-file и --key-stdin вместе не применяются");
-            options.Key = TKeySource::File;
+        case OptionId::KeyFile:
+            if (value.empty()) throw UsageError("--key-file: пустой путь");
+            if (options.Key == KeySource::Stdin)
+                throw UsageError("--key-file и --key-stdin вместе не применяются");
+            options.Key = KeySource::File;
             options.KeyFile = std::filesystem::path(value);
             break;
-        case TOptionId::KeyStdin:
-            if (options.Key == TKeySource::File)
-                throw TUsageError("--key-file и --key-stdin вместе не применяются");
-            options.Key = TKeySource::Stdin;
+        case OptionId::KeyStdin:
+            if (options.Key == KeySource::File)
+                throw UsageError("--key-file и --key-stdin вместе не применяются");
+            options.Key = KeySource::Stdin;
             break;
-        case TOptionId::Help:
+        case OptionId::Help:
             options.ShowHelp = true;
             break;
-        case TOptionId::Version:
+        case OptionId::Version:
             options.ShowVersion = true;
             break;
     }
@@ -144,9 +144,9 @@ void Apply(TCliOptions& options, TOptionId id, std::string_view name, const std:
 
 }  // namespace
 
-TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
-    TCliOptions options;
-    if (args.empty()) throw TUsageError("не указана команда");
+CliOptions ParseCliOptions(const std::vector<std::string>& args) {
+    CliOptions options;
+    if (args.empty()) throw UsageError("не указана команда");
     const std::string& first = args.front();
     if (first == "--help" || first == "-h") {
         options.ShowHelp = true;
@@ -157,13 +157,13 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
         return options;
     }
     if (first == "encrypt")
-        options.Command = TCliCommand::Encrypt;
+        options.Command = CliCommand::Encrypt;
     else if (first == "decrypt")
-        options.Command = TCliCommand::Decrypt;
+        options.Command = CliCommand::Decrypt;
     else if (first == "wipe")
-        options.Command = TCliCommand::Wipe;
+        options.Command = CliCommand::Wipe;
     else
-        throw TUsageError("неизвестная команда \"" + first + "\"");
+        throw UsageError("неизвестная команда \"" + first + "\"");
 
     std::vector<std::string> paths;
     bool optionsEnded = false;
@@ -185,11 +185,11 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
             inlineValue = arg.substr(eq + 1);
         }
         const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
-                                       [&](const TOptionSpec& s) { return s.name == name; });
+                                       [&](const OptionSpec& s) { return s.name == name; });
         if (spec == kOptions.end())
-            throw TUsageError("неизвестный параметр \"" + std::string(name) + "\"");
+            throw UsageError("неизвестный параметр \"" + std::string(name) + "\"");
         if (!BelongsTo(*spec, options.Command)) {
-            throw TUsageError("параметр " + std::string(name) + " не применяется к команде " +
+            throw UsageError("параметр " + std::string(name) + " не применяется к команде " +
                               std::string(CommandName(options.Command)));
         }
         std::string value;
@@ -198,20 +198,20 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
                 value = *inlineValue;
             } else {
                 if (i + 1 >= args.size())
-                    throw TUsageError("параметру " + std::string(name) + " нужно значение");
+                    throw UsageError("параметру " + std::string(name) + " нужно значение");
                 value = args[++i];
             }
         } else if (inlineValue) {
-            throw TUsageError("параметр " + std::string(name) + " не принимает значения");
+            throw UsageError("параметр " + std::string(name) + " не принимает значения");
         }
         Apply(options, spec->id, name, value);
     }
     if (options.ShowHelp || options.ShowVersion) return options;
-    if (paths.empty()) throw TUsageError("не указан файл или папка");
+    if (paths.empty()) throw UsageError("не указан файл или папка");
     if (paths.size() > 1)
-        throw TUsageError("лишний аргумент \"" + paths[1] +
+        throw UsageError("лишний аргумент \"" + paths[1] +
                           "\" (ключ в командной строке не принимается)");
-    if (paths.front().empty()) throw TUsageError("пустой путь");
+    if (paths.front().empty()) throw UsageError("пустой путь");
     options.Input = std::filesystem::path(paths.front());
     return options;
 }

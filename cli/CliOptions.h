@@ -8,39 +8,39 @@
 
 namespace kelmora::cli {
 
-enum class TCliCommand { Encrypt, Decrypt, Wipe };
-enum class TCliForm { Binary, Text, Digits };
+enum class CliCommand { Encrypt, Decrypt, Wipe };
+enum class CliForm { Binary, Text, Digits };
 
 // Where the key comes from. Never from the command line: other users can read it there.
-enum class TKeySource { Prompt, File, Stdin };
+enum class KeySource { Prompt, File, Stdin };
 
 // What the command line asks for, checked for everything that can be told without looking
 // at the file system.
-struct TCliOptions {
+struct CliOptions {
     bool ShowHelp = false;
     bool ShowVersion = false;
-    TCliCommand Command = TCliCommand::Encrypt;
+    CliCommand Command = CliCommand::Encrypt;
     std::filesystem::path Input;
     int Strength = 5;
-    TCliForm Form = TCliForm::Binary;
+    CliForm Form = CliForm::Binary;
     bool FormGiven = false;  // --form was given: a folder refuses it
     bool KeepExtension = false;
     std::optional<std::filesystem::path> Output;
     int Passes = 2;
     bool Yes = false;
     bool Quiet = false;
-    TKeySource Key = TKeySource::Prompt;
+    KeySource Key = KeySource::Prompt;
     std::filesystem::path KeyFile;
 };
 
 // A command line that cannot be run; what() says why, in the user's words.
-class TUsageError : public std::runtime_error {
+class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses the arguments after the program name. Throws TUsageError.
-TCliOptions ParseCliOptions(const std::vector<std::string>& args);
+// Parses the arguments after the program name. Throws UsageError.
+CliOptions ParseCliOptions(const std::vector<std::string>& args);
 
 // The short usage text for --help and after a usage error.
 std::string UsageText();

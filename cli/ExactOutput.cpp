@@ -36,12 +36,12 @@ std::set<std::string> NamesStartingWith(const std::filesystem::path& folder,
 
 }  // namespace
 
-TExactOutput::TExactOutput(std::filesystem::path output) : output_(std::move(output)) {
+ExactOutput::ExactOutput(std::filesystem::path output) : output_(std::move(output)) {
     folder_ = output_.parent_path();
     if (folder_.empty()) folder_ = ".";
     struct ::stat st {};
-    if (::stat(folder_.c_str(), &st) != 0) throw TFileError(TFileOp::Create, output_, errno);
-    if (!S_ISDIR(st.st_mode)) throw TFileError(TFileOp::Create, output_, ENOTDIR);
+    if (::stat(folder_.c_str(), &st) != 0) throw FileError(FileOp::Create, output_, errno);
+    if (!S_ISDIR(st.st_mode)) throw FileError(FileOp::Create, output_, ENOTDIR);
 
     const std::string prefix = ".kelmora-cli-" + std::to_string(::getpid()) + "-";
     const std::set<std::string> taken = NamesStartingWith(folder_, prefix);
@@ -54,11 +54,11 @@ TExactOutput::TExactOutput(std::filesystem::path output) : output_(std::move(out
     hidden_ = folder_ / hiddenName_;
 }
 
-bool TExactOutput::IsHiddenFile(const std::filesystem::path& path) const {
+bool ExactOutput::IsHiddenFile(const std::filesystem::path& path) const {
     return path.parent_path() == folder_ && StartsWith(path.filename().string(), hiddenName_);
 }
 
-std::optional<std::u16string> TExactOutput::MoveIntoPlace() const {
+std::optional<std::u16string> ExactOutput::MoveIntoPlace() const {
     for (const std::string& name : NamesStartingWith(folder_, hiddenName_)) {
         if (!StartsWith(name, hiddenName_)) continue;
         const std::filesystem::path made = folder_ / name;

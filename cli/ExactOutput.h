@@ -10,11 +10,11 @@ namespace kelmora::cli {
 // the name the save dialog gives (for decryption the one stored in the file), so the
 // dialog is answered with a hidden name of our own in the output's folder, and the file
 // made under it is renamed to the exact path afterwards, never replacing anything.
-class TExactOutput {
+class ExactOutput {
   public:
-    // Picks a hidden name that nothing in the output's folder uses yet. Throws TFileError
+    // Picks a hidden name that nothing in the output's folder uses yet. Throws FileError
     // when the folder is missing or not a folder.
-    explicit TExactOutput(std::filesystem::path output);
+    explicit ExactOutput(std::filesystem::path output);
 
     const std::filesystem::path& Output() const { return output_; }
     // What the save dialog answers: the hidden name without extension.

@@ -16,8 +16,8 @@ namespace kelmora::cli {
 
 namespace {
 
-void ReadKeyFile(const std::filesystem::path& path, TSecretBytes& bytes) {
-    TFile file = TFile::OpenRead(path);
+void ReadKeyFile(const std::filesystem::path& path, SecretBytes& bytes) {
+    File file = File::OpenRead(path);
     char chunk[4096];
     for (;;) {
         const std::size_t got = file.ReadSome(chunk, sizeof chunk);
@@ -29,16 +29,16 @@ void ReadKeyFile(const std::filesystem::path& path, TSecretBytes& bytes) {
     file.Close();
 }
 
-void ReadStandardInput(TSecretBytes& bytes) {
+void ReadStandardInput(SecretBytes& bytes) {
     char chunk[4096];
     for (;;) {
-        if (!WaitReadableUnlessStopped(STDIN_FILENO)) throw TKeyInputStopped{};
+        if (!WaitReadableUnlessStopped(STDIN_FILENO)) throw KeyInputStopped{};
         const auto got = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) {
-            if (StopSignalled()) throw TKeyInputStopped{};
+            if (StopSignalled()) throw KeyInputStopped{};
             continue;
         }
-        if (got < 0) throw TFileError(TFileOp::Read, "/dev/stdin", errno);
+        if (got < 0) throw FileError(FileOp::Read, "/dev/stdin", errno);
         if (got == 0) break;
         bytes.Append(chunk, static_cast<std::size_t>(got));
     }
@@ -46,34 +46,34 @@ void ReadStandardInput(TSecretBytes& bytes) {
     for (std::size_t i = 0; i < sizeof chunk; ++i) p[i] = 0;
 }
 
-void ReadFromPrompt(TSecretBytes& bytes) {
+void ReadFromPrompt(SecretBytes& bytes) {
     if (!::isatty(STDIN_FILENO)) {
-        throw TUsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
+        throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
     }
     switch (ReadTerminalLine(STDIN_FILENO, "Ключ: ", /*echo=*/false, bytes)) {
-        case TLineResult::Line:
-        case TLineResult::EndOfInput:
+        case LineResult::Line:
+        case LineResult::EndOfInput:
             return;
-        case TLineResult::Interrupted:
+        case LineResult::Interrupted:
             PrintError("");  // the line that Enter would have ended
-            throw TKeyInputStopped{};
-        case TLineResult::Failed:
-            throw TFileError(TFileOp::Read, "/dev/stdin", errno);
+            throw KeyInputStopped{};
+        case LineResult::Failed:
+            throw FileError(FileOp::Read, "/dev/stdin", errno);
     }
 }
 
 }  // namespace
 
-std::u16string ReadKeyText(const TCliOptions& options) {
-    TSecretBytes bytes;
+std::u16string ReadKeyText(const CliOptions& options) {
+    SecretBytes bytes;
     switch (options.Key) {
-        case TKeySource::File:
+        case KeySource::File:
             ReadKeyFile(options.KeyFile, bytes);
             break;
-        case TKeySource::Stdin:
+        case KeySource::Stdin:
             ReadStandardInput(bytes);
             break;
-        case TKeySource::Prompt:
+        case KeySource::Prompt:
             ReadFromPrompt(bytes);
             break;
     }

@@ -7,13 +7,13 @@
 namespace kelmora::cli {
 
 // Standard input ended or was interrupted before the key was read.
-struct TKeyInputStopped {};
+struct KeyInputStopped {};
 
 // The key text as the window's key box would hold it (CR LF line breaks): a key file
 // decoded as key files are, all of standard input decoded the same way, or one line typed
-// at a prompt that does not echo. Throws TUsageError when there is no terminal to ask on,
-// TFileError when the key file cannot be read, TKeyInputStopped after Ctrl-C at the prompt.
+// at a prompt that does not echo. Throws UsageError when there is no terminal to ask on,
+// FileError when the key file cannot be read, KeyInputStopped after Ctrl-C at the prompt.
 // The caller scrubs the returned text; the raw bytes are scrubbed here.
-std::u16string ReadKeyText(const TCliOptions& options);
+std::u16string ReadKeyText(const CliOptions& options);
 
 }  // namespace kelmora::cli

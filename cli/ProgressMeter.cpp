@@ -45,16 +45,16 @@ std::string ByteCountText(std::int64_t bytes) {
     return text;
 }
 
-TProgressMeter::TProgressMeter(bool on) : on_(on) {}
+ProgressMeter::ProgressMeter(bool on) : on_(on) {}
 
-void TProgressMeter::SetMaximum(std::int32_t maximum) {
+void ProgressMeter::SetMaximum(std::int32_t maximum) {
     finishedBytes_ += CurrentBytes();
     maximum_ = maximum;
     position_ = 0;
     unit_ = 0;
 }
 
-void TProgressMeter::SetPosition(std::int32_t position) {
+void ProgressMeter::SetPosition(std::int32_t position) {
     if (!started_) {
         started_ = true;
         start_ = std::chrono::steady_clock::now();
@@ -69,11 +69,11 @@ void TProgressMeter::SetPosition(std::int32_t position) {
     position_ = position;
 }
 
-std::int64_t TProgressMeter::CurrentBytes() const {
+std::int64_t ProgressMeter::CurrentBytes() const {
     return unit_ == 0 ? 0 : std::int64_t{position_} * unit_;
 }
 
-void TProgressMeter::Refresh() {
+void ProgressMeter::Refresh() {
     if (!on_ || !started_ || maximum_ <= 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (drawnWidth_ > 0 && now - lastDraw_ < kRedrawInterval) return;
@@ -81,7 +81,7 @@ void TProgressMeter::Refresh() {
     Draw();
 }
 
-void TProgressMeter::Draw() {
+void ProgressMeter::Draw() {
     const int percent =
         static_cast<int>(std::min<std::int64_t>(100, std::int64_t{position_} * 100 / maximum_));
     const double seconds =
@@ -101,7 +101,7 @@ void TProgressMeter::Draw() {
     drawnWidth_ = std::max(width, drawnWidth_);
 }
 
-void TProgressMeter::Clear() {
+void ProgressMeter::Clear() {
     if (drawnWidth_ == 0) return;
     std::string blank(drawnWidth_ + 2, ' ');
     blank.front() = blank.back() = '\r';

@@ -10,10 +10,10 @@ namespace kelmora::cli {
 // through since the start of the run and the rate. The commands set a maximum per file
 // (or per wipe pass) and then advance the position in bytes, or, for files above about
 // 2 GB, in blocks of 12288 bytes; which of the two is told by the first step.
-class TProgressMeter {
+class ProgressMeter {
   public:
     // A meter that is off draws nothing.
-    explicit TProgressMeter(bool on);
+    explicit ProgressMeter(bool on);
 
     void SetMaximum(std::int32_t maximum);
     void SetPosition(std::int32_t position);

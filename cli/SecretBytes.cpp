@@ -4,7 +4,7 @@
 
 namespace kelmora::cli {
 
-void TSecretBytes::Append(const char* data, std::size_t n) {
+void SecretBytes::Append(const char* data, std::size_t n) {
     if (size_ + n > bytes_.size()) {
         // Grown by hand, so that the old buffer is scrubbed rather than freed as it is.
         std::vector<char> bigger(std::max<std::size_t>(2 * bytes_.size(), size_ + n + 256));
@@ -16,12 +16,12 @@ void TSecretBytes::Append(const char* data, std::size_t n) {
     size_ += n;
 }
 
-void TSecretBytes::PopBack() {
+void SecretBytes::PopBack() {
     if (size_ == 0) return;
     bytes_[--size_] = 0;
 }
 
-void TSecretBytes::Scrub(std::vector<char>& bytes) {
+void SecretBytes::Scrub(std::vector<char>& bytes) {
     volatile char* p = bytes.data();
     for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
 }

@@ -8,12 +8,12 @@ namespace kelmora::cli {
 
 // Bytes of a key on their way in (a key file, standard input, a terminal line): every
 // buffer that ever held them is overwritten with zeros before it is given back.
-class TSecretBytes {
+class SecretBytes {
   public:
-    TSecretBytes() = default;
-    TSecretBytes(const TSecretBytes&) = delete;
-    TSecretBytes& operator=(const TSecretBytes&) = delete;
-    ~TSecretBytes() { Scrub(bytes_); }
+    SecretBytes() = default;
+    SecretBytes(const SecretBytes&) = delete;
+    SecretBytes& operator=(const SecretBytes&) = delete;
+    ~SecretBytes() { Scrub(bytes_); }
 
     void Append(const char* data, std::size_t n);
     // Drops the last byte (a line break).

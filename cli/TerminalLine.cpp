@@ -10,30 +10,30 @@
 
 namespace kelmora::cli {
 
-TLineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, TSecretBytes& line) {
+LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBytes& line) {
     termios saved{};
     const bool changeEcho = !echo && ::tcgetattr(fd, &saved) == 0;
     if (changeEcho) {
         termios quiet = saved;
         quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK));
         quiet.c_lflag |= ECHONL;  // the Enter still moves to the next line
-        if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return TLineResult::Failed;
+        if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return LineResult::Failed;
     }
     [[maybe_unused]] const auto shown = ::write(STDERR_FILENO, prompt.data(), prompt.size());
-    TLineResult result = TLineResult::Line;
+    LineResult result = LineResult::Line;
     for (;;) {
         if (!WaitReadableUnlessStopped(fd)) {
-            result = TLineResult::Interrupted;
+            result = LineResult::Interrupted;
             break;
         }
         char c = 0;
         const auto got = ::read(fd, &c, 1);
         if (got < 0) {
-            result = errno == EINTR ? TLineResult::Interrupted : TLineResult::Failed;
+            result = errno == EINTR ? LineResult::Interrupted : LineResult::Failed;
             break;
         }
         if (got == 0) {
-            if (line.size() == 0) result = TLineResult::EndOfInput;
+            if (line.size() == 0) result = LineResult::EndOfInput;
             break;
         }
         if (c == '\n') break;

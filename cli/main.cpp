@@ -55,23 +55,23 @@ void PrintOut(const std::string& text) {
 
 // What the input is, seen as the command will see it. A wipe looks at the entry itself, so
 // that a link is never taken for what it points to.
-enum class TInputKind { File, Folder, Other };
+enum class InputKind { File, Folder, Other };
 
-TInputKind KindOf(const TCliOptions& options) {
+InputKind KindOf(const CliOptions& options) {
     struct ::stat st {};
-    const bool found = options.Command == TCliCommand::Wipe
+    const bool found = options.Command == CliCommand::Wipe
                            ? ::lstat(options.Input.c_str(), &st) == 0
                            : ::stat(options.Input.c_str(), &st) == 0;
-    if (!found) throw TFileError(TFileOp::Open, options.Input, errno);
-    if (S_ISDIR(st.st_mode)) return TInputKind::Folder;
-    if (S_ISREG(st.st_mode)) return TInputKind::File;
-    return TInputKind::Other;
+    if (!found) throw FileError(FileOp::Open, options.Input, errno);
+    if (S_ISDIR(st.st_mode)) return InputKind::Folder;
+    if (S_ISREG(st.st_mode)) return InputKind::File;
+    return InputKind::Other;
 }
 
 // The command's own refusal for an output name that is taken.
-std::u16string_view ExistsMessage(const TCliOptions& options) {
-    if (options.Command == TCliCommand::Decrypt) return u"Файл с таким именем уже существует.";
-    if (options.Form == TCliForm::Text) return u"Файл с таким именем уже существует.";
+std::u16string_view ExistsMessage(const CliOptions& options) {
+    if (options.Command == CliCommand::Decrypt) return u"Файл с таким именем уже существует.";
+    if (options.Form == CliForm::Text) return u"Файл с таким именем уже существует.";
     return u"Зашифрованный файл с таким именем уже существует.";
 }
 
@@ -80,35 +80,35 @@ bool Exists(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-int Run(const TCliOptions& options) {
+int Run(const CliOptions& options) {
     InstallStopSignal();
-    const TInputKind kind = KindOf(options);
-    const bool folder = kind == TInputKind::Folder;
-    if (kind == TInputKind::Other) {
-        if (options.Command == TCliCommand::Wipe)
-            throw TFileError(TFileOp::NotRegular, options.Input, 0);
+    const InputKind kind = KindOf(options);
+    const bool folder = kind == InputKind::Folder;
+    if (kind == InputKind::Other) {
+        if (options.Command == CliCommand::Wipe)
+            throw FileError(FileOp::NotRegular, options.Input, 0);
         PrintError(u"Это не обычный файл и не папка:\r\n\"" + PathToUtf16(options.Input) + u"\"");
         return kRefused;
     }
     if (folder && options.FormGiven)
         return UsageFailure("--form применяется только к файлам, не к папкам");
 
-    TRunState state;
+    RunState state;
     std::error_code ec;
     state.StartDir = std::filesystem::current_path(ec);
     state.WipePasses = static_cast<std::uint8_t>(options.Passes);
 
-    TFrameAnswers answers;
+    FrameAnswers answers;
     answers.Options.Folder = folder;
-    answers.Options.Text = options.Form == TCliForm::Text;
-    answers.Options.Digits = options.Form == TCliForm::Digits;
+    answers.Options.Text = options.Form == CliForm::Text;
+    answers.Options.Digits = options.Form == CliForm::Digits;
     answers.Options.Format = !options.KeepExtension;
     answers.Options.Strength = options.Strength;
     answers.ConfirmWithoutAsking = options.Yes;
     answers.Quiet = options.Quiet;
     answers.Progress = ::isatty(STDERR_FILENO) != 0;
 
-    std::optional<TExactOutput> exact;
+    std::optional<ExactOutput> exact;
     if (options.Output && folder) {
         answers.SourceFolder = options.Input;
         answers.OutputParent = *options.Output;
@@ -126,39 +126,39 @@ int Run(const TCliOptions& options) {
         // Where a drop on the window would write: "Ш Файлы", "Д Папка", ... beside the input.
         state.DroppedPath = options.Input;
         state.FromDrop = true;
-        state.DropAction = options.Command == TCliCommand::Encrypt   ? daEncrypt
-                           : options.Command == TCliCommand::Decrypt ? daDecrypt
-                                                                     : daWipe;
+        state.DropAction = options.Command == CliCommand::Encrypt   ? DropAction::Encrypt
+                           : options.Command == CliCommand::Decrypt ? DropAction::Decrypt
+                                                                     : DropAction::Wipe;
     }
 
     std::u16string keyText;
-    if (options.Command != TCliCommand::Wipe) {
+    if (options.Command != CliCommand::Wipe) {
         try {
             keyText = ReadKeyText(options);
-        } catch (const TKeyInputStopped&) {
+        } catch (const KeyInputStopped&) {
             return kStopped;
         }
     }
-    TCliFrame frame(state, answers, std::move(keyText));
+    CliFrame frame(state, answers, std::move(keyText));
 
     std::optional<std::u16string> failure;
     int failureStatus = kRefused;
     try {
         switch (options.Command) {
-            case TCliCommand::Encrypt:
+            case CliCommand::Encrypt:
                 folder ? EncryptFolder(state, frame) : EncryptFile(state, frame);
                 break;
-            case TCliCommand::Decrypt:
+            case CliCommand::Decrypt:
                 folder ? DecryptFolder(state, frame) : DecryptFile(state, frame);
                 break;
-            case TCliCommand::Wipe:
+            case CliCommand::Wipe:
                 folder ? WipeFolder(state, frame) : WipeFile(state, frame);
                 break;
         }
-    } catch (const TFileError& error) {
+    } catch (const FileError& error) {
         // The hidden name is ours; the user knows the file by the name given with -o.
         failure = exact && exact->IsHiddenFile(error.Path())
-                      ? TFileError(error.Op(), exact->Output(), error.Error()).UserText()
+                      ? FileError(error.Op(), exact->Output(), error.Error()).UserText()
                       : error.UserText();
         failureStatus = kInputOutput;
     } catch (const std::filesystem::filesystem_error& error) {
@@ -191,10 +191,10 @@ int Run(const TCliOptions& options) {
 }  // namespace
 
 int Main(int argc, char* argv[]) {
-    TCliOptions options;
+    CliOptions options;
     try {
         options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const TUsageError& error) {
+    } catch (const UsageError& error) {
         return UsageFailure(error.what());
     }
     if (options.ShowHelp) {
@@ -207,9 +207,9 @@ int Main(int argc, char* argv[]) {
     }
     try {
         return Run(options);
-    } catch (const TUsageError& error) {
+    } catch (const UsageError& error) {
         return UsageFailure(error.what());
-    } catch (const TFileError& error) {
+    } catch (const FileError& error) {
         PrintError(error.UserText());
         return kInputOutput;
     } catch (const std::exception& error) {

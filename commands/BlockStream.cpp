@@ -21,50 +21,50 @@ std::size_t BatchBlocks(std::int64_t fullBlocks) {
 }
 
 // Writes n transformed bytes in the form's units; the binary form writes them as they are.
-void WriteInForm(TFile& out, TFileForm form, const std::uint8_t* bytes, std::size_t n,
+void WriteInForm(File& out, FileForm form, const std::uint8_t* bytes, std::size_t n,
                  std::vector<std::uint8_t>& units) {
     if (n == 0) return;
     switch (form) {
-        case ffBinary: return out.WriteAll(bytes, n);
-        case ffText: EncodeLetters(bytes, n, reinterpret_cast<char*>(units.data())); break;
-        case ffDigits: EncodeDigits(bytes, n, reinterpret_cast<char*>(units.data())); break;
+        case FileForm::Binary: return out.WriteAll(bytes, n);
+        case FileForm::Text: EncodeLetters(bytes, n, reinterpret_cast<char*>(units.data())); break;
+        case FileForm::Digits: EncodeDigits(bytes, n, reinterpret_cast<char*>(units.data())); break;
     }
     out.WriteAll(units.data(), n * static_cast<std::size_t>(UnitsPerByte(form)));
 }
 
 // Turns a chunk of a form's units into bytes; letter and digit decoders keep their place.
-class TUnitDecoder {
+class UnitDecoder {
 public:
-    explicit TUnitDecoder(TFileForm form) : form_(form) {}
+    explicit UnitDecoder(FileForm form) : form_(form) {}
     std::size_t Decode(const std::uint8_t* units, std::size_t n, std::uint8_t* bytes, std::size_t capacity) {
         const char* chars = reinterpret_cast<const char*>(units);
         switch (form_) {
-            case ffBinary: {
+            case FileForm::Binary: {
                 const std::size_t copied = std::min(n, capacity);
                 if (units != bytes) std::memmove(bytes, units, copied);
                 return copied;
             }
-            case ffText: return letters_.Decode(chars, n, bytes, capacity);
-            case ffDigits: return digits_.Decode(chars, n, bytes, capacity);
+            case FileForm::Text: return letters_.Decode(chars, n, bytes, capacity);
+            case FileForm::Digits: return digits_.Decode(chars, n, bytes, capacity);
         }
         return 0;
     }
 
 private:
-    TFileForm form_;
-    TLetterDecoder letters_;
-    TDigitDecoder digits_;
+    FileForm form_;
+    LetterDecoder letters_;
+    DigitDecoder digits_;
 };
 
 }  // namespace
 
-bool EncryptBody(TFile& in, std::int64_t length, TFile& out, TFileForm form,
-                 TBodyTransform& body, TStopPoll& poll, TProgress& progress) {
+bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form,
+                 BodyTransform& body, StopPoll& poll, FileProgress& progress) {
     // Full blocks are those followed by more bytes; the last block holds 1 to 12288.
     const std::int64_t fullBlocks = (length - 1) / kDataBlockSize;
     const std::size_t batch = BatchBlocks(fullBlocks);
     std::vector<std::uint8_t> plain(batch * kDataBlockSize);
-    std::vector<std::uint8_t> units(form == ffBinary ? 0 : plain.size() * static_cast<std::size_t>(UnitsPerByte(form)));
+    std::vector<std::uint8_t> units(form == FileForm::Binary ? 0 : plain.size() * static_cast<std::size_t>(UnitsPerByte(form)));
     for (std::int64_t done = 0; done < fullBlocks;) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(batch, fullBlocks - done));
         in.ReadExact(plain.data(), count * kDataBlockSize);
@@ -85,8 +85,8 @@ bool EncryptBody(TFile& in, std::int64_t length, TFile& out, TFileForm form,
     return true;
 }
 
-bool DecryptBody(TFile& in, std::int64_t units, TFileForm form, TFile& out,
-                 TBodyTransform& body, TStopPoll& poll, TProgress& progress) {
+bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out,
+                 BodyTransform& body, StopPoll& poll, FileProgress& progress) {
     const std::size_t perByte = static_cast<std::size_t>(UnitsPerByte(form));
     const std::int64_t chunk = kDataBlockSize * static_cast<std::int64_t>(perByte);
     // Full chunks are those followed by more units, as the writer cut them.
@@ -94,9 +94,9 @@ bool DecryptBody(TFile& in, std::int64_t units, TFileForm form, TFile& out,
     const std::size_t batch = BatchBlocks(fullChunks);
     std::vector<std::uint8_t> input(batch * static_cast<std::size_t>(chunk));
     // The binary form is worked in place; the letter and digit forms decode into blocks.
-    std::vector<std::uint8_t> decoded(form == ffBinary ? 0 : batch * kDataBlockSize);
-    std::uint8_t* blocks = form == ffBinary ? input.data() : decoded.data();
-    TUnitDecoder decoder(form);
+    std::vector<std::uint8_t> decoded(form == FileForm::Binary ? 0 : batch * kDataBlockSize);
+    std::uint8_t* blocks = form == FileForm::Binary ? input.data() : decoded.data();
+    UnitDecoder decoder(form);
     for (std::int64_t done = 0; done < fullChunks;) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(batch, fullChunks - done));
         in.ReadExact(input.data(), count * static_cast<std::size_t>(chunk));
@@ -104,7 +104,7 @@ bool DecryptBody(TFile& in, std::int64_t units, TFileForm form, TFile& out,
         for (; worked < count; ++worked) {
             if (poll.StopBeforeFullBlock()) break;
             std::uint8_t* block = blocks + worked * kDataBlockSize;
-            if (form != ffBinary) {
+            if (form != FileForm::Binary) {
                 // Characters outside the alphabet leave the block short: its rest stays zero.
                 std::memset(block, 0, kDataBlockSize);
                 decoder.Decode(input.data() + worked * static_cast<std::size_t>(chunk), static_cast<std::size_t>(chunk),
@@ -127,7 +127,7 @@ bool DecryptBody(TFile& in, std::int64_t units, TFileForm form, TFile& out,
     return true;
 }
 
-std::int32_t ShortBodyPassCount(TFileForm form, std::int64_t units) {
+std::int32_t ShortBodyPassCount(FileForm form, std::int64_t units) {
     return static_cast<std::int32_t>(std::int64_t{kKeyBlockDigits} * UnitsPerByte(form) / units);
 }
 

@@ -13,16 +13,16 @@ namespace kelmora {
 // Encrypts `length` plain bytes from `in` into the body of `form` on `out`: full blocks of
 // 12288 bytes, each preceded by the stop poll and followed by the progress, then the last
 // block of 1 to 12288 bytes. False when the stop key ended it before the end.
-bool EncryptBody(TFile& in, std::int64_t length, TFile& out, TFileForm form,
-                 TBodyTransform& body, TStopPoll& poll, TProgress& progress);
+bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form,
+                 BodyTransform& body, StopPoll& poll, FileProgress& progress);
 
 // Decrypts a body of `units` units (bytes, letters or digits) of `form` from `in` into
 // plain bytes on `out`, chunk by chunk as the writer cut it. False when stopped.
-bool DecryptBody(TFile& in, std::int64_t units, TFileForm form, TFile& out,
-                 TBodyTransform& body, TStopPoll& poll, TProgress& progress);
+bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out,
+                 BodyTransform& body, StopPoll& poll, FileProgress& progress);
 
 // The pass count of a body shorter than one data block, from its count of units: 61440,
 // 122880 or 245760 divided by it. For a well-formed file this is ShortPassCount of its bytes.
-std::int32_t ShortBodyPassCount(TFileForm form, std::int64_t units);
+std::int32_t ShortBodyPassCount(FileForm form, std::int64_t units);
 
 }  // namespace kelmora

@@ -9,18 +9,18 @@ namespace kelmora {
 // The look of a command at work: the hourglass and the stop hint while it works. When it
 // leaves, by return or by error, the progress bar is at 0, the cursor normal, the hint
 // hidden and the key box editable again; what the window shows meanwhile stays.
-class TBusyLook {
+class BusyLook {
   public:
-    explicit TBusyLook(ICommandFrame& frame) : frame_(frame) {
+    explicit BusyLook(ICommandFrame& frame) : frame_(frame) {
         frame_.SetBusyCursor(true);
         frame_.SetStopHintVisible(true);
     }
-    ~TBusyLook() {
+    ~BusyLook() {
         if (busy_) EndWork();
         frame_.SetKeyReadOnly(false);
     }
-    TBusyLook(const TBusyLook&) = delete;
-    TBusyLook& operator=(const TBusyLook&) = delete;
+    BusyLook(const BusyLook&) = delete;
+    BusyLook& operator=(const BusyLook&) = delete;
 
     // The work is over, the end of the run follows: the key box stays read-only until the
     // command returns.
@@ -39,7 +39,7 @@ class TBusyLook {
 // The end of a file command: "Всё! Готово", or the stop message when F3 ended it.
 inline void ReportFileRun(ICommandFrame& frame, bool done) {
     if (done) {
-        frame.SetStatusVisible(TStatusLabel::Done, true);
+        frame.SetStatusVisible(StatusLabel::Done, true);
     } else {
         frame.Message(u"Процесс прерван. Удалите файл");
     }

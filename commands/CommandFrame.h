@@ -9,13 +9,13 @@
 namespace kelmora {
 
 // The status labels of the main window.
-enum class TStatusLabel { Done, FileWiped, FolderWiped };  // "Всё! Готово", "Файл удалён", "Папка удалена"
+enum class StatusLabel { Done, FileWiped, FolderWiped };  // "Всё! Готово", "Файл удалён", "Папка удалена"
 
 // The main window's file dialogs; each keeps its own last choice.
-enum class TFileDialog { EncryptOpen, EncryptSave, DecryptOpen, DecryptSave, KeyOpen, KeySave, WipeOpen };
+enum class FileDialog { EncryptOpen, EncryptSave, DecryptOpen, DecryptSave, KeyOpen, KeySave, WipeOpen };
 
 // The options and the strength as the controls show them now.
-struct TOptions {
+struct CommandOptions {
     bool Text = false;     // "Текст"
     bool Folder = false;   // "Папка"
     bool Format = true;    // "Формат"
@@ -37,10 +37,10 @@ public:
     virtual void SetKeyModified(bool modified) = 0;
     virtual void SetKeyReadOnly(bool readOnly) = 0;
 
-    virtual TOptions Options() = 0;
+    virtual CommandOptions Options() = 0;
 
     // Status display: the three status labels and the counter panel with its two lines.
-    virtual void SetStatusVisible(TStatusLabel label, bool visible) = 0;
+    virtual void SetStatusVisible(StatusLabel label, bool visible) = 0;
     virtual void SetCounters(std::u16string_view line1, std::u16string_view line2) = 0;
     virtual void SetCounterPanelVisible(bool visible) = 0;
 
@@ -63,9 +63,9 @@ public:
     // File dialogs. `fileName` is the name proposed; without one the dialog proposes the
     // name it returned last.
     virtual std::optional<std::filesystem::path> OpenFileDialog(
-        TFileDialog dialog, std::u16string_view filter, std::optional<std::filesystem::path> fileName) = 0;
+        FileDialog dialog, std::u16string_view filter, std::optional<std::filesystem::path> fileName) = 0;
     virtual std::optional<std::filesystem::path> SaveFileDialog(
-        TFileDialog dialog, std::u16string_view filter, std::optional<std::filesystem::path> fileName) = 0;
+        FileDialog dialog, std::u16string_view filter, std::optional<std::filesystem::path> fileName) = 0;
     virtual std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
                                                               const std::filesystem::path& preselect) = 0;
     // The wipe confirmation dialog, shown modally on the run state's wipe fields.
@@ -78,9 +78,9 @@ public:
 
 // Hides the three status labels.
 inline void HideStatusLabels(ICommandFrame& frame) {
-    frame.SetStatusVisible(TStatusLabel::Done, false);
-    frame.SetStatusVisible(TStatusLabel::FileWiped, false);
-    frame.SetStatusVisible(TStatusLabel::FolderWiped, false);
+    frame.SetStatusVisible(StatusLabel::Done, false);
+    frame.SetStatusVisible(StatusLabel::FileWiped, false);
+    frame.SetStatusVisible(StatusLabel::FolderWiped, false);
 }
 
 }  // namespace kelmora

@@ -7,7 +7,7 @@
 
 namespace kelmora {
 
-bool TCommandRunner::Run(const std::function<void()>& command) {
+bool CommandRunner::Run(const std::function<void()>& command) {
     if (busy_) return false;
     busy_ = true;
     struct Release {
@@ -16,7 +16,7 @@ bool TCommandRunner::Run(const std::function<void()>& command) {
     } release{busy_};
     try {
         command();
-    } catch (const TFileError& error) {
+    } catch (const FileError& error) {
         PutWindowBack();
         frame_.Message(error.UserText());
     } catch (const std::bad_alloc&) {
@@ -29,7 +29,7 @@ bool TCommandRunner::Run(const std::function<void()>& command) {
     return true;
 }
 
-void TCommandRunner::PutWindowBack() {
+void CommandRunner::PutWindowBack() {
     frame_.SetBusyCursor(false);
     frame_.SetStopHintVisible(false);
     frame_.SetProgressPosition(0);

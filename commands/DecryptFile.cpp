@@ -17,37 +17,37 @@ namespace {
 
 constexpr std::size_t kProbeSize = 105;
 
-std::filesystem::path DecryptedFolderName(const TOptions& options) {
+std::filesystem::path DecryptedFolderName(const CommandOptions& options) {
     if (options.Text) return Utf16ToPath(u"ДТ Файлы");
     if (options.Digits) return Utf16ToPath(u"ДЦТ Файлы");
     return Utf16ToPath(u"Д Файлы");
 }
 
 // The first bytes of the input, read once; what the length does not allow stays zero.
-struct TProbe {
+struct Probe {
     std::array<std::uint8_t, kProbeSize> bytes{};
     std::int64_t length = 0;
 
-    bool Has(TFileForm form) const { return HasMarker(form, bytes.data(), bytes.size()); }
+    bool Has(FileForm form) const { return HasMarker(form, bytes.data(), bytes.size()); }
 };
 
-TProbe ReadProbe(const std::filesystem::path& path, TFileForm form, bool dropped) {
-    TProbe probe;
-    TFile file = TFile::OpenRead(path);
+Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) {
+    Probe probe;
+    File file = File::OpenRead(path);
     probe.length = file.Size();
     std::size_t want = 0;
     const std::int64_t len = probe.length;
     switch (form) {
-        case ffText:
+        case FileForm::Text:
             if (len > 105) want = 104;
             else if (len > 57) want = 57;
             else if (len > 33) want = 32;
             break;
-        case ffDigits:
+        case FileForm::Digits:
             if (len > 105) want = 105;
             else if (len > 33) want = 32;
             break;
-        case ffBinary:
+        case FileForm::Binary:
             if (dropped && len > 105) want = 104;
             else if (dropped && len > 57) want = 56;
             if (len > 33) want = std::max<std::size_t>(want, 33);
@@ -60,34 +60,34 @@ TProbe ReadProbe(const std::filesystem::path& path, TFileForm form, bool dropped
 
 // The recognition of the form that the options name: nothing when the file is of that form,
 // otherwise the message that says what it is (empty: end without a word).
-std::optional<std::u16string> Refusal(const TProbe& probe, TFileForm form, bool dropped,
+std::optional<std::u16string> Refusal(const Probe& probe, FileForm form, bool dropped,
                                       const std::u16string& inputExtension) {
     const std::int64_t len = probe.length;
     if (len == 0) return u"Файл не содержит информации";
     switch (form) {
-        case ffText:
+        case FileForm::Text:
             if (len <= 33) return u"Этот текстовый файл не зашифрован";
-            if (probe.Has(ffBinary))
+            if (probe.Has(FileForm::Binary))
                 return u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок \"Текст\".";
-            if (len > 105 && probe.Has(ffDigits))
+            if (len > 105 && probe.Has(FileForm::Digits))
                 return u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".";
-            if (!probe.Has(ffText)) return u"Этот текстовый файл не зашифрован";
+            if (!probe.Has(FileForm::Text)) return u"Этот текстовый файл не зашифрован";
             return std::nullopt;
-        case ffDigits:
+        case FileForm::Digits:
             if (len <= 33) return u"Этот текстовый файл не зашифрован";
-            if (probe.Has(ffBinary))
+            if (probe.Has(FileForm::Binary))
                 return u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок \"Цифра\".";
             if (len < 58) return u"Этот текстовый файл не зашифрован";
-            if (probe.Has(ffText))
+            if (probe.Has(FileForm::Text))
                 return u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\".";
-            if (!probe.Has(ffDigits)) return u"Этот текстовый файл не зашифрован";
+            if (!probe.Has(FileForm::Digits)) return u"Этот текстовый файл не зашифрован";
             return std::nullopt;
-        case ffBinary:
+        case FileForm::Binary:
             if (len <= 33) return u"Этот файл не зашифрован";
-            if (!probe.Has(ffBinary)) {
-                if (dropped && len > 57 && inputExtension == u".txt" && probe.Has(ffText))
+            if (!probe.Has(FileForm::Binary)) {
+                if (dropped && len > 57 && inputExtension == u".txt" && probe.Has(FileForm::Text))
                     return u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите флажок \"Текст\".";
-                if (dropped && len > 105 && probe.Has(ffDigits))
+                if (dropped && len > 105 && probe.Has(FileForm::Digits))
                     return u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".";
                 return u"Этот файл не зашифрован";
             }
@@ -98,15 +98,15 @@ std::optional<std::u16string> Refusal(const TProbe& probe, TFileForm form, bool 
 
 }  // namespace
 
-void DecryptFile(TRunState& state, ICommandFrame& frame) {
+void DecryptFile(RunState& state, ICommandFrame& frame) {
     frame.SetKeyReadOnly(true);
     HideStatusLabels(frame);
     frame.SetCounterPanelVisible(false);
     if (!KeyReady(state, frame)) return GiveUp(frame);
 
     // The input: the pending drop (taken only once the output is named), or the open dialog.
-    const TOptions options = frame.Options();
-    const bool fromDrop = state.DropPendingFor(daDecrypt);
+    const CommandOptions options = frame.Options();
+    const bool fromDrop = state.DropPendingFor(DropAction::Decrypt);
     std::filesystem::path input;
     if (fromDrop) {
         input = state.DroppedPath;
@@ -114,20 +114,20 @@ void DecryptFile(TRunState& state, ICommandFrame& frame) {
         const std::u16string filter = options.Text || options.Digits ? u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"
                                       : options.Format              ? u"Файлы.zor5|*.zor5"
                                                                     : u"Все файлы|*.*";
-        const auto chosen = frame.OpenFileDialog(TFileDialog::DecryptOpen, filter, std::filesystem::path());
+        const auto chosen = frame.OpenFileDialog(FileDialog::DecryptOpen, filter, std::filesystem::path());
         if (!chosen || !FileExists(*chosen)) return GiveUp(frame);
         input = *chosen;
     }
     const std::u16string inputExtension =
         AsciiLower(ExtensionOf(input).empty() ? u"" : u"." + ExtensionOf(input));
     const int strength = options.Strength;
-    const TFileForm form = options.Text ? ffText : options.Digits ? ffDigits : ffBinary;
+    const FileForm form = options.Text ? FileForm::Text : options.Digits ? FileForm::Digits : FileForm::Binary;
 
-    const TProbe probe = ReadProbe(input, form, fromDrop);
+    const Probe probe = ReadProbe(input, form, fromDrop);
     if (auto refusal = Refusal(probe, form, fromDrop, inputExtension)) return GiveUp(frame, *refusal);
 
-    const std::filesystem::path baseName = form == ffBinary ? BaseNameOf(input) : NameLessLastCharacters(input, 4);
-    const TStoredHeader header = ReadHeaderBlock(state.Key, DecodeHeaderBlock(form, probe.bytes.data()));
+    const std::filesystem::path baseName = form == FileForm::Binary ? BaseNameOf(input) : NameLessLastCharacters(input, 4);
+    const StoredHeader header = ReadHeaderBlock(state.Key, DecodeHeaderBlock(form, probe.bytes.data()));
     const std::u16string suffix =
         RestoredSuffix(header, form, probe.bytes[static_cast<std::size_t>(HeaderLength(form) - 1)]);
 
@@ -138,7 +138,7 @@ void DecryptFile(TRunState& state, ICommandFrame& frame) {
         EnsureFolder(folder);
         output = folder / baseName;
     } else {
-        const auto chosen = frame.SaveFileDialog(TFileDialog::DecryptSave, u"Все файлы", baseName);
+        const auto chosen = frame.SaveFileDialog(FileDialog::DecryptSave, u"Все файлы", baseName);
         if (!chosen) return GiveUp(frame);
         output = *chosen;
     }
@@ -149,15 +149,15 @@ void DecryptFile(TRunState& state, ICommandFrame& frame) {
         return GiveUp(frame, u"С этим кодом файл не дешифруется");
     }
 
-    const TBusyLook busyLook(frame);
+    const BusyLook busyLook(frame);
 
-    TFile in = TFile::OpenRead(input);
+    File in = File::OpenRead(input);
     const std::int64_t length = in.Size();
-    if (length != probe.length) throw TFileError(TFileOp::Shrank, input, 0);
-    TFile out = TFile::CreateNew(output);
-    TProgress progress(frame, length, UnitsPerByte(form));
+    if (length != probe.length) throw FileError(FileOp::Shrank, input, 0);
+    File out = File::CreateNew(output);
+    FileProgress progress(frame, length, UnitsPerByte(form));
 
-    TStopPoll poll(frame, TStopPoll::kCipherLimit);
+    StopPoll poll(frame, StopPoll::kCipherLimit);
     const bool done =
         WriteDecrypted(in, length, form, out, state.Key, state.KeyIndex, strength, poll, progress);
     out.Close();

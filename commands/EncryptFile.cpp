@@ -11,38 +11,38 @@ namespace kelmora {
 
 namespace {
 
-std::filesystem::path EncryptedFolderName(const TOptions& options) {
+std::filesystem::path EncryptedFolderName(const CommandOptions& options) {
     if (options.Text) return Utf16ToPath(u"ШТ Файлы");
     if (options.Digits) return Utf16ToPath(u"ШЦТ Файлы");
     return Utf16ToPath(u"Ш Файлы");
 }
 
-TFileForm FormOf(const TOptions& options) {
-    return options.Text ? ffText : options.Digits ? ffDigits : ffBinary;
+FileForm FormOf(const CommandOptions& options) {
+    return options.Text ? FileForm::Text : options.Digits ? FileForm::Digits : FileForm::Binary;
 }
 
 }  // namespace
 
-void EncryptFile(TRunState& state, ICommandFrame& frame) {
+void EncryptFile(RunState& state, ICommandFrame& frame) {
     frame.SetKeyReadOnly(true);
     HideStatusLabels(frame);
     frame.SetCounterPanelVisible(false);
     if (!KeyReady(state, frame)) return GiveUp(frame);
 
     // The source: the pending drop, or the open dialog.
-    const bool fromDrop = state.DropPendingFor(daEncrypt);
+    const bool fromDrop = state.DropPendingFor(DropAction::Encrypt);
     std::filesystem::path source;
     if (fromDrop) {
         source = state.DroppedPath;
     } else {
-        const auto chosen = frame.OpenFileDialog(TFileDialog::EncryptOpen, u"Все файлы", std::filesystem::path());
+        const auto chosen = frame.OpenFileDialog(FileDialog::EncryptOpen, u"Все файлы", std::filesystem::path());
         if (!chosen || !FileExists(*chosen)) return GiveUp(frame);
         source = *chosen;
     }
 
     // Names: the output extension and the save dialog's filter follow the options.
-    const TOptions options = frame.Options();
-    const TFileForm form = FormOf(options);
+    const CommandOptions options = frame.Options();
+    const FileForm form = FormOf(options);
     const std::u16string extension = ExtensionOf(source);
     const std::filesystem::path baseName = BaseNameOf(source);
     // With "Формат" off the output keeps the source's own extension, byte for byte: a name
@@ -64,7 +64,7 @@ void EncryptFile(TRunState& state, ICommandFrame& frame) {
         EnsureFolder(folder);
         output = folder / baseName;
     } else {
-        const auto chosen = frame.SaveFileDialog(TFileDialog::EncryptSave, filter, baseName);
+        const auto chosen = frame.SaveFileDialog(FileDialog::EncryptSave, filter, baseName);
         if (!chosen) return GiveUp(frame);
         output = *chosen;
     }
@@ -76,19 +76,19 @@ void EncryptFile(TRunState& state, ICommandFrame& frame) {
     }
 
     const int strength = options.Strength;
-    const TBusyLook busyLook(frame);
+    const BusyLook busyLook(frame);
 
-    TFile in = TFile::OpenRead(source);
+    File in = File::OpenRead(source);
     const std::int64_t size = in.Size();
     if (size == 0) {
         in.Close();
         frame.Message(u"Файл не содержит информации");
         return;
     }
-    TProgress progress(frame, size);
+    FileProgress progress(frame, size);
 
-    TFile out = TFile::CreateNew(output);
-    TStopPoll poll(frame, TStopPoll::kCipherLimit);
+    File out = File::CreateNew(output);
+    StopPoll poll(frame, StopPoll::kCipherLimit);
     const bool done = WriteEncrypted(in, size, out, form, state.Key, state.KeyIndex, strength,
                                      extension, poll, progress);
     out.Close();

@@ -7,10 +7,10 @@ namespace kelmora {
 
 // "шифровать" for one file: a chosen or dropped file into a new file of the form that the
 // options choose. The source is only read; an existing file is never overwritten.
-void EncryptFile(TRunState& state, ICommandFrame& frame);
+void EncryptFile(RunState& state, ICommandFrame& frame);
 
 // "дешифровать" for one file: recognises the form the options name, checks the key before
 // anything is written and restores the stored extension.
-void DecryptFile(TRunState& state, ICommandFrame& frame);
+void DecryptFile(RunState& state, ICommandFrame& frame);
 
 }  // namespace kelmora

@@ -55,26 +55,26 @@ namespace kelmora {
 
 namespace {
 
-std::u16string OpText(TFileOp op) {
+std::u16string OpText(FileOp op) {
     switch (op) {
-        case TFileOp::Open: return u"Не удаётся открыть файл";
-        case TFileOp::Create: return u"Не удаётся создать файл";
-        case TFileOp::Read: return u"Ошибка чтения файла";
-        case TFileOp::Write: return u"Ошибка записи в файл";
-        case TFileOp::Sync: return u"Не удаётся записать файл на диск";
-        case TFileOp::Close: return u"Ошибка при закрытии файла";
-        case TFileOp::MakeFolder: return u"Не удаётся создать папку";
-        case TFileOp::Remove: return u"Не удаётся удалить";
-        case TFileOp::List: return u"Не удаётся прочитать папку";
-        case TFileOp::Shrank: return u"Файл стал короче во время чтения";
-        case TFileOp::NotRegular: return u"Это не обычный файл, его нельзя затереть";
-        case TFileOp::NotReadable: return u"Это не обычный файл, его нельзя прочитать";
-        case TFileOp::ShrankWhileWiped: return u"Файл стал короче во время затирания";
+        case FileOp::Open: return u"Не удаётся открыть файл";
+        case FileOp::Create: return u"Не удаётся создать файл";
+        case FileOp::Read: return u"Ошибка чтения файла";
+        case FileOp::Write: return u"Ошибка записи в файл";
+        case FileOp::Sync: return u"Не удаётся записать файл на диск";
+        case FileOp::Close: return u"Ошибка при закрытии файла";
+        case FileOp::MakeFolder: return u"Не удаётся создать папку";
+        case FileOp::Remove: return u"Не удаётся удалить";
+        case FileOp::List: return u"Не удаётся прочитать папку";
+        case FileOp::Shrank: return u"Файл стал короче во время чтения";
+        case FileOp::NotRegular: return u"Это не обычный файл, его нельзя затереть";
+        case FileOp::NotReadable: return u"Это не обычный файл, его нельзя прочитать";
+        case FileOp::ShrankWhileWiped: return u"Файл стал короче во время затирания";
     }
     return u"Ошибка файла";
 }
 
-std::string ShortWhat(TFileOp op, const std::filesystem::path& path, int error) {
+std::string ShortWhat(FileOp op, const std::filesystem::path& path, int error) {
     return Utf16ToUtf8(OpText(op)) + ": " + Utf16ToUtf8(PathToUtf16(path)) + (error ? ": " + std::generic_category().message(error) : "");
 }
 
@@ -83,23 +83,23 @@ std::function<void(const std::filesystem::path&)>& SyncObserver() {
     return observer;
 }
 
-TFileFault& FileFault() {
-    static TFileFault fault;
+FileFault& InjectedFault() {
+    static FileFault fault;
     return fault;
 }
 
 // The error number the test seam asks for at this call; 0 without a seam.
-int InjectedFault(TFaultPoint point, const std::filesystem::path& path, std::size_t call) {
-    const TFileFault& fault = FileFault();
+int InjectedFault(FaultPoint point, const std::filesystem::path& path, std::size_t call) {
+    const FileFault& fault = InjectedFault();
     return fault ? fault(point, path, call) : 0;
 }
 
 }  // namespace
 
-TFileError::TFileError(TFileOp op, std::filesystem::path path, int error)
+FileError::FileError(FileOp op, std::filesystem::path path, int error)
     : std::runtime_error(ShortWhat(op, path, error)), op_(op), path_(std::move(path)), error_(error) {}
 
-std::u16string TFileError::UserText() const {
+std::u16string FileError::UserText() const {
     std::u16string text = OpText(op_);
     text += u"\r\n\"";
     text += PathToUtf16(path_);
@@ -121,7 +121,7 @@ std::filesystem::path::string_type JoinPathText(const std::filesystem::path::str
     return text;
 }
 
-std::filesystem::path TFolder::PathOf(const std::filesystem::path& name) const {
+std::filesystem::path Folder::PathOf(const std::filesystem::path& name) const {
     return std::filesystem::path(JoinPathText(path_, name));
 }
 
@@ -147,26 +147,26 @@ namespace {
 
 // A name as the *at calls take it: within an open folder, or a path as it stands (AT_FDCWD).
 // `shown` is the path that a message names.
-struct TPlace {
+struct PathPlace {
     int folder;
     const char* name;
     const std::filesystem::path& shown;
 };
 
-TPlace Whole(const std::filesystem::path& path) {
+PathPlace Whole(const std::filesystem::path& path) {
     return {AT_FDCWD, path.c_str(), path};
 }
 
-int OpenOrThrow(const TPlace& at, int flags, TFileOp op, int mode = 0666) {
+int OpenOrThrow(const PathPlace& at, int flags, FileOp op, int mode = 0666) {
     const int fd = ::openat(at.folder, at.name, flags | O_CLOEXEC, mode);
-    if (fd < 0) throw TFileError(op, at.shown, errno);
+    if (fd < 0) throw FileError(op, at.shown, errno);
     return fd;
 }
 
 // Closes a descriptor unless it was handed on.
-struct TDescriptor {
+struct OwnedDescriptor {
     int fd;
-    ~TDescriptor() {
+    ~OwnedDescriptor() {
         if (fd >= 0) ::close(fd);
     }
     int Release() { return std::exchange(fd, -1); }
@@ -174,8 +174,8 @@ struct TDescriptor {
 
 // Opens for reading without blocking (a FIFO cannot hang it) and keeps the file only when
 // it is a regular one.
-int OpenRegularForReading(const TPlace& at, int flags) {
-    const int fd = OpenOrThrow(at, O_RDONLY | O_NONBLOCK | flags, TFileOp::Open);
+int OpenRegularForReading(const PathPlace& at, int flags) {
+    const int fd = OpenOrThrow(at, O_RDONLY | O_NONBLOCK | flags, FileOp::Open);
     StatBuffer st{};
     const bool regular = KELMORA_FSTAT(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
     const int status = ::fcntl(fd, F_GETFL);
@@ -183,43 +183,43 @@ int OpenRegularForReading(const TPlace& at, int flags) {
     if (!regular || !blocking) {
         const int error = errno;
         KELMORA_CLOSE(fd);
-        throw TFileError(regular ? TFileOp::Open : TFileOp::NotReadable, at.shown,
+        throw FileError(regular ? FileOp::Open : FileOp::NotReadable, at.shown,
                          regular ? error : 0);
     }
     return fd;
 }
 
-int OpenReadAt(const TPlace& at) {
+int OpenReadAt(const PathPlace& at) {
     // A device node is not opened at all: opening alone can act on it.
     struct ::stat st {};
     if (::fstatat(at.folder, at.name, &st, 0) == 0 && !S_ISREG(st.st_mode))
-        throw TFileError(TFileOp::NotReadable, at.shown, 0);
+        throw FileError(FileOp::NotReadable, at.shown, 0);
     return OpenRegularForReading(at, 0);
 }
 
-int OpenListedAt(const TPlace& at) {
+int OpenListedAt(const PathPlace& at) {
     struct ::stat st {};
     if (::fstatat(at.folder, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-        throw TFileError(TFileOp::NotReadable, at.shown, 0);
+        throw FileError(FileOp::NotReadable, at.shown, 0);
     }
     return OpenRegularForReading(at, O_NOFOLLOW);
 }
 
-int OpenForWipeAt(const TPlace& at) {
+int OpenForWipeAt(const PathPlace& at) {
     // Looked at before the open, so that no device node or FIFO is ever opened: opening
     // alone can act on a device. The checks after the open catch an entry swapped meanwhile.
     struct ::stat before {};
     if (::fstatat(at.folder, at.name, &before, AT_SYMLINK_NOFOLLOW) != 0)
-        throw TFileError(TFileOp::Open, at.shown, errno);
-    if (!S_ISREG(before.st_mode)) throw TFileError(TFileOp::NotRegular, at.shown, 0);
+        throw FileError(FileOp::Open, at.shown, errno);
+    if (!S_ISREG(before.st_mode)) throw FileError(FileOp::NotRegular, at.shown, 0);
     // Non-blocking, so that a FIFO put in place of the file cannot hang the open.
-    TDescriptor file{OpenOrThrow(at, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, TFileOp::Open)};
+    OwnedDescriptor file{OpenOrThrow(at, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, FileOp::Open)};
     StatBuffer st{};
-    if (KELMORA_FSTAT(file.fd, &st) != 0) throw TFileError(TFileOp::Open, at.shown, errno);
-    if ((st.st_mode & S_IFMT) != S_IFREG) throw TFileError(TFileOp::NotRegular, at.shown, 0);
+    if (KELMORA_FSTAT(file.fd, &st) != 0) throw FileError(FileOp::Open, at.shown, errno);
+    if ((st.st_mode & S_IFMT) != S_IFREG) throw FileError(FileOp::NotRegular, at.shown, 0);
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        throw TFileError(TFileOp::Open, at.shown, errno);
+        throw FileError(FileOp::Open, at.shown, errno);
     }
     return file.Release();
 }
@@ -240,9 +240,9 @@ constexpr std::size_t kPathPiece = 2048;
 // Where a path's last part lies, for the *at calls: a path that the system takes in one call
 // stays whole; for a longer one the folders before its last part are opened a piece at a
 // time (as the system would resolve them: links on the way are followed).
-class TReach {
+class Reach {
   public:
-    explicit TReach(const std::filesystem::path& path) : shown_(path), name_(path.c_str()) {
+    explicit Reach(const std::filesystem::path& path) : shown_(path), name_(path.c_str()) {
         const std::string& whole = path.native();
         if (whole.size() < kWholePathLimit) return;
         const std::size_t end = whole.find_last_not_of('/');
@@ -275,15 +275,15 @@ class TReach {
         }
         folder_ = at;
     }
-    ~TReach() {
+    ~Reach() {
         if (folder_ >= 0) ::close(folder_);
     }
-    TReach(const TReach&) = delete;
-    TReach& operator=(const TReach&) = delete;
+    Reach(const Reach&) = delete;
+    Reach& operator=(const Reach&) = delete;
 
     // 0, or the system's reason why the folder of the last part cannot be reached.
     int Error() const { return error_; }
-    TPlace Place() const { return {folder_ >= 0 ? folder_ : AT_FDCWD, name_, shown_}; }
+    PathPlace Place() const { return {folder_ >= 0 ? folder_ : AT_FDCWD, name_, shown_}; }
 
   private:
     const std::filesystem::path& shown_;
@@ -293,12 +293,12 @@ class TReach {
     int error_ = 0;
 };
 
-TFolderId IdOf(const struct ::stat& st) {
+FolderId IdOf(const struct ::stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 // The identity of an open folder; false when the system cannot tell.
-bool IdOfOpen(int fd, TFolderId& id) {
+bool IdOfOpen(int fd, FolderId& id) {
     struct ::stat st {};
     if (::fstat(fd, &st) != 0) return false;
     id = IdOf(st);
@@ -307,135 +307,135 @@ bool IdOfOpen(int fd, TFolderId& id) {
 
 }  // namespace
 
-TFile TFile::OpenRead(const std::filesystem::path& path) {
-    return TFile(OpenReadAt(Whole(path)), path);
+File File::OpenRead(const std::filesystem::path& path) {
+    return File(OpenReadAt(Whole(path)), path);
 }
 
-TFile TFile::OpenListedFile(const std::filesystem::path& path) {
-    return TFile(OpenListedAt(Whole(path)), path);
+File File::OpenListedFile(const std::filesystem::path& path) {
+    return File(OpenListedAt(Whole(path)), path);
 }
 
-TFile TFile::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
-    return TFile(OpenOrThrow(Whole(path), O_WRONLY | O_CREAT | O_EXCL, TFileOp::Create,
+File File::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
+    return File(OpenOrThrow(Whole(path), O_WRONLY | O_CREAT | O_EXCL, FileOp::Create,
                              ownerOnly ? 0600 : 0666),
                  path);
 }
 
-TFile TFile::CreateOrReplace(const std::filesystem::path& path) {
-    return TFile(OpenOrThrow(Whole(path), O_WRONLY | O_CREAT | O_TRUNC, TFileOp::Create), path);
+File File::CreateOrReplace(const std::filesystem::path& path) {
+    return File(OpenOrThrow(Whole(path), O_WRONLY | O_CREAT | O_TRUNC, FileOp::Create), path);
 }
 
-TFile TFile::OpenForWipe(const std::filesystem::path& path) {
-    return TFile(OpenForWipeAt(Whole(path)), path);
+File File::OpenForWipe(const std::filesystem::path& path) {
+    return File(OpenForWipeAt(Whole(path)), path);
 }
 
-TFile TFile::OpenListedFile(const TFolder& folder, const std::filesystem::path& name) {
+File File::OpenListedFile(const Folder& folder, const std::filesystem::path& name) {
     std::filesystem::path shown = folder.PathOf(name);
     const int fd = OpenListedAt({folder.Descriptor(), name.c_str(), shown});
-    return TFile(fd, std::move(shown));
+    return File(fd, std::move(shown));
 }
 
-TFile TFile::CreateNew(const TFolder& folder, const std::filesystem::path& name) {
+File File::CreateNew(const Folder& folder, const std::filesystem::path& name) {
     std::filesystem::path shown = folder.PathOf(name);
     const int fd = OpenOrThrow({folder.Descriptor(), name.c_str(), shown},
-                               O_WRONLY | O_CREAT | O_EXCL, TFileOp::Create);
-    return TFile(fd, std::move(shown));
+                               O_WRONLY | O_CREAT | O_EXCL, FileOp::Create);
+    return File(fd, std::move(shown));
 }
 
-TFile TFile::CreateOrReplace(const TFolder& folder, const std::filesystem::path& name) {
+File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name) {
     std::filesystem::path shown = folder.PathOf(name);
     const int fd = OpenOrThrow({folder.Descriptor(), name.c_str(), shown},
-                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, TFileOp::Create);
-    return TFile(fd, std::move(shown));
+                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, FileOp::Create);
+    return File(fd, std::move(shown));
 }
 
-TFile TFile::OpenForWipe(const TFolder& folder, const std::filesystem::path& name) {
+File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) {
     std::filesystem::path shown = folder.PathOf(name);
     const int fd = OpenForWipeAt({folder.Descriptor(), name.c_str(), shown});
-    return TFile(fd, std::move(shown));
+    return File(fd, std::move(shown));
 }
 
-std::optional<TFolder> TFolder::Open(const std::filesystem::path& path) {
-    const TReach reach(path);
+std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
+    const Reach reach(path);
     if (reach.Error() != 0) return std::nullopt;
-    const TPlace at = reach.Place();
-    TDescriptor fd{::openat(at.folder, at.name, kFolderFlags)};
-    TFolderId id;
+    const PathPlace at = reach.Place();
+    OwnedDescriptor fd{::openat(at.folder, at.name, kFolderFlags)};
+    FolderId id;
     if (fd.fd < 0 || !IdOfOpen(fd.fd, id)) return std::nullopt;
-    return TFolder(fd.Release(), path.native(), id);
+    return Folder(fd.Release(), path.native(), id);
 }
 
-std::optional<TFolder> TFolder::OpenSame(const std::filesystem::path& path, const TFolderId& id) {
-    std::optional<TFolder> folder = Open(path);
+std::optional<Folder> Folder::OpenSame(const std::filesystem::path& path, const FolderId& id) {
+    std::optional<Folder> folder = Open(path);
     if (folder && folder->Id() != id) folder.reset();
     return folder;
 }
 
-TFolder TFolder::Make(const std::filesystem::path& path) {
-    const TReach reach(path);
-    if (reach.Error() != 0) throw TFileError(TFileOp::MakeFolder, path, reach.Error());
-    const TPlace at = reach.Place();
+Folder Folder::Make(const std::filesystem::path& path) {
+    const Reach reach(path);
+    if (reach.Error() != 0) throw FileError(FileOp::MakeFolder, path, reach.Error());
+    const PathPlace at = reach.Place();
     if (::mkdirat(at.folder, at.name, 0777) != 0)
-        throw TFileError(TFileOp::MakeFolder, path, errno);
-    TDescriptor fd{::openat(at.folder, at.name, kFolderFlags | O_NOFOLLOW)};
-    TFolderId id;
-    if (fd.fd < 0 || !IdOfOpen(fd.fd, id)) throw TFileError(TFileOp::MakeFolder, path, errno);
-    return TFolder(fd.Release(), path.native(), id);
+        throw FileError(FileOp::MakeFolder, path, errno);
+    OwnedDescriptor fd{::openat(at.folder, at.name, kFolderFlags | O_NOFOLLOW)};
+    FolderId id;
+    if (fd.fd < 0 || !IdOfOpen(fd.fd, id)) throw FileError(FileOp::MakeFolder, path, errno);
+    return Folder(fd.Release(), path.native(), id);
 }
 
-std::optional<TFolder> TFolder::OpenSub(const std::filesystem::path& name,
-                                        const TFolderId& id) const {
-    TDescriptor fd{::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW)};
-    TFolderId found;
+std::optional<Folder> Folder::OpenSub(const std::filesystem::path& name,
+                                        const FolderId& id) const {
+    OwnedDescriptor fd{::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW)};
+    FolderId found;
     if (fd.fd < 0 || !IdOfOpen(fd.fd, found) || found != id) return std::nullopt;
-    return TFolder(fd.Release(), JoinPathText(path_, name), id);
+    return Folder(fd.Release(), JoinPathText(path_, name), id);
 }
 
-std::optional<TFolder> TFolder::OpenHolder(const TFolderId& id) const {
-    TDescriptor fd{::openat(fd_, "..", kFolderFlags)};
-    TFolderId found;
+std::optional<Folder> Folder::OpenHolder(const FolderId& id) const {
+    OwnedDescriptor fd{::openat(fd_, "..", kFolderFlags)};
+    FolderId found;
     if (fd.fd < 0 || !IdOfOpen(fd.fd, found) || found != id) return std::nullopt;
-    return TFolder(fd.Release(), HolderText(path_), id);
+    return Folder(fd.Release(), HolderText(path_), id);
 }
 
-TFolder TFolder::MakeSub(const std::filesystem::path& name) const {
+Folder Folder::MakeSub(const std::filesystem::path& name) const {
     if (::mkdirat(fd_, name.c_str(), 0777) != 0)
-        throw TFileError(TFileOp::MakeFolder, PathOf(name), errno);
-    TDescriptor fd{::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW)};
-    TFolderId id;
+        throw FileError(FileOp::MakeFolder, PathOf(name), errno);
+    OwnedDescriptor fd{::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW)};
+    FolderId id;
     if (fd.fd < 0 || !IdOfOpen(fd.fd, id))
-        throw TFileError(TFileOp::MakeFolder, PathOf(name), errno);
-    return TFolder(fd.Release(), JoinPathText(path_, name), id);
+        throw FileError(FileOp::MakeFolder, PathOf(name), errno);
+    return Folder(fd.Release(), JoinPathText(path_, name), id);
 }
 
-void TFolder::RemoveSub(const std::filesystem::path& name) const {
+void Folder::RemoveSub(const std::filesystem::path& name) const {
     if (::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0)
-        throw TFileError(TFileOp::Remove, PathOf(name), errno);
+        throw FileError(FileOp::Remove, PathOf(name), errno);
 }
 
-void TFolder::RemoveEntry(const std::filesystem::path& name) const {
+void Folder::RemoveEntry(const std::filesystem::path& name) const {
     if (::unlinkat(fd_, name.c_str(), 0) != 0)
-        throw TFileError(TFileOp::Remove, PathOf(name), errno);
+        throw FileError(FileOp::Remove, PathOf(name), errno);
 }
 
-bool TFolder::HoldsFile(const std::filesystem::path& name) const {
+bool Folder::HoldsFile(const std::filesystem::path& name) const {
     struct ::stat st {};
     return ::fstatat(fd_, name.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
 }
 
-TEntryType TFolder::TypeOf(const std::filesystem::path& name, TFileOp op) const {
+EntryType Folder::TypeOf(const std::filesystem::path& name, FileOp op) const {
     struct ::stat st {};
     if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return TEntryType::Missing;
-        throw TFileError(op, PathOf(name), errno);
+        if (errno == ENOENT) return EntryType::Missing;
+        throw FileError(op, PathOf(name), errno);
     }
-    return S_ISREG(st.st_mode) ? TEntryType::RegularFile : TEntryType::Other;
+    return S_ISREG(st.st_mode) ? EntryType::RegularFile : EntryType::Other;
 }
 
-TFolder::TFolder(TFolder&& other) noexcept
+Folder::Folder(Folder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), id_(other.id_) {}
 
-TFolder& TFolder::operator=(TFolder&& other) noexcept {
+Folder& Folder::operator=(Folder&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
@@ -445,7 +445,7 @@ TFolder& TFolder::operator=(TFolder&& other) noexcept {
     return *this;
 }
 
-TFolder::~TFolder() {
+Folder::~Folder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -453,127 +453,127 @@ TFolder::~TFolder() {
 
 namespace {
 
-int OpenOrThrow(const std::filesystem::path& path, int flags, TFileOp op, int mode = 0666) {
+int OpenOrThrow(const std::filesystem::path& path, int flags, FileOp op, int mode = 0666) {
     const int fd = KELMORA_OPEN(path.c_str(), flags | kBinary | O_CLOEXEC, mode);
-    if (fd < 0) throw TFileError(op, path, errno);
+    if (fd < 0) throw FileError(op, path, errno);
     return fd;
 }
 
 int OpenRegularForReading(const std::filesystem::path& path) {
-    const int fd = OpenOrThrow(path, O_RDONLY, TFileOp::Open);
+    const int fd = OpenOrThrow(path, O_RDONLY, FileOp::Open);
     StatBuffer st{};
     if (KELMORA_FSTAT(fd, &st) != 0 || (st.st_mode & S_IFMT) != S_IFREG) {
         KELMORA_CLOSE(fd);
-        throw TFileError(TFileOp::NotReadable, path, 0);
+        throw FileError(FileOp::NotReadable, path, 0);
     }
     return fd;
 }
 
 }  // namespace
 
-TFile TFile::OpenRead(const std::filesystem::path& path) {
-    return TFile(OpenRegularForReading(path), path);
+File File::OpenRead(const std::filesystem::path& path) {
+    return File(OpenRegularForReading(path), path);
 }
 
-TFile TFile::OpenListedFile(const std::filesystem::path& path) {
+File File::OpenListedFile(const std::filesystem::path& path) {
     return OpenRead(path);
 }
 
-TFile TFile::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
-    return TFile(
-        OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL, TFileOp::Create, ownerOnly ? 0600 : 0666),
+File File::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
+    return File(
+        OpenOrThrow(path, O_WRONLY | O_CREAT | O_EXCL, FileOp::Create, ownerOnly ? 0600 : 0666),
         path);
 }
 
-TFile TFile::CreateOrReplace(const std::filesystem::path& path) {
-    return TFile(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, TFileOp::Create), path);
+File File::CreateOrReplace(const std::filesystem::path& path) {
+    return File(OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, FileOp::Create), path);
 }
 
-TFile TFile::OpenForWipe(const std::filesystem::path& path) {
+File File::OpenForWipe(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(path, ec);
     if (!ec && status.type() != std::filesystem::file_type::regular) {
-        throw TFileError(TFileOp::NotRegular, path, 0);
+        throw FileError(FileOp::NotRegular, path, 0);
     }
-    TFile file(OpenOrThrow(path, O_WRONLY, TFileOp::Open), path);
+    File file(OpenOrThrow(path, O_WRONLY, FileOp::Open), path);
     StatBuffer st{};
-    if (KELMORA_FSTAT(file.fd_, &st) != 0) throw TFileError(TFileOp::Open, path, errno);
-    if ((st.st_mode & S_IFMT) != S_IFREG) throw TFileError(TFileOp::NotRegular, path, 0);
+    if (KELMORA_FSTAT(file.fd_, &st) != 0) throw FileError(FileOp::Open, path, errno);
+    if ((st.st_mode & S_IFMT) != S_IFREG) throw FileError(FileOp::NotRegular, path, 0);
     return file;
 }
 
-TFile TFile::OpenListedFile(const TFolder& folder, const std::filesystem::path& name) {
+File File::OpenListedFile(const Folder& folder, const std::filesystem::path& name) {
     return OpenListedFile(folder.PathOf(name));
 }
 
-TFile TFile::CreateNew(const TFolder& folder, const std::filesystem::path& name) {
+File File::CreateNew(const Folder& folder, const std::filesystem::path& name) {
     return CreateNew(folder.PathOf(name));
 }
 
-TFile TFile::CreateOrReplace(const TFolder& folder, const std::filesystem::path& name) {
+File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name) {
     return CreateOrReplace(folder.PathOf(name));
 }
 
-TFile TFile::OpenForWipe(const TFolder& folder, const std::filesystem::path& name) {
+File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) {
     return OpenForWipe(folder.PathOf(name));
 }
 
-std::optional<TFolder> TFolder::Open(const std::filesystem::path& path) {
+std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
     if (!FolderExists(path)) return std::nullopt;
-    return TFolder(-1, path.native(), {});
+    return Folder(-1, path.native(), {});
 }
 
-std::optional<TFolder> TFolder::OpenSame(const std::filesystem::path& path, const TFolderId&) {
+std::optional<Folder> Folder::OpenSame(const std::filesystem::path& path, const FolderId&) {
     return Open(path);
 }
 
-TFolder TFolder::Make(const std::filesystem::path& path) {
+Folder Folder::Make(const std::filesystem::path& path) {
     MakeFolder(path);
-    return TFolder(-1, path.native(), {});
+    return Folder(-1, path.native(), {});
 }
 
-std::optional<TFolder> TFolder::OpenSub(const std::filesystem::path& name, const TFolderId&) const {
+std::optional<Folder> Folder::OpenSub(const std::filesystem::path& name, const FolderId&) const {
     std::error_code ec;
     if (std::filesystem::symlink_status(PathOf(name), ec).type() !=
         std::filesystem::file_type::directory) {
         return std::nullopt;
     }
-    return TFolder(-1, JoinPathText(path_, name), {});
+    return Folder(-1, JoinPathText(path_, name), {});
 }
 
-std::optional<TFolder> TFolder::OpenHolder(const TFolderId&) const {
-    return TFolder(-1, HolderText(path_), {});
+std::optional<Folder> Folder::OpenHolder(const FolderId&) const {
+    return Folder(-1, HolderText(path_), {});
 }
 
-TFolder TFolder::MakeSub(const std::filesystem::path& name) const {
+Folder Folder::MakeSub(const std::filesystem::path& name) const {
     return Make(PathOf(name));
 }
 
-void TFolder::RemoveSub(const std::filesystem::path& name) const {
+void Folder::RemoveSub(const std::filesystem::path& name) const {
     RemoveEmptyFolder(PathOf(name));
 }
 
-void TFolder::RemoveEntry(const std::filesystem::path& name) const {
+void Folder::RemoveEntry(const std::filesystem::path& name) const {
     RemoveFile(PathOf(name));
 }
 
-bool TFolder::HoldsFile(const std::filesystem::path& name) const {
+bool Folder::HoldsFile(const std::filesystem::path& name) const {
     return FileExists(PathOf(name));
 }
 
-TEntryType TFolder::TypeOf(const std::filesystem::path& name, TFileOp op) const {
+EntryType Folder::TypeOf(const std::filesystem::path& name, FileOp op) const {
     std::error_code ec;
     const auto type = std::filesystem::symlink_status(PathOf(name), ec).type();
-    if (type == std::filesystem::file_type::not_found) return TEntryType::Missing;
-    if (ec) throw TFileError(op, PathOf(name), ec.value());
-    return type == std::filesystem::file_type::regular ? TEntryType::RegularFile
-                                                       : TEntryType::Other;
+    if (type == std::filesystem::file_type::not_found) return EntryType::Missing;
+    if (ec) throw FileError(op, PathOf(name), ec.value());
+    return type == std::filesystem::file_type::regular ? EntryType::RegularFile
+                                                       : EntryType::Other;
 }
 
-TFolder::TFolder(TFolder&& other) noexcept
+Folder::Folder(Folder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), id_(other.id_) {}
 
-TFolder& TFolder::operator=(TFolder&& other) noexcept {
+Folder& Folder::operator=(Folder&& other) noexcept {
     if (this != &other) {
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
@@ -582,17 +582,17 @@ TFolder& TFolder::operator=(TFolder&& other) noexcept {
     return *this;
 }
 
-TFolder::~TFolder() = default;
+Folder::~Folder() = default;
 
 #endif
 
-TFile::TFile(TFile&& other) noexcept
+File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       writes_(other.writes_),
       syncs_(other.syncs_) {}
 
-TFile& TFile::operator=(TFile&& other) noexcept {
+File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) KELMORA_CLOSE(fd_);
         fd_ = std::exchange(other.fd_, -1);
@@ -603,28 +603,28 @@ TFile& TFile::operator=(TFile&& other) noexcept {
     return *this;
 }
 
-TFile::~TFile() {
+File::~File() {
     if (fd_ >= 0) KELMORA_CLOSE(fd_);
 }
 
-std::int64_t TFile::Size() const {
+std::int64_t File::Size() const {
     StatBuffer st{};
-    if (KELMORA_FSTAT(fd_, &st) != 0) throw TFileError(TFileOp::Read, path_, errno);
+    if (KELMORA_FSTAT(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);
     return static_cast<std::int64_t>(st.st_size);
 }
 
-void TFile::Seek(std::int64_t position) {
-    if (KELMORA_LSEEK(fd_, position, SEEK_SET) < 0) throw TFileError(TFileOp::Read, path_, errno);
+void File::Seek(std::int64_t position) {
+    if (KELMORA_LSEEK(fd_, position, SEEK_SET) < 0) throw FileError(FileOp::Read, path_, errno);
 }
 
-std::size_t TFile::ReadSome(void* buffer, std::size_t n) {
+std::size_t File::ReadSome(void* buffer, std::size_t n) {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < n) {
         const auto got = KELMORA_READ(fd_, out + done, static_cast<unsigned>(std::min<std::size_t>(n - done, 1u << 30)));
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw TFileError(TFileOp::Read, path_, errno);
+            throw FileError(FileOp::Read, path_, errno);
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
@@ -632,39 +632,39 @@ std::size_t TFile::ReadSome(void* buffer, std::size_t n) {
     return done;
 }
 
-void TFile::ReadExact(void* buffer, std::size_t n) {
-    if (ReadSome(buffer, n) != n) throw TFileError(TFileOp::Shrank, path_, 0);
+void File::ReadExact(void* buffer, std::size_t n) {
+    if (ReadSome(buffer, n) != n) throw FileError(FileOp::Shrank, path_, 0);
 }
 
-void TFile::WriteAll(const void* data, std::size_t n) {
-    if (const int error = InjectedFault(TFaultPoint::Write, path_, ++writes_))
-        throw TFileError(TFileOp::Write, path_, error);
+void File::WriteAll(const void* data, std::size_t n) {
+    if (const int error = InjectedFault(FaultPoint::Write, path_, ++writes_))
+        throw FileError(FileOp::Write, path_, error);
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < n) {
         const auto put = KELMORA_WRITE(fd_, in + done, static_cast<unsigned>(std::min<std::size_t>(n - done, 1u << 30)));
         if (put < 0) {
             if (errno == EINTR) continue;
-            throw TFileError(TFileOp::Write, path_, errno);
+            throw FileError(FileOp::Write, path_, errno);
         }
-        if (put == 0) throw TFileError(TFileOp::Write, path_, ENOSPC);
+        if (put == 0) throw FileError(FileOp::Write, path_, ENOSPC);
         done += static_cast<std::size_t>(put);
     }
 }
 
-void TFile::Sync() {
-    if (const int error = InjectedFault(TFaultPoint::Sync, path_, ++syncs_))
-        throw TFileError(TFileOp::Sync, path_, error);
-    if (KELMORA_SYNC(fd_) != 0) throw TFileError(TFileOp::Sync, path_, errno);
+void File::Sync() {
+    if (const int error = InjectedFault(FaultPoint::Sync, path_, ++syncs_))
+        throw FileError(FileOp::Sync, path_, error);
+    if (KELMORA_SYNC(fd_) != 0) throw FileError(FileOp::Sync, path_, errno);
     if (const auto& observer = SyncObserver()) observer(path_);
 }
 
-void TFile::Close() {
+void File::Close() {
     if (fd_ < 0) return;
     const int fd = std::exchange(fd_, -1);
-    const int injected = InjectedFault(TFaultPoint::Close, path_, 1);
-    if (KELMORA_CLOSE(fd) != 0) throw TFileError(TFileOp::Close, path_, errno);
-    if (injected != 0) throw TFileError(TFileOp::Close, path_, injected);
+    const int injected = InjectedFault(FaultPoint::Close, path_, 1);
+    if (KELMORA_CLOSE(fd) != 0) throw FileError(FileOp::Close, path_, errno);
+    if (injected != 0) throw FileError(FileOp::Close, path_, injected);
 }
 
 bool FileExists(const std::filesystem::path& path) {
@@ -681,7 +681,7 @@ bool FolderExists(const std::filesystem::path& path) {
 void MakeFolder(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::create_directory(path, ec)) {
-        throw TFileError(TFileOp::MakeFolder, path, ec ? ec.value() : EEXIST);
+        throw FileError(FileOp::MakeFolder, path, ec ? ec.value() : EEXIST);
     }
 }
 
@@ -690,18 +690,18 @@ void EnsureFolder(const std::filesystem::path& path) {
 }
 
 void RemoveFile(const std::filesystem::path& path) {
-    if (KELMORA_UNLINK(path.c_str()) != 0) throw TFileError(TFileOp::Remove, path, errno);
+    if (KELMORA_UNLINK(path.c_str()) != 0) throw FileError(FileOp::Remove, path, errno);
 }
 
 void RemoveEmptyFolder(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    if (KELMORA_RMDIR(path.c_str()) != 0) throw TFileError(TFileOp::Remove, path, errno);
+    if (KELMORA_RMDIR(path.c_str()) != 0) throw FileError(FileOp::Remove, path, errno);
 #else
-    const TReach reach(path);
-    if (reach.Error() != 0) throw TFileError(TFileOp::Remove, path, reach.Error());
-    const TPlace at = reach.Place();
+    const Reach reach(path);
+    if (reach.Error() != 0) throw FileError(FileOp::Remove, path, reach.Error());
+    const PathPlace at = reach.Place();
     if (::unlinkat(at.folder, at.name, AT_REMOVEDIR) != 0)
-        throw TFileError(TFileOp::Remove, path, errno);
+        throw FileError(FileOp::Remove, path, errno);
 #endif
 }
 
@@ -709,8 +709,8 @@ void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer)
     SyncObserver() = std::move(observer);
 }
 
-void SetFileFaultForTests(TFileFault fault) {
-    FileFault() = std::move(fault);
+void SetFileFaultForTests(FileFault fault) {
+    InjectedFault() = std::move(fault);
 }
 
 }  // namespace kelmora

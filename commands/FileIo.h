@@ -11,7 +11,7 @@
 namespace kelmora {
 
 // What the file layer was doing when the system refused.
-enum class TFileOp {
+enum class FileOp {
     Open,
     Create,
     Read,
@@ -29,54 +29,54 @@ enum class TFileOp {
 
 // An error of the file layer: the operation, the path and the system's error number. The
 // general error handling shows UserText() in a message box.
-class TFileError : public std::runtime_error {
+class FileError : public std::runtime_error {
 public:
-    TFileError(TFileOp op, std::filesystem::path path, int error);
+    FileError(FileOp op, std::filesystem::path path, int error);
 
-    TFileOp Op() const { return op_; }
+    FileOp Op() const { return op_; }
     const std::filesystem::path& Path() const { return path_; }
     int Error() const { return error_; }
     // The operation in the program's words, the path and the system's reason.
     std::u16string UserText() const;
 
 private:
-    TFileOp op_;
+    FileOp op_;
     std::filesystem::path path_;
     int error_;
 };
 
-class TFolder;
+class Folder;
 
-// An open file, closed when it goes out of scope. Every failure throws TFileError.
-class TFile {
+// An open file, closed when it goes out of scope. Every failure throws FileError.
+class File {
 public:
     // An existing regular file, for reading (a link to one is followed). Anything else is
     // refused before it is read: a FIFO would hang the command, a device is no file.
-    static TFile OpenRead(const std::filesystem::path& path);
+    static File OpenRead(const std::filesystem::path& path);
     // A regular file found by a folder walk: a link put in its place is never followed.
-    static TFile OpenListedFile(const std::filesystem::path& path);
+    static File OpenListedFile(const std::filesystem::path& path);
     // A new file; fails when anything of that name exists, so nothing is ever overwritten.
-    static TFile CreateNew(const std::filesystem::path& path, bool ownerOnly = false);
+    static File CreateNew(const std::filesystem::path& path, bool ownerOnly = false);
     // A file that replaces any regular file of that name.
-    static TFile CreateOrReplace(const std::filesystem::path& path);
+    static File CreateOrReplace(const std::filesystem::path& path);
     // An existing regular file, for overwriting in place: write access only, never
     // truncated, never through a symbolic link. Anything else is refused without blocking
     // (a FIFO is opened non-blocking and then refused) and without a byte written.
-    static TFile OpenForWipe(const std::filesystem::path& path);
+    static File OpenForWipe(const std::filesystem::path& path);
 
     // The same for the entry `name` of an open folder of a walk: the file is the one in that
     // folder, wherever the path to the folder leads meanwhile.
-    static TFile OpenListedFile(const TFolder& folder, const std::filesystem::path& name);
-    static TFile CreateNew(const TFolder& folder, const std::filesystem::path& name);
+    static File OpenListedFile(const Folder& folder, const std::filesystem::path& name);
+    static File CreateNew(const Folder& folder, const std::filesystem::path& name);
     // Never through a link put in the name's place.
-    static TFile CreateOrReplace(const TFolder& folder, const std::filesystem::path& name);
-    static TFile OpenForWipe(const TFolder& folder, const std::filesystem::path& name);
+    static File CreateOrReplace(const Folder& folder, const std::filesystem::path& name);
+    static File OpenForWipe(const Folder& folder, const std::filesystem::path& name);
 
-    TFile(TFile&& other) noexcept;
-    TFile& operator=(TFile&& other) noexcept;
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    ~TFile();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
 
     std::int64_t Size() const;
     void Seek(std::int64_t position);
@@ -93,7 +93,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
-    TFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    File(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
     std::filesystem::path path_;
     std::size_t writes_ = 0;  // WriteAll calls so far, for the fault seam
@@ -101,68 +101,68 @@ private:
 };
 
 // Which folder a folder is on its file system: the same folder, whatever path leads to it.
-struct TFolderId {
+struct FolderId {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool operator==(const TFolderId&) const = default;
+    bool operator==(const FolderId&) const = default;
 };
 
 // What an entry of a folder is, a link not followed.
-enum class TEntryType { Missing, RegularFile, Other };
+enum class EntryType { Missing, RegularFile, Other };
 
 // An open folder of a tree that a command walks. Its entries are opened, made and removed
 // through it by name, so that they are the ones in this folder whatever happens meanwhile to
 // the path that led here: a folder on that path renamed, or replaced by a link to another
 // place, cannot turn the command to files outside its tree. Paths longer than the system
 // takes in one call are reached a piece at a time.
-class TFolder {
+class Folder {
 public:
     // The folder at `path`, a link to one followed (the folder the user chose). Nothing when
     // it cannot be opened for listing.
-    static std::optional<TFolder> Open(const std::filesystem::path& path);
+    static std::optional<Folder> Open(const std::filesystem::path& path);
     // The folder at `path` if it still is the folder `id`, however the path leads there now.
-    static std::optional<TFolder> OpenSame(const std::filesystem::path& path, const TFolderId& id);
-    // Makes the folder `path` (one level) and opens it; throws TFileError when it cannot.
-    static TFolder Make(const std::filesystem::path& path);
+    static std::optional<Folder> OpenSame(const std::filesystem::path& path, const FolderId& id);
+    // Makes the folder `path` (one level) and opens it; throws FileError when it cannot.
+    static Folder Make(const std::filesystem::path& path);
 
     // The sub-folder `name` if it still is the folder `id`: never a link put in its place.
-    std::optional<TFolder> OpenSub(const std::filesystem::path& name, const TFolderId& id) const;
+    std::optional<Folder> OpenSub(const std::filesystem::path& name, const FolderId& id) const;
     // The folder that holds this one, if that is the folder `id`.
-    std::optional<TFolder> OpenHolder(const TFolderId& id) const;
-    // Makes the sub-folder `name` and opens it; throws TFileError with its path when it cannot.
-    TFolder MakeSub(const std::filesystem::path& name) const;
+    std::optional<Folder> OpenHolder(const FolderId& id) const;
+    // Makes the sub-folder `name` and opens it; throws FileError with its path when it cannot.
+    Folder MakeSub(const std::filesystem::path& name) const;
     // Removes the empty sub-folder `name`; throws with the system's reason when it cannot.
     void RemoveSub(const std::filesystem::path& name) const;
     // Deletes the entry `name`: a file, or a link or special entry itself, never its target.
     void RemoveEntry(const std::filesystem::path& name) const;
     // True for an existing entry `name` that is not a folder, a link followed (as FileExists).
     bool HoldsFile(const std::filesystem::path& name) const;
-    // What the entry `name` is; throws TFileError(op) when the system cannot tell.
-    TEntryType TypeOf(const std::filesystem::path& name, TFileOp op) const;
+    // What the entry `name` is; throws FileError(op) when the system cannot tell.
+    EntryType TypeOf(const std::filesystem::path& name, FileOp op) const;
 
-    TFolder(TFolder&& other) noexcept;
-    TFolder& operator=(TFolder&& other) noexcept;
-    TFolder(const TFolder&) = delete;
-    TFolder& operator=(const TFolder&) = delete;
-    ~TFolder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
 
     // Where the folder lies, as the walk reached it: for messages and to reach it again.
     std::filesystem::path Path() const { return std::filesystem::path(path_); }
     const std::filesystem::path::string_type& PathText() const { return path_; }
     // The path of its entry `name`.
     std::filesystem::path PathOf(const std::filesystem::path& name) const;
-    const TFolderId& Id() const { return id_; }
+    const FolderId& Id() const { return id_; }
     // The open folder for the listing (-1 where the platform lists by path).
     int Descriptor() const { return fd_; }
 
 private:
-    TFolder(int fd, std::filesystem::path::string_type path, TFolderId id)
+    Folder(int fd, std::filesystem::path::string_type path, FolderId id)
         : fd_(fd), path_(std::move(path)), id_(id) {}
     int fd_ = -1;
     // Kept as text: a parsed path holds one element per part, which for a folder thousands
     // of levels deep costs more than the whole walk.
     std::filesystem::path::string_type path_;
-    TFolderId id_;
+    FolderId id_;
 };
 
 // `folder` joined with `name` as a path's text, with one separator between them.
@@ -189,13 +189,13 @@ void RemoveEmptyFolder(const std::filesystem::path& path);
 void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer);
 
 // Test seam for faults the system rarely shows on demand; the program never sets it. It is
-// asked before every WriteAll, Sync and Close of a TFile, with the file's path and the number
+// asked before every WriteAll, Sync and Close of a File, with the file's path and the number
 // of that call on that file (from 1: the k-th WriteAll, the k-th Sync, Close always 1). A
 // result other than 0 is the error number that the call then fails with, nothing written or
 // synced; a failing Close still releases the file. An empty function (the default) turns it off.
-enum class TFaultPoint { Write, Sync, Close };
-using TFileFault =
-    std::function<int(TFaultPoint point, const std::filesystem::path& file, std::size_t call)>;
-void SetFileFaultForTests(TFileFault fault);
+enum class FaultPoint { Write, Sync, Close };
+using FileFault =
+    std::function<int(FaultPoint point, const std::filesystem::path& file, std::size_t call)>;
+void SetFileFaultForTests(FileFault fault);
 
 }  // namespace kelmora

@@ -39,9 +39,9 @@ bool OutputLiesInSource(const std::filesystem::path& outputParent,
 
 }  // namespace
 
-std::optional<TFolderChoice> ChooseFolders(TRunState& state, ICommandFrame& frame,
-                                           TDropAction action) {
-    const bool encrypt = action == daEncrypt;
+std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
+                                           DropAction action) {
+    const bool encrypt = action == DropAction::Encrypt;
     std::filesystem::path source;
     std::filesystem::path outputParent;
     if (state.DropPendingFor(action)) {
@@ -74,7 +74,7 @@ std::optional<TFolderChoice> ChooseFolders(TRunState& state, ICommandFrame& fram
             lastParent = *chosenParent;
         }
     }
-    TFolderChoice choice{source, outputParent / source.filename()};
+    FolderChoice choice{source, outputParent / source.filename()};
     // The source's own parent as output parent ends here too: the top would be the source.
     if (FolderExists(choice.top)) {
         frame.Message(u"Папка с таким именем уже существует");

@@ -19,7 +19,7 @@ namespace kelmora {
 
 namespace {
 
-enum class TFileOutcome { PassedOver, Done, Stopped };
+enum class FileOutcome { PassedOver, Done, Stopped };
 
 std::u16string Decimal(std::int32_t n) {
     const std::string digits = std::to_string(n);
@@ -28,8 +28,8 @@ std::u16string Decimal(std::int32_t n) {
 
 // The start that both folder commands share: the key box read-only, the status and the
 // counters hidden, the key, the choice of folders. Nothing when the command ended there.
-std::optional<TFolderChoice> StartFolderRun(TRunState& state, ICommandFrame& frame,
-                                            TDropAction action) {
+std::optional<FolderChoice> StartFolderRun(RunState& state, ICommandFrame& frame,
+                                            DropAction action) {
     frame.SetKeyReadOnly(true);
     HideStatusLabels(frame);
     frame.SetCounterPanelVisible(false);
@@ -43,79 +43,79 @@ std::optional<TFolderChoice> StartFolderRun(TRunState& state, ICommandFrame& fra
 }
 
 // One file of the encryption walk into a new binary-form file; an empty one makes nothing.
-TFileOutcome EncryptTreeFile(const TFolder& source, const std::filesystem::path& name,
-                             const TFolder& outputFolder, const std::filesystem::path& outputName,
-                             TRunState& state, int strength, TStopPoll& poll,
+FileOutcome EncryptTreeFile(const Folder& source, const std::filesystem::path& name,
+                             const Folder& outputFolder, const std::filesystem::path& outputName,
+                             RunState& state, int strength, StopPoll& poll,
                              ICommandFrame& frame) {
     const std::u16string extension = ExtensionOf(name);
-    TFile in = TFile::OpenListedFile(source, name);
+    File in = File::OpenListedFile(source, name);
     const std::int64_t size = in.Size();
     if (size == 0) {
         in.Close();
-        return TFileOutcome::PassedOver;
+        return FileOutcome::PassedOver;
     }
-    TFile out = TFile::CreateNew(outputFolder, outputName);
-    TProgress progress(frame, size);
-    const bool done = WriteEncrypted(in, size, out, ffBinary, state.Key, state.KeyIndex, strength,
+    File out = File::CreateNew(outputFolder, outputName);
+    FileProgress progress(frame, size);
+    const bool done = WriteEncrypted(in, size, out, FileForm::Binary, state.Key, state.KeyIndex, strength,
                                      extension, poll, progress);
     out.Close();
     in.Close();
     progress.Reset();
-    return done ? TFileOutcome::Done : TFileOutcome::Stopped;
+    return done ? FileOutcome::Done : FileOutcome::Stopped;
 }
 
 // Only a regular file of the new tree is replaced; nothing is written through a link. A name
 // the system cannot look at is an output that cannot be created.
-bool MayReplace(const TFolder& outputFolder, const std::filesystem::path& name) {
-    return outputFolder.TypeOf(name, TFileOp::Create) != TEntryType::Other;
+bool MayReplace(const Folder& outputFolder, const std::filesystem::path& name) {
+    return outputFolder.TypeOf(name, FileOp::Create) != EntryType::Other;
 }
 
 // One file of the decryption walk: recognised by its content, decrypted into `outputFolder`
 // under its restored name when it is a binary-form file that the key and strength open.
-TFileOutcome DecryptTreeFile(const TFolder& source, const std::filesystem::path& name,
-                             const TFolder& outputFolder, TRunState& state, int strength,
-                             TStopPoll& poll, ICommandFrame& frame) {
-    constexpr int kHead = HeaderLength(ffBinary);
-    TFile in = TFile::OpenListedFile(source, name);
+FileOutcome DecryptTreeFile(const Folder& source, const std::filesystem::path& name,
+                             const Folder& outputFolder, RunState& state, int strength,
+                             StopPoll& poll, ICommandFrame& frame) {
+    constexpr int kHead = HeaderLength(FileForm::Binary);
+    File in = File::OpenListedFile(source, name);
     const std::int64_t length = in.Size();
-    if (length <= kHead) return TFileOutcome::PassedOver;
+    if (length <= kHead) return FileOutcome::PassedOver;
     std::array<std::uint8_t, kHead> head{};
     in.ReadSome(head.data(), head.size());
-    if (!HasMarker(ffBinary, head.data(), head.size())) return TFileOutcome::PassedOver;
+    if (!HasMarker(FileForm::Binary, head.data(), head.size())) return FileOutcome::PassedOver;
 
-    const TStoredHeader header =
-        ReadHeaderBlock(state.Key, DecodeHeaderBlock(ffBinary, head.data()));
+    const StoredHeader header =
+        ReadHeaderBlock(state.Key, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
-    outputName += Utf16ToPath(RestoredSuffix(header, ffBinary, head[kHead - 1]));
+    outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1]));
     const bool opens = KeyCheckMatches(state.Key, header.KeyCheck, StrengthCounts(strength));
-    if (!opens || !MayReplace(outputFolder, outputName)) return TFileOutcome::PassedOver;
+    if (!opens || !MayReplace(outputFolder, outputName)) return FileOutcome::PassedOver;
 
-    TFile out = TFile::CreateOrReplace(outputFolder, outputName);
-    TProgress progress(frame, length);
-    const bool done = WriteDecrypted(in, length, ffBinary, out, state.Key, state.KeyIndex, strength,
+    File out = File::CreateOrReplace(outputFolder, outputName);
+    FileProgress progress(frame, length);
+    const bool done = WriteDecrypted(in, length, FileForm::Binary, out, state.Key, state.KeyIndex, strength,
                                      poll, progress);
     out.Close();
     in.Close();
     progress.Reset();
-    return done ? TFileOutcome::Done : TFileOutcome::Stopped;
+    return done ? FileOutcome::Done : FileOutcome::Stopped;
 }
 
 }  // namespace
 
-void EncryptFolder(TRunState& state, ICommandFrame& frame) {
-    const std::optional<TFolderChoice> choice = StartFolderRun(state, frame, daEncrypt);
+void EncryptFolder(RunState& state, ICommandFrame& frame) {
+    const std::optional<FolderChoice> choice = StartFolderRun(state, frame, DropAction::Encrypt);
     if (!choice) return;
     const int strength = frame.Options().Strength;  // for the whole run
-    TBusyLook busyLook(frame);
+    BusyLook busyLook(frame);
 
     // Hidden entries stay out; every file restarts the poll counter.
     std::int32_t total = 0;
     std::int32_t encrypted = 0;
     bool stopped = false;
-    TStopPoll poll(frame, TStopPoll::kCipherLimit);
+    StopPoll poll(frame, StopPoll::kCipherLimit);
     WalkFolderTree(
         choice->source, choice->top, false,
-        [&](const TFolder& source, const std::filesystem::path& name, const TFolder& outputFolder) {
+        [&](const Folder& source, const std::filesystem::path& name, const Folder& outputFolder) {
             // A close of the main window stops at the next block, also between small files.
             if (frame.StopRequested()) return !(stopped = true);
             poll.Restart();
@@ -127,12 +127,12 @@ void EncryptFolder(TRunState& state, ICommandFrame& frame) {
             if (outputFolder.HoldsFile(outputName)) return true;
             switch (EncryptTreeFile(source, name, outputFolder, outputName, state, strength, poll,
                                     frame)) {
-                case TFileOutcome::Done:
+                case FileOutcome::Done:
                     ++encrypted;
                     break;
-                case TFileOutcome::PassedOver:
+                case FileOutcome::PassedOver:
                     break;
-                case TFileOutcome::Stopped:
+                case FileOutcome::Stopped:
                     stopped = true;
                     break;
             }
@@ -148,33 +148,33 @@ void EncryptFolder(TRunState& state, ICommandFrame& frame) {
     } else if (stopped) {
         frame.Message(u"Процесс прерван. Удалите папки, файлы");
     } else {
-        frame.SetStatusVisible(TStatusLabel::Done, true);
+        frame.SetStatusVisible(StatusLabel::Done, true);
     }
 }
 
-void DecryptFolder(TRunState& state, ICommandFrame& frame) {
-    const std::optional<TFolderChoice> choice = StartFolderRun(state, frame, daDecrypt);
+void DecryptFolder(RunState& state, ICommandFrame& frame) {
+    const std::optional<FolderChoice> choice = StartFolderRun(state, frame, DropAction::Decrypt);
     if (!choice) return;
     const int strength = frame.Options().Strength;  // for the whole run
-    TBusyLook busyLook(frame);
+    BusyLook busyLook(frame);
 
     // Hidden entries are walked; the poll counter runs over the whole run.
     std::int32_t total = 0;
     std::int32_t decrypted = 0;
     bool stopped = false;
-    TStopPoll poll(frame, TStopPoll::kCipherLimit);
+    StopPoll poll(frame, StopPoll::kCipherLimit);
     WalkFolderTree(
         choice->source, choice->top, true,
-        [&](const TFolder& source, const std::filesystem::path& name, const TFolder& outputFolder) {
+        [&](const Folder& source, const std::filesystem::path& name, const Folder& outputFolder) {
             if (frame.StopRequested()) return !(stopped = true);
             ++total;
             switch (DecryptTreeFile(source, name, outputFolder, state, strength, poll, frame)) {
-                case TFileOutcome::Done:
+                case FileOutcome::Done:
                     ++decrypted;
                     break;
-                case TFileOutcome::PassedOver:
+                case FileOutcome::PassedOver:
                     break;
-                case TFileOutcome::Stopped:
+                case FileOutcome::Stopped:
                     stopped = true;
                     break;
             }
@@ -186,7 +186,7 @@ void DecryptFolder(TRunState& state, ICommandFrame& frame) {
         frame.Message(u"Процесс прерван. Удалите папки, файлы");
         return;
     }
-    if (decrypted > 0) frame.SetStatusVisible(TStatusLabel::Done, true);
+    if (decrypted > 0) frame.SetStatusVisible(StatusLabel::Done, true);
     if (total > 0) {
         frame.SetCounters(u"Всего файлов  " + Decimal(total),
                           u"Дешифровано файлов  " + Decimal(decrypted));

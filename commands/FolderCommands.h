@@ -6,9 +6,9 @@
 namespace kelmora {
 
 // "шифровать" with "Папка" on: a folder tree into a parallel tree of binary-form files.
-void EncryptFolder(TRunState& state, ICommandFrame& frame);
+void EncryptFolder(RunState& state, ICommandFrame& frame);
 
 // "дешифровать" with "Папка" on: every binary-form file of a tree that the key opens.
-void DecryptFolder(TRunState& state, ICommandFrame& frame);
+void DecryptFolder(RunState& state, ICommandFrame& frame);
 
 }  // namespace kelmora

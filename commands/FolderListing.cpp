@@ -14,19 +14,19 @@ namespace kelmora {
 
 namespace {
 
-[[maybe_unused]] TEntryKind KindOf(const std::filesystem::file_status& status) {
+[[maybe_unused]] EntryKind KindOf(const std::filesystem::file_status& status) {
     switch (status.type()) {
-        case std::filesystem::file_type::regular: return TEntryKind::File;
-        case std::filesystem::file_type::directory: return TEntryKind::Folder;
-        case std::filesystem::file_type::symlink: return TEntryKind::Link;
-        default: return TEntryKind::Special;
+        case std::filesystem::file_type::regular: return EntryKind::File;
+        case std::filesystem::file_type::directory: return EntryKind::Folder;
+        case std::filesystem::file_type::symlink: return EntryKind::Link;
+        default: return EntryKind::Special;
     }
 }
 
 }  // namespace
 
-std::vector<TFolderEntry> ListFolder(const TFolder& folder, bool includeHidden) {
-    std::vector<TFolderEntry> entries;
+std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden) {
+    std::vector<FolderEntry> entries;
 #if defined(_WIN32)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder.Path(), ec), end; !ec && it != end;
@@ -49,27 +49,27 @@ std::vector<TFolderEntry> ListFolder(const TFolder& folder, bool includeHidden) 
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!includeHidden && name.front() == '.') continue;
-        TEntryKind kind;
+        EntryKind kind;
         switch (entry->d_type) {
-            case DT_REG: kind = TEntryKind::File; break;
-            case DT_DIR: kind = TEntryKind::Folder; break;
-            case DT_LNK: kind = TEntryKind::Link; break;
+            case DT_REG: kind = EntryKind::File; break;
+            case DT_DIR: kind = EntryKind::Folder; break;
+            case DT_LNK: kind = EntryKind::Link; break;
             case DT_UNKNOWN: {
                 struct stat st {};
                 if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                kind = S_ISREG(st.st_mode)   ? TEntryKind::File
-                       : S_ISDIR(st.st_mode) ? TEntryKind::Folder
-                       : S_ISLNK(st.st_mode) ? TEntryKind::Link
-                                             : TEntryKind::Special;
+                kind = S_ISREG(st.st_mode)   ? EntryKind::File
+                       : S_ISDIR(st.st_mode) ? EntryKind::Folder
+                       : S_ISLNK(st.st_mode) ? EntryKind::Link
+                                             : EntryKind::Special;
                 break;
             }
-            default: kind = TEntryKind::Special; break;
+            default: kind = EntryKind::Special; break;
         }
         // A folder's identity, seen without following a link; a folder gone meanwhile keeps
         // none, and no folder will be found to match it.
-        TFolderId id;
+        FolderId id;
         struct stat st {};
-        if (kind == TEntryKind::Folder &&
+        if (kind == EntryKind::Folder &&
             ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
         }
@@ -78,7 +78,7 @@ std::vector<TFolderEntry> ListFolder(const TFolder& folder, bool includeHidden) 
     ::closedir(dir);
 #endif
     std::sort(entries.begin(), entries.end(),
-              [](const TFolderEntry& a, const TFolderEntry& b) { return a.name.native() < b.name.native(); });
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name.native() < b.name.native(); });
     return entries;
 }
 

@@ -8,22 +8,22 @@
 namespace kelmora {
 
 // What a folder entry is, seen without following links.
-enum class TEntryKind {
+enum class EntryKind {
     File,     // a regular file
     Folder,   // a real folder
     Link,     // a symbolic link, whatever it points to
     Special,  // a FIFO, socket or device node: never opened
 };
 
-struct TFolderEntry {
+struct FolderEntry {
     std::filesystem::path name;  // the name only, without folder
-    TEntryKind kind;
-    TFolderId id;  // a folder's identity when it was listed, to open the same one later
+    EntryKind kind;
+    FolderId id;  // a folder's identity when it was listed, to open the same one later
 };
 
 // The entries of one folder, sorted by name in byte order so that every run walks alike;
 // "." and ".." are left out, and so are hidden entries (names starting with ".") unless
 // asked for. A folder that cannot be listed gives an empty list.
-std::vector<TFolderEntry> ListFolder(const TFolder& folder, bool includeHidden);
+std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden);
 
 }  // namespace kelmora

@@ -11,8 +11,8 @@ namespace kelmora {
 // `source`, and the open folder `output` of the new tree beside which it belongs. Both are
 // opened through the folders: whatever happens to the paths meanwhile, the file is the one
 // listed and the output goes into the new tree. False stops the walk.
-using TFileVisit = std::function<bool(const TFolder& source, const std::filesystem::path& name,
-                                      const TFolder& output)>;
+using FileVisit = std::function<bool(const Folder& source, const std::filesystem::path& name,
+                                      const Folder& output)>;
 
 // Walks the tree of `source` into a new parallel tree whose top folder is `top`: every
 // folder is made when its turn comes, before its own files; then its files are visited in
@@ -21,8 +21,8 @@ using TFileVisit = std::function<bool(const TFolder& source, const std::filesyst
 // takes in one call). Links and special entries are left out, never followed or opened;
 // hidden entries only walked when asked for. A folder that cannot be listed counts as
 // empty, and so does one that is no longer the folder that was listed (removed, or replaced
-// by a link). A folder that cannot be made throws TFileError.
+// by a link). A folder that cannot be made throws FileError.
 void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                    bool includeHidden, const TFileVisit& visit);
+                    bool includeHidden, const FileVisit& visit);
 
 }  // namespace kelmora

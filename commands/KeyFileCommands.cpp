@@ -22,15 +22,15 @@ struct BusyCursor {
 
 void OpenKeyFile(ICommandFrame& frame) {
     HideStatusLabels(frame);
-    const auto chosen = frame.OpenFileDialog(TFileDialog::KeyOpen, kKeyFileFilter, std::nullopt);
+    const auto chosen = frame.OpenFileDialog(FileDialog::KeyOpen, kKeyFileFilter, std::nullopt);
     if (!chosen) return;
     if (FileExists(*chosen)) {
         BusyCursor busy(frame);
-        TFile file = TFile::OpenRead(*chosen);
+        File file = File::OpenRead(*chosen);
         std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
         file.ReadExact(bytes.data(), bytes.size());
         file.Close();
-        TSecretText text(DecodeKeyFile(bytes));
+        SecretText text(DecodeKeyFile(bytes));
         std::fill(bytes.begin(), bytes.end(), '\0');
         frame.SetKeyText(text.view());
     }
@@ -39,7 +39,7 @@ void OpenKeyFile(ICommandFrame& frame) {
 
 void SaveKeyFile(ICommandFrame& frame) {
     HideStatusLabels(frame);
-    auto chosen = frame.SaveFileDialog(TFileDialog::KeySave, kKeyFileFilter, std::filesystem::path());
+    auto chosen = frame.SaveFileDialog(FileDialog::KeySave, kKeyFileFilter, std::filesystem::path());
     if (!chosen) return;
     // The save dialog's default extension: a name typed without one gets ".txt".
     if (ExtensionOf(*chosen).empty() && chosen->filename().native().back() != '.') *chosen += ".txt";
@@ -48,9 +48,9 @@ void SaveKeyFile(ICommandFrame& frame) {
         return;
     }
     BusyCursor busy(frame);
-    TSecretText text(frame.KeyText());
+    SecretText text(frame.KeyText());
     std::string bytes = EncodeKeyFile(text.view());
-    TFile file = TFile::CreateNew(*chosen, /*ownerOnly=*/true);
+    File file = File::CreateNew(*chosen, /*ownerOnly=*/true);
     file.WriteAll(bytes.data(), bytes.size());
     std::fill(bytes.begin(), bytes.end(), '\0');
     file.Close();

@@ -7,12 +7,12 @@
 
 namespace kelmora {
 
-void PrepareKeyFromBox(TRunState& state, ICommandFrame& frame) {
+void PrepareKeyFromBox(RunState& state, ICommandFrame& frame) {
     state.KeyFailed = false;
-    TSecretText text(frame.KeyText());
+    SecretText text(frame.KeyText());
     const bool usable = std::any_of(text.view().begin(), text.view().end(),
                                     [](char16_t c) { return c != u' ' && c != u'\r' && c != u'\n'; });
-    std::optional<TKeyMaterial> material;
+    std::optional<KeyMaterial> material;
     if (usable) {
         frame.SetBusyCursor(true);
         material = PrepareKeyMaterial(text.view());
@@ -27,7 +27,7 @@ void PrepareKeyFromBox(TRunState& state, ICommandFrame& frame) {
     frame.SetKeyModified(false);
 }
 
-bool KeyReady(TRunState& state, ICommandFrame& frame) {
+bool KeyReady(RunState& state, ICommandFrame& frame) {
     if (frame.KeyModified() || !state.Key.Ready()) {
         PrepareKeyFromBox(state, frame);
         if (state.KeyFailed) return false;

@@ -8,10 +8,10 @@ namespace kelmora {
 // Prepares the key material from the key box's text (the window's Cod): "Нет кода" and
 // KeyFailed when the text holds no usable character; otherwise new material, the
 // hourglass while it is built, and the key box's modified mark cleared.
-void PrepareKeyFromBox(TRunState& state, ICommandFrame& frame);
+void PrepareKeyFromBox(RunState& state, ICommandFrame& frame);
 
 // The key step of every command that needs a key: prepares the key when the key text
 // changed since the last preparation. False when the command must end (the user was told).
-bool KeyReady(TRunState& state, ICommandFrame& frame);
+bool KeyReady(RunState& state, ICommandFrame& frame);
 
 }  // namespace kelmora

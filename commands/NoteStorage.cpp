@@ -22,10 +22,10 @@ namespace kelmora {
 
 namespace {
 
-constexpr int kNoteHeaderLength = HeaderLength(ffBinary);
+constexpr int kNoteHeaderLength = HeaderLength(FileForm::Binary);
 constexpr std::size_t kExtensionLengthAt = kNoteHeaderLength - 1;
 
-using TBlockBuffer = std::array<std::uint8_t, kDataBlockSize>;
+using BlockBuffer = std::array<std::uint8_t, kDataBlockSize>;
 
 // Overwrites bytes that held note text, in a way the compiler may not leave out.
 void Scrub(std::uint8_t* data, std::size_t n) {
@@ -34,18 +34,18 @@ void Scrub(std::uint8_t* data, std::size_t n) {
 }
 
 // A work buffer that is zero whenever it is given back.
-struct TScrubbedBuffer {
-    TBlockBuffer bytes{};
-    ~TScrubbedBuffer() { Scrub(bytes.data(), bytes.size()); }
+struct ScrubbedBuffer {
+    BlockBuffer bytes{};
+    ~ScrubbedBuffer() { Scrub(bytes.data(), bytes.size()); }
 };
 
-void WriteNoteBody(TFile& file, std::u16string_view text, const TKeyMaterial& key,
-                   std::int32_t& keyIndex, int strength, const TBetweenChunks& betweenChunks) {
+void WriteNoteBody(File& file, std::u16string_view text, const KeyMaterial& key,
+                   std::int32_t& keyIndex, int strength, const BetweenChunks& betweenChunks) {
     const std::string header = NoteFileHeader(key, strength);
     file.WriteAll(header.data(), header.size());
 
-    TBodyTransform body(key, keyIndex, strength, static_cast<std::int64_t>(text.size()) * 2);
-    TScrubbedBuffer buffer;
+    BodyTransform body(key, keyIndex, strength, static_cast<std::int64_t>(text.size()) * 2);
+    ScrubbedBuffer buffer;
     for (std::size_t at = 0; at < text.size(); at += kNoteChunkChars) {
         const std::size_t chars = std::min(kNoteChunkChars, text.size() - at);
         for (std::size_t i = 0; i < chars; ++i) {
@@ -61,13 +61,13 @@ void WriteNoteBody(TFile& file, std::u16string_view text, const TKeyMaterial& ke
 }
 
 // A fresh, owner-only file with a name of its own in `folder`.
-TFile CreateTemporaryBeside(const std::filesystem::path& folder) {
+File CreateTemporaryBeside(const std::filesystem::path& folder) {
     static std::mt19937 names{std::random_device{}()};
     for (int attempt = 0;; ++attempt) {
         const std::string name = ".kelmora-" + std::to_string(names() & 0xFFFFFFFu) + ".tmp";
         try {
-            return TFile::CreateNew(folder / name, /*ownerOnly=*/true);
-        } catch (const TFileError& error) {
+            return File::CreateNew(folder / name, /*ownerOnly=*/true);
+        } catch (const FileError& error) {
             if (error.Error() != EEXIST || attempt >= 100) throw;
         }
     }
@@ -77,11 +77,11 @@ TFile CreateTemporaryBeside(const std::filesystem::path& folder) {
 void SyncFolder(const std::filesystem::path& folder) {
 #if !defined(_WIN32)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw TFileError(TFileOp::Sync, folder, errno);
+    if (fd < 0) throw FileError(FileOp::Sync, folder, errno);
     const int synced = ::fsync(fd);
     const int syncError = errno;
-    if (::close(fd) != 0 && synced == 0) throw TFileError(TFileOp::Sync, folder, errno);
-    if (synced != 0) throw TFileError(TFileOp::Sync, folder, syncError);
+    if (::close(fd) != 0 && synced == 0) throw FileError(FileOp::Sync, folder, errno);
+    if (synced != 0) throw FileError(FileOp::Sync, folder, syncError);
 #else
     (void)folder;  // MoveFileEx, under std::filesystem::rename, writes the rename through
 #endif
@@ -89,29 +89,29 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::string NoteFileHeader(const TKeyMaterial& key, int strength) {
-    const THeaderBlock block = BuildHeaderBlock(key, kNoteExtension, StrengthCounts(strength));
-    return FormHeader(ffBinary, block, kNoteExtension.size());
+std::string NoteFileHeader(const KeyMaterial& key, int strength) {
+    const HeaderBlock block = BuildHeaderBlock(key, kNoteExtension, StrengthCounts(strength));
+    return FormHeader(FileForm::Binary, block, kNoteExtension.size());
 }
 
 void ReplaceFileAtomically(const std::filesystem::path& target,
-                           const std::function<void(TFile&)>& write) {
+                           const std::function<void(File&)>& write) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::filesystem::path temporary;
     try {
-        TFile file = CreateTemporaryBeside(folder);
+        File file = CreateTemporaryBeside(folder);
         temporary = file.Path();
         write(file);
         file.Sync();
         file.Close();
         std::error_code renamed;
         std::filesystem::rename(temporary, target, renamed);
-        if (renamed) throw TFileError(TFileOp::Write, target, renamed.value());
-    } catch (const TFileError& error) {
+        if (renamed) throw FileError(FileOp::Write, target, renamed.value());
+    } catch (const FileError& error) {
         std::error_code ignored;
         if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
-        throw TFileError(error.Op(), target, error.Error());
+        throw FileError(error.Op(), target, error.Error());
     } catch (...) {
         std::error_code ignored;
         if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
@@ -120,11 +120,11 @@ void ReplaceFileAtomically(const std::filesystem::path& target,
     SyncFolder(folder);
 }
 
-void WriteNoteFile(const std::filesystem::path& target, TNoteTarget how, std::u16string_view text,
-                   const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
-                   const TBetweenChunks& betweenChunks) {
+void WriteNoteFile(const std::filesystem::path& target, NoteTarget how, std::u16string_view text,
+                   const KeyMaterial& key, std::int32_t& keyIndex, int strength,
+                   const BetweenChunks& betweenChunks) {
     assert(!text.empty());
-    if (how == TNoteTarget::ReplaceFile) {
+    if (how == NoteTarget::ReplaceFile) {
         // A link is followed, so that the note it names is replaced rather than the link.
         std::filesystem::path real = target;
         std::error_code ec;
@@ -132,27 +132,27 @@ void WriteNoteFile(const std::filesystem::path& target, TNoteTarget how, std::u1
             std::filesystem::path resolved = std::filesystem::canonical(target, ec);
             if (!ec) real = std::move(resolved);
         }
-        ReplaceFileAtomically(real, [&](TFile& file) {
+        ReplaceFileAtomically(real, [&](File& file) {
             WriteNoteBody(file, text, key, keyIndex, strength, betweenChunks);
         });
         return;
     }
-    TFile file = TFile::CreateNew(target);
+    File file = File::CreateNew(target);
     WriteNoteBody(file, text, key, keyIndex, strength, betweenChunks);
     file.Sync();
     file.Close();
 }
 
-std::u16string_view NoteCheckMessage(TNoteCheck check) {
+std::u16string_view NoteCheckMessage(NoteCheck check) {
     switch (check) {
-        case TNoteCheck::NotEncrypted:
+        case NoteCheck::NotEncrypted:
             return u"Этот файл не зашифрован";
-        case TNoteCheck::WrongKey:
+        case NoteCheck::WrongKey:
             return u"С этим кодом файл не дешифруется";
-        case TNoteCheck::NotText:
+        case NoteCheck::NotText:
             return u"ЭТО НЕ ТЕКСТОВЫЙ ФАЙЛ";
-        case TNoteCheck::Note:
-        case TNoteCheck::NotANote:
+        case NoteCheck::Note:
+        case NoteCheck::NotANote:
             break;
     }
     return {};
@@ -163,41 +163,41 @@ bool NoteFileExists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-TNoteReader::TNoteReader(const std::filesystem::path& path) : file_(TFile::OpenRead(path)) {
+NoteReader::NoteReader(const std::filesystem::path& path) : file_(File::OpenRead(path)) {
     length_ = file_.Size();
     if (length_ >= kNoteHeaderLength) file_.ReadExact(header_.data(), header_.size());
 }
 
-TNoteCheck TNoteReader::Check(const TKeyMaterial& key, int strength) const {
+NoteCheck NoteReader::Check(const KeyMaterial& key, int strength) const {
     // A file without a body is not a note: the transform never sees an empty body.
     if (length_ <= kNoteHeaderLength || header_[kExtensionLengthAt] != kNoteExtension.size()) {
-        return TNoteCheck::NotANote;
+        return NoteCheck::NotANote;
     }
-    if (!HasMarker(ffBinary, header_.data(), header_.size())) return TNoteCheck::NotEncrypted;
-    const TStoredHeader stored = ReadHeaderBlock(key, DecodeHeaderBlock(ffBinary, header_.data()));
+    if (!HasMarker(FileForm::Binary, header_.data(), header_.size())) return NoteCheck::NotEncrypted;
+    const StoredHeader stored = ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, header_.data()));
     if (!KeyCheckMatches(key, stored.KeyCheck, StrengthCounts(strength)))
-        return TNoteCheck::WrongKey;
+        return NoteCheck::WrongKey;
     // All seven stored characters, zeros included, after a dot: ".txt" must lead them.
     std::u16string extension = u".";
     for (int i = 0; i < kStoredExtensionUnits; ++i) {
         extension.push_back(static_cast<char16_t>(stored.ExtensionField[2 * i] |
                                                   stored.ExtensionField[2 * i + 1] << 8));
     }
-    if (AsciiLower(extension).substr(0, 4) != u".txt") return TNoteCheck::NotText;
-    return TNoteCheck::Note;
+    if (AsciiLower(extension).substr(0, 4) != u".txt") return NoteCheck::NotText;
+    return NoteCheck::Note;
 }
 
-std::u16string TNoteReader::ReadText(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
-                                     const TBetweenChunks& betweenChunks) {
+std::u16string NoteReader::ReadText(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
+                                     const BetweenChunks& betweenChunks) {
     const std::int64_t bodyLength = length_ - kNoteHeaderLength;
     assert(bodyLength > 0);
     std::u16string text;
     // Reserved in full, so that growing never leaves a copy of the text in freed memory.
     text.reserve(static_cast<std::size_t>(bodyLength / 2));
-    struct TScrubUnlessDone {
+    struct ScrubUnlessDone {
         std::u16string& text;
         bool done = false;
-        ~TScrubUnlessDone() {
+        ~ScrubUnlessDone() {
             if (!done) {
                 volatile char16_t* p = text.data();
                 for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
@@ -205,8 +205,8 @@ std::u16string TNoteReader::ReadText(const TKeyMaterial& key, std::int32_t& keyI
         }
     } guard{text};
 
-    TBodyTransform body(key, keyIndex, strength, bodyLength);
-    TScrubbedBuffer buffer;
+    BodyTransform body(key, keyIndex, strength, bodyLength);
+    ScrubbedBuffer buffer;
     std::int64_t remaining = bodyLength;
     while (true) {
         const auto bytes =
@@ -233,13 +233,13 @@ std::filesystem::path LastNoteFilePath(const std::filesystem::path& startDir) {
 void WriteLastNoteFile(const std::filesystem::path& startDir, const std::filesystem::path& note) {
     const std::string bytes = Utf16ToLittleEndianBytes(PathToUtf16(note));
     ReplaceFileAtomically(LastNoteFilePath(startDir),
-                          [&](TFile& file) { file.WriteAll(bytes.data(), bytes.size()); });
+                          [&](File& file) { file.WriteAll(bytes.data(), bytes.size()); });
 }
 
 std::optional<std::filesystem::path> ReadLastNoteFile(const std::filesystem::path& startDir) {
     const std::filesystem::path path = LastNoteFilePath(startDir);
     if (!NoteFileExists(path)) return std::nullopt;
-    TFile file = TFile::OpenRead(path);
+    File file = File::OpenRead(path);
     const std::int64_t length = file.Size();
     if (length > kLastNoteFileLimit) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(length), '\0');

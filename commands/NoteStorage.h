@@ -28,24 +28,24 @@ inline constexpr std::int64_t kLastNoteFileLimit = 2000;
 
 // Called after every full block of a save or an open, before the next one; may throw to
 // abandon the operation.
-using TBetweenChunks = std::function<void()>;
+using BetweenChunks = std::function<void()>;
 
 // The 33 bytes in front of a note's body for this key and strength.
-std::string NoteFileHeader(const TKeyMaterial& key, int strength);
+std::string NoteFileHeader(const KeyMaterial& key, int strength);
 
-enum class TNoteTarget {
+enum class NoteTarget {
     NewFile,      // created exclusively: an existing name is an error, nothing is overwritten
     ReplaceFile,  // replaces an existing note as a whole, or creates it
 };
 
-// Writes a note file of `text` (not empty). Throws TFileError with the target's path; a
+// Writes a note file of `text` (not empty). Throws FileError with the target's path; a
 // failed replace leaves the old note whole.
-void WriteNoteFile(const std::filesystem::path& target, TNoteTarget how, std::u16string_view text,
-                   const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
-                   const TBetweenChunks& betweenChunks);
+void WriteNoteFile(const std::filesystem::path& target, NoteTarget how, std::u16string_view text,
+                   const KeyMaterial& key, std::int32_t& keyIndex, int strength,
+                   const BetweenChunks& betweenChunks);
 
 // What a file's header says about it as a note for a key and strength.
-enum class TNoteCheck {
+enum class NoteCheck {
     Note,          // a note: its text can be read
     NotANote,      // empty, no longer than the header, or an extension length other than 3
     NotEncrypted,  // no binary marker
@@ -54,26 +54,26 @@ enum class TNoteCheck {
 };
 
 // The message the open shows for a refused file; empty for a silent stop.
-std::u16string_view NoteCheckMessage(TNoteCheck check);
+std::u16string_view NoteCheckMessage(NoteCheck check);
 
 // An existing regular file (a link to one counts): the only thing the notepad opens.
 bool NoteFileExists(const std::filesystem::path& path);
 
 // A note file opened for reading, its length and header read.
-class TNoteReader {
+class NoteReader {
   public:
-    explicit TNoteReader(const std::filesystem::path& path);
+    explicit NoteReader(const std::filesystem::path& path);
 
-    TNoteCheck Check(const TKeyMaterial& key, int strength) const;
+    NoteCheck Check(const KeyMaterial& key, int strength) const;
     // The text of a file that Check() accepted: the body decrypted block by block, two bytes
     // to a character; an odd last byte is dropped.
-    std::u16string ReadText(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
-                            const TBetweenChunks& betweenChunks);
+    std::u16string ReadText(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
+                            const BetweenChunks& betweenChunks);
 
   private:
-    TFile file_;
+    File file_;
     std::int64_t length_ = 0;
-    std::array<std::uint8_t, HeaderLength(ffBinary)> header_{};
+    std::array<std::uint8_t, HeaderLength(FileForm::Binary)> header_{};
 };
 
 // "Блокнот2.ini" in the start folder: the path of the note saved last, as UTF-16LE code
@@ -87,8 +87,8 @@ std::optional<std::filesystem::path> ReadLastNoteFile(const std::filesystem::pat
 // Replaces `target` as a whole with what `write` puts into a fresh file: a temporary file
 // beside it (owner-only), forced to the medium, closed, renamed over the target, and the
 // folder forced to the medium. On any failure the temporary file is removed, the target is
-// left as it was and TFileError is thrown with the target's path.
+// left as it was and FileError is thrown with the target's path.
 void ReplaceFileAtomically(const std::filesystem::path& target,
-                           const std::function<void(TFile&)>& write);
+                           const std::function<void(File&)>& write);
 
 }  // namespace kelmora

@@ -4,7 +4,7 @@
 
 namespace kelmora {
 
-std::u16string RestoredSuffix(const TStoredHeader& header, TFileForm form,
+std::u16string RestoredSuffix(const StoredHeader& header, FileForm form,
                               std::uint8_t lengthUnit) {
     const std::u16string extension =
         StoredExtension(header.ExtensionField, ExtensionLengthFromUnit(form, lengthUnit));

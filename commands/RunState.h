@@ -9,14 +9,14 @@
 namespace kelmora {
 
 // What a pending drop asks for.
-enum TDropAction : std::uint8_t { daNone, daEncrypt, daDecrypt, daWipe };
+enum class DropAction : std::uint8_t { None, Encrypt, Decrypt, Wipe };
 
 // The answer of the notepad's save-changes prompt.
-enum TSavePromptAnswer : std::uint8_t { spaNone, spaCancel, spaNo, spaYes };
+enum class SaveChangesAnswer : std::uint8_t { None, Cancel, No, Yes };
 
 // The one record of state that outlives a single command or passes between windows. The
 // main window owns it for the program's life; nothing of it is stored on disk.
-struct TRunState {
+struct RunState {
     std::u16string WipeQuestion;            // question of the wipe confirmation dialog
     std::filesystem::path StartDir;         // working folder at start: the notepad's files
     std::u16string LastText;                // notepad text when a notepad window last closed
@@ -26,19 +26,19 @@ struct TRunState {
     bool WipeConfirmed = false;             // answer of the wipe confirmation dialog
     bool WipeFolder = false;                // the pending wipe is a folder
     bool NotepadOpen = false;               // a notepad window exists
-    TSavePromptAnswer SavePromptAnswer = spaNone;
+    SaveChangesAnswer SavePromptAnswer = SaveChangesAnswer::None;
     bool LastTextHasFile = false;           // LastTextFile names a file
     std::int32_t KeyIndex = 0;              // running position of the transform in the key
     bool FromDrop = false;                  // a drop is pending for the command it names
-    TDropAction DropAction = daNone;        // what the pending drop asks for
+    kelmora::DropAction DropAction = kelmora::DropAction::None;        // what the pending drop asks for
     bool KeyFailed = false;                 // the last key preparation found no usable key
-    TKeyMaterial Key;                       // KeyDigits and KeyBlockCount
+    KeyMaterial Key;                       // KeyDigits and KeyBlockCount
 
     // The pending drop belongs to the command of this action: it takes DroppedPath.
-    bool DropPendingFor(TDropAction action) const { return FromDrop && DropAction == action; }
+    bool DropPendingFor(kelmora::DropAction action) const { return FromDrop && DropAction == action; }
     void TakeDrop() {
         FromDrop = false;
-        DropAction = daNone;
+        DropAction = kelmora::DropAction::None;
     }
 };
 

@@ -6,12 +6,12 @@
 namespace kelmora {
 
 // A copy of key or note text that is overwritten with zeros when it goes out of scope.
-class TSecretText {
+class SecretText {
 public:
-    explicit TSecretText(std::u16string text) : text_(std::move(text)) {}
-    TSecretText(const TSecretText&) = delete;
-    TSecretText& operator=(const TSecretText&) = delete;
-    ~TSecretText() { Scrub(text_); }
+    explicit SecretText(std::u16string text) : text_(std::move(text)) {}
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
+    ~SecretText() { Scrub(text_); }
 
     std::u16string_view view() const { return text_; }
 

@@ -8,12 +8,12 @@ namespace kelmora {
 
 // The stop key, asked before every full block: every (limit + 1)th full block the key is
 // polled; a close of the main window stops at the very next block.
-class TStopPoll {
+class StopPoll {
 public:
     static constexpr std::int32_t kCipherLimit = 10;  // polled every 11th full block
     static constexpr std::int32_t kWipeLimit = 200;   // polled every 201st full block
 
-    TStopPoll(ICommandFrame& frame, std::int32_t limit) : frame_(frame), limit_(limit) {}
+    StopPoll(ICommandFrame& frame, std::int32_t limit) : frame_(frame), limit_(limit) {}
 
     // True when the block must not be touched: the command stops here.
     bool StopBeforeFullBlock() {
@@ -34,12 +34,12 @@ private:
 
 // The progress bar of one file: its length or, above 2147000000 bytes (the bar's range is
 // a signed 32-bit value), its count of blocks.
-class TProgress {
+class FileProgress {
 public:
     static constexpr std::int64_t kLargeFile = 2147000000;
 
     // `divisor` scales the maximum for bodies counted in letters (2) or digits (4).
-    TProgress(ICommandFrame& frame, std::int64_t length, int divisor = 1) : frame_(frame) {
+    FileProgress(ICommandFrame& frame, std::int64_t length, int divisor = 1) : frame_(frame) {
         std::int64_t maximum = length;
         step_ = 12288;
         if (length > kLargeFile) {

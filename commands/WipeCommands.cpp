@@ -22,7 +22,7 @@ void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
 }
 
 // Asks "<question> CR LF "<name>" ?" in the confirmation dialog; true only on "Да".
-bool Confirmed(TRunState& state, ICommandFrame& frame, std::u16string_view question,
+bool Confirmed(RunState& state, ICommandFrame& frame, std::u16string_view question,
                std::u16string_view name) {
     state.WipeQuestion = std::u16string(question) + u"\r\n\"" + std::u16string(name) + u"\" ?";
     // A dialog that never showed must not pass on the answer of the last one.
@@ -54,14 +54,14 @@ bool IsFileSystemRoot(const std::filesystem::path& folder) {
 // chosen folder, the path it was chosen by), where that holder stands in the list of folders
 // walked, and which folders the two were. Names, not paths, so that a deep tree's list stays
 // as long as the tree has folders, not as long as all their paths together.
-struct TWalkedFolder {
+struct WalkedFolder {
     std::filesystem::path name;
     std::size_t holder = 0;
-    TFolderId id;
-    TFolderId holderId;
+    FolderId id;
+    FolderId holderId;
 };
 
-std::filesystem::path PathOf(const std::vector<TWalkedFolder>& walked, std::size_t index) {
+std::filesystem::path PathOf(const std::vector<WalkedFolder>& walked, std::size_t index) {
     std::vector<const std::filesystem::path*> names;
     for (; index > 0; index = walked[index].holder) names.push_back(&walked[index].name);
     std::filesystem::path::string_type path = walked[0].name.native();
@@ -72,14 +72,14 @@ std::filesystem::path PathOf(const std::vector<TWalkedFolder>& walked, std::size
 // Removes the folders of a wipe, the last visited first; each through the folder that holds
 // it, reached from the one removed before when that is the same, otherwise by its path. The
 // chosen folder, first in the list, goes by the path it was chosen by.
-void RemoveVisitedFolders(const std::vector<TWalkedFolder>& visited) {
-    std::optional<TFolder> held;  // the holder of the folder removed last
+void RemoveVisitedFolders(const std::vector<WalkedFolder>& visited) {
+    std::optional<Folder> held;  // the holder of the folder removed last
     for (std::size_t i = visited.size(); i-- > 1;) {
-        const TWalkedFolder& folder = visited[i];
-        std::optional<TFolder> holder;
+        const WalkedFolder& folder = visited[i];
+        std::optional<Folder> holder;
         if (held && held->Id() == folder.id) holder = held->OpenHolder(folder.holderId);
-        if (!holder) holder = TFolder::OpenSame(PathOf(visited, folder.holder), folder.holderId);
-        if (!holder) throw TFileError(TFileOp::Remove, PathOf(visited, i), ENOENT);
+        if (!holder) holder = Folder::OpenSame(PathOf(visited, folder.holder), folder.holderId);
+        if (!holder) throw FileError(FileOp::Remove, PathOf(visited, i), ENOENT);
         holder->RemoveSub(folder.name);
         held = std::move(holder);
     }
@@ -95,19 +95,19 @@ void ShowBusy(ICommandFrame& frame, bool busy) {
 
 }  // namespace
 
-void WipeFile(TRunState& state, ICommandFrame& frame) {
+void WipeFile(RunState& state, ICommandFrame& frame) {
     frame.SetKeyReadOnly(true);
     state.WipeFolder = false;
     HideStatusLabels(frame);
     frame.SetCounterPanelVisible(false);
 
     std::filesystem::path file;
-    if (state.DropPendingFor(daWipe)) {
+    if (state.DropPendingFor(DropAction::Wipe)) {
         state.TakeDrop();
         file = state.DroppedPath;
     } else {
         const auto chosen =
-            frame.OpenFileDialog(TFileDialog::WipeOpen, u"", std::filesystem::path());
+            frame.OpenFileDialog(FileDialog::WipeOpen, u"", std::filesystem::path());
         if (!chosen || !FileExists(*chosen)) return GiveUp(frame);
         file = *chosen;
     }
@@ -115,7 +115,7 @@ void WipeFile(TRunState& state, ICommandFrame& frame) {
         return GiveUp(frame);
     }
 
-    TWipePasses wipe(frame, state.WipePasses);
+    WipeOverwriter wipe(frame, state.WipePasses);
     ShowBusy(frame, true);
     struct PutBack {
         ICommandFrame& frame;
@@ -131,17 +131,17 @@ void WipeFile(TRunState& state, ICommandFrame& frame) {
         return;
     }
     RemoveFile(file);
-    frame.SetStatusVisible(TStatusLabel::FileWiped, true);
+    frame.SetStatusVisible(StatusLabel::FileWiped, true);
 }
 
-void WipeFolder(TRunState& state, ICommandFrame& frame) {
+void WipeFolder(RunState& state, ICommandFrame& frame) {
     frame.SetKeyReadOnly(true);
     state.WipeFolder = true;
     HideStatusLabels(frame);
     frame.SetCounterPanelVisible(false);
 
     std::filesystem::path chosen;
-    if (state.DropPendingFor(daWipe)) {
+    if (state.DropPendingFor(DropAction::Wipe)) {
         state.TakeDrop();
         chosen = state.DroppedPath;
     } else {
@@ -154,7 +154,7 @@ void WipeFolder(TRunState& state, ICommandFrame& frame) {
         return GiveUp(frame);
     }
 
-    TWipePasses wipe(frame, state.WipePasses);
+    WipeOverwriter wipe(frame, state.WipePasses);
     ShowBusy(frame, true);
     struct PutBack {
         ICommandFrame& frame;
@@ -173,27 +173,27 @@ void WipeFolder(TRunState& state, ICommandFrame& frame) {
     // that held them when they were listed, and files wiped and deleted through their
     // folder: a folder renamed or replaced by a link meanwhile cannot lead the wipe out of
     // the tree; such a folder counts as one that cannot be listed.
-    std::vector<TWalkedFolder> pending;
-    std::vector<TWalkedFolder> visited;
-    TWalkedFolder place{chosen, 0, {}, {}};
-    std::optional<TFolder> current = TFolder::Open(chosen);
+    std::vector<WalkedFolder> pending;
+    std::vector<WalkedFolder> visited;
+    WalkedFolder place{chosen, 0, {}, {}};
+    std::optional<Folder> current = Folder::Open(chosen);
     if (current) place.id = current->Id();
     for (;;) {
-        const std::vector<TFolderEntry> entries =
-            current ? ListFolder(*current, /*includeHidden=*/true) : std::vector<TFolderEntry>();
-        for (const TFolderEntry& entry : entries) {
+        const std::vector<FolderEntry> entries =
+            current ? ListFolder(*current, /*includeHidden=*/true) : std::vector<FolderEntry>();
+        for (const FolderEntry& entry : entries) {
             if (wipe.Stopped()) break;
             switch (entry.kind) {
-                case TEntryKind::Folder:
+                case EntryKind::Folder:
                     // Held by the current folder, which is listed as visited next.
                     pending.push_back({entry.name, visited.size(), entry.id, current->Id()});
                     break;
-                case TEntryKind::File:
+                case EntryKind::File:
                     if (wipe.Overwrite(*current, entry.name)) current->RemoveEntry(entry.name);
                     break;
                 // Never opened: a link goes without its target, a FIFO or device unread.
-                case TEntryKind::Link:
-                case TEntryKind::Special:
+                case EntryKind::Link:
+                case EntryKind::Special:
                     current->RemoveEntry(entry.name);
                     break;
             }
@@ -205,13 +205,13 @@ void WipeFolder(TRunState& state, ICommandFrame& frame) {
         place = std::move(pending.back());
         pending.pop_back();
         // Opened in the folder that held it: the one just walked, or reached again by its path.
-        std::optional<TFolder> reached;
-        const TFolder* holder = current && current->Id() == place.holderId ? &*current : nullptr;
+        std::optional<Folder> reached;
+        const Folder* holder = current && current->Id() == place.holderId ? &*current : nullptr;
         if (holder == nullptr &&
-            (reached = TFolder::OpenSame(PathOf(visited, place.holder), place.holderId))) {
+            (reached = Folder::OpenSame(PathOf(visited, place.holder), place.holderId))) {
             holder = &*reached;
         }
-        std::optional<TFolder> next = holder ? holder->OpenSub(place.name, place.id) : std::nullopt;
+        std::optional<Folder> next = holder ? holder->OpenSub(place.name, place.id) : std::nullopt;
         current = std::move(next);
     }
 
@@ -224,7 +224,7 @@ void WipeFolder(TRunState& state, ICommandFrame& frame) {
     if (wipe.Stopped()) {
         frame.Message(u"Процесс прерван. Удалите папки, файлы");
     } else {
-        frame.SetStatusVisible(TStatusLabel::FolderWiped, true);
+        frame.SetStatusVisible(StatusLabel::FolderWiped, true);
     }
     frame.SetKeyReadOnly(false);
 }

@@ -6,9 +6,9 @@
 namespace kelmora {
 
 // "удалить файл": overwrites a file in place in alternating passes, then deletes it.
-void WipeFile(TRunState& state, ICommandFrame& frame);
+void WipeFile(RunState& state, ICommandFrame& frame);
 
 // "удалить папку": wipes every file of a tree and removes its folders.
-void WipeFolder(TRunState& state, ICommandFrame& frame);
+void WipeFolder(RunState& state, ICommandFrame& frame);
 
 }  // namespace kelmora

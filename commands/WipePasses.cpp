@@ -12,31 +12,31 @@ constexpr std::size_t kCallBytes = kBlocksPerCall * kBlock;
 
 }  // namespace
 
-TWipePasses::TWipePasses(ICommandFrame& frame, int passes)
+WipeOverwriter::WipeOverwriter(ICommandFrame& frame, int passes)
     : frame_(frame),
       passes_(passes),
-      poll_(frame, TStopPoll::kWipeLimit),
+      poll_(frame, StopPoll::kWipeLimit),
       ones_(kCallBytes, 0xFF),
       zeros_(kCallBytes, 0x00) {}
 
-bool TWipePasses::Overwrite(const std::filesystem::path& path) {
+bool WipeOverwriter::Overwrite(const std::filesystem::path& path) {
     // A close of the main window stops at the next block, also between small files.
     if (frame_.StopRequested()) stopped_ = true;
     if (stopped_) return false;
-    return OverwriteFile(TFile::OpenForWipe(path));
+    return OverwriteFile(File::OpenForWipe(path));
 }
 
-bool TWipePasses::Overwrite(const TFolder& folder, const std::filesystem::path& name) {
+bool WipeOverwriter::Overwrite(const Folder& folder, const std::filesystem::path& name) {
     if (frame_.StopRequested()) stopped_ = true;
     if (stopped_) return false;
-    return OverwriteFile(TFile::OpenForWipe(folder, name));
+    return OverwriteFile(File::OpenForWipe(folder, name));
 }
 
-bool TWipePasses::OverwriteFile(TFile file) {
+bool WipeOverwriter::OverwriteFile(File file) {
     const std::filesystem::path& path = file.Path();
     const std::int64_t length = file.Size();
     if (length > 0) {
-        TProgress progress(frame_, length);
+        FileProgress progress(frame_, length);
         for (int pass = 1; pass <= passes_; ++pass) {
             const bool complete = WritePass(file, length, progress);
             // Also what a stopped pass wrote reaches the medium.
@@ -53,7 +53,7 @@ bool TWipePasses::OverwriteFile(TFile file) {
     return !stopped_;
 }
 
-bool TWipePasses::WritePass(TFile& file, std::int64_t length, TProgress& progress) {
+bool WipeOverwriter::WritePass(File& file, std::int64_t length, FileProgress& progress) {
     file.Seek(0);
     progress.Reset();
     std::int64_t remaining = length;
@@ -78,9 +78,9 @@ bool TWipePasses::WritePass(TFile& file, std::int64_t length, TProgress& progres
     return !stopped;
 }
 
-void TWipePasses::WritePattern(TFile& file, std::size_t n, std::int64_t length) {
+void WipeOverwriter::WritePattern(File& file, std::size_t n, std::int64_t length) {
     if (n == 0) return;
-    if (file.Size() < length) throw TFileError(TFileOp::ShrankWhileWiped, file.Path(), 0);
+    if (file.Size() < length) throw FileError(FileOp::ShrankWhileWiped, file.Path(), 0);
     file.WriteAll((zerosNext_ ? zeros_ : ones_).data(), n);
 }
 

@@ -14,30 +14,30 @@ namespace kelmora {
 // length, pass after pass, alternately with 0xFF and 0x00 bytes, each pass synced to the
 // medium before the next one starts. One object serves a whole command, so the stop poll
 // (every 201st full block of 12288 bytes) and the pattern order run on from file to file.
-class TWipePasses {
+class WipeOverwriter {
   public:
-    TWipePasses(ICommandFrame& frame, int passes);
+    WipeOverwriter(ICommandFrame& frame, int passes);
 
     // Overwrites the regular file at `path` with every pass and closes it; the file is not
     // deleted. False when the stop key ended it: the file stays, overwritten up to the
     // block before the poll, and no further pass or file may be touched.
     bool Overwrite(const std::filesystem::path& path);
     // The same for the entry `name` of an open folder of a walk.
-    bool Overwrite(const TFolder& folder, const std::filesystem::path& name);
+    bool Overwrite(const Folder& folder, const std::filesystem::path& name);
 
     bool Stopped() const { return stopped_; }
 
   private:
-    bool OverwriteFile(TFile file);
+    bool OverwriteFile(File file);
     // One pass over `length` bytes from the start; false when stopped.
-    bool WritePass(TFile& file, std::int64_t length, TProgress& progress);
+    bool WritePass(File& file, std::int64_t length, FileProgress& progress);
     // Writes n pattern bytes, unless the file has been cut short of `length` meanwhile: the
     // write would make it long again, with new blocks instead of the ones that held the data.
-    void WritePattern(TFile& file, std::size_t n, std::int64_t length);
+    void WritePattern(File& file, std::size_t n, std::int64_t length);
 
     ICommandFrame& frame_;
     int passes_;
-    TStopPoll poll_;
+    StopPoll poll_;
     bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next
     bool stopped_ = false;
     std::vector<std::uint8_t> ones_;

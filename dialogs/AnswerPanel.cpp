@@ -26,14 +26,14 @@ QRect DrawBevel(QPainter& painter, QRect rect, const QColor& topLeft, const QCol
 
 }  // namespace
 
-TAnswerPanel::TAnswerPanel(const QString& caption, const QColor& colour, QWidget* parent)
+AnswerPanel::AnswerPanel(const QString& caption, const QColor& colour, QWidget* parent)
     : QFrame(parent), Caption(caption), Colour(colour) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TAnswerPanel::paintEvent(QPaintEvent*) {
+void AnswerPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QRect rect = this->rect();
     // Raised: light above and left. At rest the outer bevel is lowered and the inner raised.
@@ -48,13 +48,13 @@ void TAnswerPanel::paintEvent(QPaintEvent*) {
     painter.drawText(this->rect(), Qt::AlignCenter | Qt::TextSingleLine, Caption);
 }
 
-void TAnswerPanel::mousePressEvent(QMouseEvent* event) {
+void AnswerPanel::mousePressEvent(QMouseEvent* event) {
     Pressed = true;
     update();
     event->accept();
 }
 
-void TAnswerPanel::mouseReleaseEvent(QMouseEvent* event) {
+void AnswerPanel::mouseReleaseEvent(QMouseEvent* event) {
     Pressed = false;
     update();
     event->accept();

@@ -9,11 +9,11 @@ namespace kelmora {
 // A coloured panel with a centred caption that serves as an answer button: hand cursor,
 // `clicked` on a left click, and a double bevel (outer lowered, inner raised) that swaps
 // while a mouse button is held on it. It takes no focus, so Enter and Esc never press it.
-class TAnswerPanel : public QFrame {
+class AnswerPanel : public QFrame {
     Q_OBJECT
 
   public:
-    TAnswerPanel(const QString& caption, const QColor& colour, QWidget* parent = nullptr);
+    AnswerPanel(const QString& caption, const QColor& colour, QWidget* parent = nullptr);
 
     QString caption() const { return Caption; }
     QColor colour() const { return Colour; }

@@ -22,15 +22,15 @@ QUrl WebAddressOr(const QSettings& settings, const QString& key, const QUrl& fal
 
 }  // namespace
 
-THelpSites DefaultHelpSites() {
+HelpSites DefaultHelpSites() {
     return {QUrl(u"https://kelmora.example.org/"_s),
             QUrl(u"https://kelmora.example.org/download/"_s)};
 }
 
-THelpSites ReadHelpSites() {
+HelpSites ReadHelpSites() {
     const QSettings settings(QSettings::IniFormat, QSettings::UserScope, u"Kelmora"_s,
                              u"Kelmora"_s);
-    const THelpSites defaults = DefaultHelpSites();
+    const HelpSites defaults = DefaultHelpSites();
     return {WebAddressOr(settings, u"help/site1"_s, defaults.Site1),
             WebAddressOr(settings, u"help/site2"_s, defaults.Site2)};
 }

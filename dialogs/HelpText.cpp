@@ -102,7 +102,7 @@ static_assert(std::size(kGuide) == 87);
 
 }  // namespace
 
-QStringList HelpText(const THelpSites& sites) {
+QStringList HelpText(const HelpSites& sites) {
     QStringList lines;
     lines.reserve(92);
     for (const char16_t* line : kGuide) {

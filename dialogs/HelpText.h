@@ -8,6 +8,6 @@ namespace kelmora {
 
 // The user guide of the help window, one entry per memo line (92 lines); the credits name
 // the two web addresses given.
-QStringList HelpText(const THelpSites& sites);
+QStringList HelpText(const HelpSites& sites);
 
 }  // namespace kelmora

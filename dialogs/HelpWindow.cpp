@@ -37,11 +37,11 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-TUrlOpener DesktopUrlOpener() {
+UrlOpener DesktopUrlOpener() {
     return [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
 
-TForm2::TForm2(QWidget* owner, TUrlOpener openUrl)
+HelpWindow::HelpWindow(QWidget* owner, UrlOpener openUrl)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       OpenUrl(openUrl ? std::move(openUrl) : DesktopUrlOpener()),
@@ -74,23 +74,23 @@ TForm2::TForm2(QWidget* owner, TUrlOpener openUrl)
     But2 = MakeButton(this, u"But2"_s, u"Сайт программы"_s, QRect(96, 362, 129, 25));
     But3 = MakeButton(this, u"But3"_s, u"Сайт программы2"_s, QRect(272, 362, 129, 25));
     but1 = MakeButton(this, u"but1"_s, u"Закрыть"_s, QRect(464, 362, 75, 25));
-    connect(but1, &QPushButton::clicked, this, &TForm2::but1Click);
-    connect(But2, &QPushButton::clicked, this, &TForm2::But2Click);
-    connect(But3, &QPushButton::clicked, this, &TForm2::But3Click);
+    connect(but1, &QPushButton::clicked, this, &HelpWindow::but1Click);
+    connect(But2, &QPushButton::clicked, this, &HelpWindow::But2Click);
+    connect(But3, &QPushButton::clicked, this, &HelpWindow::But3Click);
 
     // Centred on the screen rather than over the owner.
     CentreOnScreen(this, owner);
 }
 
-void TForm2::but1Click() {
+void HelpWindow::but1Click() {
     close();
 }
 
-void TForm2::But2Click() {
+void HelpWindow::But2Click() {
     OpenUrl(Sites.Site1);
 }
 
-void TForm2::But3Click() {
+void HelpWindow::But3Click() {
     OpenUrl(Sites.Site2);
 }
 

@@ -12,19 +12,19 @@ class QUrl;
 namespace kelmora {
 
 // Asks the desktop to open a web address; the result is not examined.
-using TUrlOpener = std::function<void(const QUrl&)>;
+using UrlOpener = std::function<void(const QUrl&)>;
 
 // The desktop's own "open" (QDesktopServices::openUrl).
-TUrlOpener DesktopUrlOpener();
+UrlOpener DesktopUrlOpener();
 
 // The help window "Справка": the user guide in a read-only memo, a button that closes the
 // window and two that open the program's web sites. Every way of closing it destroys it, so
 // each opening shows a fresh window.
-class TForm2 : public QDialog {
+class HelpWindow : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TForm2(QWidget* owner = nullptr, TUrlOpener openUrl = DesktopUrlOpener());
+    explicit HelpWindow(QWidget* owner = nullptr, UrlOpener openUrl = DesktopUrlOpener());
 
   public Q_SLOTS:
     void but1Click();
@@ -32,8 +32,8 @@ class TForm2 : public QDialog {
     void But3Click();
 
   private:
-    TUrlOpener OpenUrl;
-    THelpSites Sites;
+    UrlOpener OpenUrl;
+    HelpSites Sites;
     QPlainTextEdit* Memo1;
     QPushButton* but1;
     QPushButton* But2;

@@ -27,7 +27,7 @@ const QColor kNavy(0, 0, 128);
 
 // The question: wraps between words, and inside a name too long for one line, so that the
 // end of a long file name (its extension) is not cut off at the right edge.
-class TQuestionLabel : public QLabel {
+class QuestionLabel : public QLabel {
   public:
     using QLabel::QLabel;
 
@@ -50,9 +50,9 @@ QRadioButton* MakePassButton(QWidget* parent, const QString& name, int passes, i
     return button;
 }
 
-TAnswerPanel* MakeAnswer(QWidget* parent, const QString& name, const QString& caption,
+AnswerPanel* MakeAnswer(QWidget* parent, const QString& name, const QString& caption,
                          const QColor& colour, int left) {
-    auto* panel = new TAnswerPanel(caption, colour, parent);
+    auto* panel = new AnswerPanel(caption, colour, parent);
     panel->setObjectName(name);
     panel->setGeometry(left, 128, 100, 30);
     panel->setFont(LegacyFont(16));
@@ -64,7 +64,7 @@ TAnswerPanel* MakeAnswer(QWidget* parent, const QString& name, const QString& ca
 
 }  // namespace
 
-TForm4::TForm4(TRunState& state, QWidget* owner)
+WipeConfirmDialog::WipeConfirmDialog(RunState& state, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       State(state) {
@@ -80,7 +80,7 @@ TForm4::TForm4(TRunState& state, QWidget* owner)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Label1 = new TQuestionLabel(this);
+    Label1 = new QuestionLabel(this);
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(24, 24, 465, 57);
     Label1->setFont(LegacyFont(16));
@@ -110,14 +110,14 @@ TForm4::TForm4(TRunState& state, QWidget* owner)
 
     Panel1 = MakeAnswer(this, u"Panel1"_s, u"Да"_s, kYesColour, 208);
     Panel2 = MakeAnswer(this, u"Panel2"_s, u"Нет"_s, kNoColour, 376);
-    connect(Panel1, &TAnswerPanel::clicked, this, &TForm4::Panel1Click);
-    connect(Panel2, &TAnswerPanel::clicked, this, &TForm4::Panel2Click);
+    connect(Panel1, &AnswerPanel::clicked, this, &WipeConfirmDialog::Panel1Click);
+    connect(Panel2, &AnswerPanel::clicked, this, &WipeConfirmDialog::Panel2Click);
 
     // Centred on the screen rather than over the owner.
     CentreOnScreen(this, owner);
 }
 
-void TForm4::showEvent(QShowEvent* event) {
+void WipeConfirmDialog::showEvent(QShowEvent* event) {
     setWindowTitle(State.WipeFolder ? u"Подтверждение удаления папки"_s
                                     : u"Подтверждение удаления файла"_s);
     // The question comes with CR LF line breaks.
@@ -127,7 +127,7 @@ void TForm4::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TForm4::keyPressEvent(QKeyEvent* event) {
+void WipeConfirmDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
@@ -135,12 +135,12 @@ void TForm4::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TForm4::Panel1Click() {
+void WipeConfirmDialog::Panel1Click() {
     State.WipeConfirmed = true;
     close();
 }
 
-void TForm4::Panel2Click() {
+void WipeConfirmDialog::Panel2Click() {
     close();
 }
 

@@ -10,7 +10,7 @@ class QRadioButton;
 
 namespace kelmora {
 
-class TAnswerPanel;
+class AnswerPanel;
 
 // The wipe confirmation "Подтверждение удаления файла" / "... папки": the question of the
 // run state, the number of overwrite passes (2 to 10) and the answers "Да" and "Нет". It
@@ -18,11 +18,11 @@ class TAnswerPanel;
 // WipeConfirmed and WipePasses out. A pass button takes effect at once and stays for later
 // wipes, whatever the answer. Every way of closing other than "Да" is no, and every way of
 // closing destroys the dialog: the caller makes one per question and shows it modally.
-class TForm4 : public QDialog {
+class WipeConfirmDialog : public QDialog {
     Q_OBJECT
 
   public:
-    TForm4(TRunState& state, QWidget* owner);
+    WipeConfirmDialog(RunState& state, QWidget* owner);
 
   public Q_SLOTS:
     void Panel1Click();  // "Да"
@@ -35,15 +35,15 @@ class TForm4 : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    TRunState& State;
+    RunState& State;
     QLabel* Label1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
     QRadioButton* RadioButton4;
     QRadioButton* RadioButton5;
-    TAnswerPanel* Panel1;
-    TAnswerPanel* Panel2;
+    AnswerPanel* Panel1;
+    AnswerPanel* Panel2;
     QButtonGroup* Passes;
 };
 

@@ -41,7 +41,7 @@ void EncodeDigits(const std::uint8_t* bytes, std::size_t n, char* digits) {
     for (std::size_t i = 0; i < n; ++i) std::memcpy(digits + 4 * i, kEncode[bytes[i]].data(), 4);
 }
 
-std::size_t TDigitDecoder::Decode(const char* digits, std::size_t len, std::uint8_t* bytes,
+std::size_t DigitDecoder::Decode(const char* digits, std::size_t len, std::uint8_t* bytes,
                                   std::size_t capacity) {
     std::size_t out = 0;
     std::size_t i = 0;
@@ -70,7 +70,7 @@ std::size_t TDigitDecoder::Decode(const char* digits, std::size_t len, std::uint
 
 std::size_t DecodeDigits(const char* digits, std::size_t len, std::uint8_t* bytes,
                          std::size_t capacity) {
-    TDigitDecoder decoder;
+    DigitDecoder decoder;
     return decoder.Decode(digits, len, bytes, capacity);
 }
 

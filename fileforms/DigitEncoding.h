@@ -11,7 +11,7 @@ void EncodeDigits(const std::uint8_t* bytes, std::size_t n, char* digits);
 
 // Reads digits back into bytes, passing over every character that is not a decimal digit;
 // a pair that names no nibble counts as nibble 0. Keeps its place between calls.
-class TDigitDecoder {
+class DigitDecoder {
 public:
     std::size_t Decode(const char* digits, std::size_t len, std::uint8_t* bytes,
                        std::size_t capacity);

@@ -11,19 +11,19 @@
 namespace kelmora {
 
 // A whole encrypted file built or read in memory, for small bodies such as notes.
-std::string EncryptImage(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
-                         TFileForm form, std::u16string_view extension,
+std::string EncryptImage(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
+                         FileForm form, std::u16string_view extension,
                          std::string_view body);
 
-enum class TImageStatus { Decrypted, TooShort, OtherForm, WrongKey };
+enum class ImageStatus { Decrypted, TooShort, OtherForm, WrongKey };
 
-struct TDecryptedImage {
-    TImageStatus Status = TImageStatus::TooShort;
+struct DecryptedImage {
+    ImageStatus Status = ImageStatus::TooShort;
     std::u16string Extension;  // as stored, at most 7 code units
     std::vector<std::uint8_t> Body;
 };
 
-TDecryptedImage DecryptImage(const TKeyMaterial& key, std::int32_t& keyIndex, int strength,
-                             TFileForm form, std::string_view file);
+DecryptedImage DecryptImage(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
+                             FileForm form, std::string_view file);
 
 }  // namespace kelmora

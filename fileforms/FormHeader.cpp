@@ -9,15 +9,15 @@
 
 namespace kelmora {
 
-char ExtensionLengthUnit(TFileForm form, std::size_t extensionLength) {
+char ExtensionLengthUnit(FileForm form, std::size_t extensionLength) {
     switch (form) {
-        case ffBinary:
+        case FileForm::Binary:
             return static_cast<char>(std::min<std::size_t>(extensionLength, 255));
-        case ffText:
+        case FileForm::Text:
             return extensionLength >= 1 && extensionLength <= 7
                        ? formtables::kLengthLetters[extensionLength - 1]
                        : '\0';
-        case ffDigits:
+        case FileForm::Digits:
             return extensionLength >= 1 && extensionLength <= 7
                        ? static_cast<char>('0' + extensionLength)
                        : '\0';
@@ -25,32 +25,32 @@ char ExtensionLengthUnit(TFileForm form, std::size_t extensionLength) {
     return '\0';
 }
 
-int ExtensionLengthFromUnit(TFileForm form, unsigned char unit) {
+int ExtensionLengthFromUnit(FileForm form, unsigned char unit) {
     switch (form) {
-        case ffBinary:
+        case FileForm::Binary:
             return unit;
-        case ffText:
+        case FileForm::Text:
             for (int n = 1; n <= 7; ++n) {
                 if (static_cast<unsigned char>(formtables::kLengthLetters[n - 1]) == unit) return n;
             }
             return 0;
-        case ffDigits:
+        case FileForm::Digits:
             return unit >= '1' && unit <= '7' ? unit - '0' : 0;
     }
     return 0;
 }
 
-std::string FormHeader(TFileForm form, const THeaderBlock& block, std::size_t extensionLength) {
+std::string FormHeader(FileForm form, const HeaderBlock& block, std::size_t extensionLength) {
     std::string header(static_cast<std::size_t>(HeaderLength(form)), '\0');
     char* out = header.data();
     switch (form) {
-        case ffBinary:
+        case FileForm::Binary:
             std::memcpy(out, block.data(), block.size());
             break;
-        case ffText:
+        case FileForm::Text:
             EncodeLetters(block.data(), block.size(), out);
             break;
-        case ffDigits:
+        case FileForm::Digits:
             EncodeDigits(block.data(), block.size(), out);
             break;
     }
@@ -60,30 +60,30 @@ std::string FormHeader(TFileForm form, const THeaderBlock& block, std::size_t ex
     return header;
 }
 
-bool HasMarker(TFileForm form, const std::uint8_t* start, std::size_t available) {
+bool HasMarker(FileForm form, const std::uint8_t* start, std::size_t available) {
     const std::size_t offset = static_cast<std::size_t>(MarkerOffset(form));
     if (available < offset + kMarkerSize) return false;
     return std::memcmp(start + offset, Marker(form).data(), kMarkerSize) == 0;
 }
 
-THeaderBlock DecodeHeaderBlock(TFileForm form, const std::uint8_t* start) {
-    THeaderBlock block{};
+HeaderBlock DecodeHeaderBlock(FileForm form, const std::uint8_t* start) {
+    HeaderBlock block{};
     const char* chars = reinterpret_cast<const char*>(start);
     switch (form) {
-        case ffBinary:
+        case FileForm::Binary:
             std::memcpy(block.data(), start, block.size());
             break;
-        case ffText:
+        case FileForm::Text:
             DecodeLetters(chars, 2 * block.size(), block.data(), block.size());
             break;
-        case ffDigits:
+        case FileForm::Digits:
             DecodeDigits(chars, 4 * block.size(), block.data(), block.size());
             break;
     }
     return block;
 }
 
-std::int64_t BodyBytes(TFileForm form, std::int64_t fileLength) {
+std::int64_t BodyBytes(FileForm form, std::int64_t fileLength) {
     const std::int64_t units = fileLength - HeaderLength(form);
     return units > 0 ? units / UnitsPerByte(form) : 0;
 }

@@ -6,8 +6,8 @@
 
 namespace kelmora {
 
-TKeyCheck KeyCheckBlock(const TKeyMaterial& key, const TKeyCheck& block, TStrengthCounts counts) {
-    TKeyCheck out = block;
+KeyCheckBytes KeyCheckBlock(const KeyMaterial& key, const KeyCheckBytes& block, PassCounts counts) {
+    KeyCheckBytes out = block;
     const std::int32_t passes = counts.PassCount + formtables::kKeyCheckAddend;
     for (std::int32_t k = 0; k < key.KeyBlockCount; ++k) {
         std::int32_t index =
@@ -21,12 +21,12 @@ TKeyCheck KeyCheckBlock(const TKeyMaterial& key, const TKeyCheck& block, TStreng
     return out;
 }
 
-bool KeyCheckMatches(const TKeyMaterial& key, const TKeyCheck& stored, TStrengthCounts counts) {
+bool KeyCheckMatches(const KeyMaterial& key, const KeyCheckBytes& stored, PassCounts counts) {
     return KeyCheckBlock(key, stored, counts) == formtables::kCheckValue;
 }
 
-TExtensionField ExtensionField(std::u16string_view extension) {
-    TExtensionField field{};
+ExtensionFieldBytes ExtensionField(std::u16string_view extension) {
+    ExtensionFieldBytes field{};
     const std::size_t units = std::min<std::size_t>(extension.size(), kStoredExtensionUnits);
     for (std::size_t i = 0; i < units; ++i) {
         field[2 * i] = static_cast<std::uint8_t>(extension[i] & 0xFF);
@@ -35,27 +35,27 @@ TExtensionField ExtensionField(std::u16string_view extension) {
     return field;
 }
 
-THeaderBlock BuildHeaderBlock(const TKeyMaterial& key, std::u16string_view extension,
-                              TStrengthCounts counts) {
-    THeaderBlock block{};
-    const TKeyCheck check = KeyCheckBlock(key, formtables::kCheckValue, counts);
+HeaderBlock BuildHeaderBlock(const KeyMaterial& key, std::u16string_view extension,
+                              PassCounts counts) {
+    HeaderBlock block{};
+    const KeyCheckBytes check = KeyCheckBlock(key, formtables::kCheckValue, counts);
     std::copy(check.begin(), check.end(), block.begin());
-    const TExtensionField field = ExtensionField(extension);
+    const ExtensionFieldBytes field = ExtensionField(extension);
     std::reverse_copy(field.begin(), field.end(), block.begin() + kKeyCheckSize);
     FlipBytes(key, block.data(), kHeaderBlockSize, formtables::kWhiteningStart);
     return block;
 }
 
-TStoredHeader ReadHeaderBlock(const TKeyMaterial& key, const THeaderBlock& block) {
-    THeaderBlock plain = block;
+StoredHeader ReadHeaderBlock(const KeyMaterial& key, const HeaderBlock& block) {
+    HeaderBlock plain = block;
     FlipBytes(key, plain.data(), kHeaderBlockSize, formtables::kWhiteningStart);
-    TStoredHeader header{};
+    StoredHeader header{};
     std::copy_n(plain.begin(), kKeyCheckSize, header.KeyCheck.begin());
     std::reverse_copy(plain.begin() + kKeyCheckSize, plain.end(), header.ExtensionField.begin());
     return header;
 }
 
-std::u16string StoredExtension(const TExtensionField& field, int length) {
+std::u16string StoredExtension(const ExtensionFieldBytes& field, int length) {
     const int units = std::clamp(length, 0, kStoredExtensionUnits);
     std::u16string extension;
     for (int i = 0; i < units; ++i) {

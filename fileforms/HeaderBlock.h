@@ -11,35 +11,35 @@
 
 namespace kelmora {
 
-using TKeyCheck = std::array<std::uint8_t, kKeyCheckSize>;
-using THeaderBlock = std::array<std::uint8_t, kHeaderBlockSize>;
-using TExtensionField = std::array<std::uint8_t, kExtensionFieldSize>;
+using KeyCheckBytes = std::array<std::uint8_t, kKeyCheckSize>;
+using HeaderBlock = std::array<std::uint8_t, kHeaderBlockSize>;
+using ExtensionFieldBytes = std::array<std::uint8_t, kExtensionFieldSize>;
 
 // The key-check transform: the check value becomes the stored key-check block, and the
 // stored block becomes the check value again under the writer's key and strength.
-TKeyCheck KeyCheckBlock(const TKeyMaterial& key, const TKeyCheck& block, TStrengthCounts counts);
+KeyCheckBytes KeyCheckBlock(const KeyMaterial& key, const KeyCheckBytes& block, PassCounts counts);
 
 // True when a stored key-check block fits this key and strength.
-bool KeyCheckMatches(const TKeyMaterial& key, const TKeyCheck& stored, TStrengthCounts counts);
+bool KeyCheckMatches(const KeyMaterial& key, const KeyCheckBytes& stored, PassCounts counts);
 
 // The first 7 code units of an extension as UTF-16LE, zero-filled to 14 bytes.
-TExtensionField ExtensionField(std::u16string_view extension);
+ExtensionFieldBytes ExtensionField(std::u16string_view extension);
 
 // Key-check block, reversed extension field, whitened.
-THeaderBlock BuildHeaderBlock(const TKeyMaterial& key, std::u16string_view extension,
-                              TStrengthCounts counts);
+HeaderBlock BuildHeaderBlock(const KeyMaterial& key, std::u16string_view extension,
+                              PassCounts counts);
 
-struct TStoredHeader {
-    TKeyCheck KeyCheck;
-    TExtensionField ExtensionField;  // forward order
+struct StoredHeader {
+    KeyCheckBytes KeyCheck;
+    ExtensionFieldBytes ExtensionField;  // forward order
 };
 
 // Undoes the whitening and the reversal of a header block read from a file.
-TStoredHeader ReadHeaderBlock(const TKeyMaterial& key, const THeaderBlock& block);
+StoredHeader ReadHeaderBlock(const KeyMaterial& key, const HeaderBlock& block);
 
 // The extension that a file restores: the first `length` code units of the stored field,
 // never more than the 7 it holds.
-std::u16string StoredExtension(const TExtensionField& field, int length);
+std::u16string StoredExtension(const ExtensionFieldBytes& field, int length);
 
 // A stored extension comes from outside: it may become part of an output name only when it
 // cannot lead out of the output folder.

@@ -36,7 +36,7 @@ void EncodeLetters(const std::uint8_t* bytes, std::size_t n, char* letters) {
     for (std::size_t i = 0; i < n; ++i) std::memcpy(letters + 2 * i, kEncode[bytes[i]].data(), 2);
 }
 
-std::size_t TLetterDecoder::Decode(const char* letters, std::size_t len, std::uint8_t* bytes,
+std::size_t LetterDecoder::Decode(const char* letters, std::size_t len, std::uint8_t* bytes,
                                    std::size_t capacity) {
     std::size_t out = 0;
     std::size_t i = 0;
@@ -64,7 +64,7 @@ std::size_t TLetterDecoder::Decode(const char* letters, std::size_t len, std::ui
 
 std::size_t DecodeLetters(const char* letters, std::size_t len, std::uint8_t* bytes,
                           std::size_t capacity) {
-    TLetterDecoder decoder;
+    LetterDecoder decoder;
     return decoder.Decode(letters, len, bytes, capacity);
 }
 

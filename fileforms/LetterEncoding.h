@@ -10,7 +10,7 @@ void EncodeLetters(const std::uint8_t* bytes, std::size_t n, char* letters);
 
 // Reads letters back into bytes, passing over every character that is not one of the 16
 // letters. Keeps a pending high nibble between calls, so input may come in any chunks.
-class TLetterDecoder {
+class LetterDecoder {
 public:
     // Decodes `len` characters; writes at most `capacity` bytes and returns how many.
     std::size_t Decode(const char* letters, std::size_t len, std::uint8_t* bytes,

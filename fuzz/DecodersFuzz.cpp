@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = 1 + data[0] % 64;
     const std::size_t capacity = data[1];
     const char* text = reinterpret_cast<const char*>(data + 2);
-    CheckChunking<TLetterDecoder>(text, size - 2, chunk, capacity);
-    CheckChunking<TDigitDecoder>(text, size - 2, chunk, capacity);
+    CheckChunking<LetterDecoder>(text, size - 2, chunk, capacity);
+    CheckChunking<DigitDecoder>(text, size - 2, chunk, capacity);
     return 0;
 }

@@ -14,10 +14,10 @@ using namespace kelmora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    const TKeyMaterial& key = fuzzing::FuzzKey();
-    for (TFileForm form : {ffBinary, ffText, ffDigits}) {
+    const KeyMaterial& key = fuzzing::FuzzKey();
+    for (FileForm form : {FileForm::Binary, FileForm::Text, FileForm::Digits}) {
         if (HasMarker(form, data, size) && size >= static_cast<std::size_t>(HeaderLength(form))) {
-            const TStoredHeader header = ReadHeaderBlock(key, DecodeHeaderBlock(form, data));
+            const StoredHeader header = ReadHeaderBlock(key, DecodeHeaderBlock(form, data));
             const int length = ExtensionLengthFromUnit(form, data[HeaderLength(form) - 1]);
             const std::u16string extension = StoredExtension(header.ExtensionField, length);
             if (extension.size() > kStoredExtensionUnits) std::abort();
@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (int strength : {0, 5}) {
             std::int32_t keyIndex = 0;
-            const TDecryptedImage image =
+            const DecryptedImage image =
                 DecryptImage(key, keyIndex, strength, form, std::string_view(reinterpret_cast<const char*>(data), size));
-            if (image.Status == TImageStatus::Decrypted &&
+            if (image.Status == ImageStatus::Decrypted &&
                 image.Body.size() != static_cast<std::size_t>(BodyBytes(form, static_cast<std::int64_t>(size))))
                 std::abort();
         }

@@ -5,8 +5,8 @@
 namespace kelmora::fuzzing {
 
 // The key every target decrypts with; the seed corpus was encrypted with it.
-inline const TKeyMaterial& FuzzKey() {
-    static const TKeyMaterial key = *PrepareKeyMaterial(u"ключ для фаззинга");
+inline const KeyMaterial& FuzzKey() {
+    static const KeyMaterial key = *PrepareKeyMaterial(u"ключ для фаззинга");
     return key;
 }
 

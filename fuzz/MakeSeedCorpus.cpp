@@ -20,7 +20,7 @@ void Write(const std::filesystem::path& path, const std::string& bytes) {
 int main(int argc, char** argv) {
     const std::filesystem::path root = argc > 1 ? argv[1] : "corpus";
     const char* forms[] = {"binary", "text", "digits"};
-    for (TFileForm form : {ffBinary, ffText, ffDigits}) {
+    for (FileForm form : {FileForm::Binary, FileForm::Text, FileForm::Digits}) {
         for (std::size_t length : {1u, 7u, 200u}) {
             std::string body(length, '\0');
             for (std::size_t i = 0; i < length; ++i) body[i] = static_cast<char>(i * 37 + 11);
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         for (char16_t c : note) body += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
         std::int32_t keyIndex = 0;
         Write(root / "note_reader" / ("note-" + std::to_string(note.size())),
-              EncryptImage(fuzzing::FuzzKey(), keyIndex, 5, ffBinary, u"txt", body));
+              EncryptImage(fuzzing::FuzzKey(), keyIndex, 5, FileForm::Binary, u"txt", body));
     }
     Write(root / "note_reader" / "last-note-path", std::string("/\0t\0m\0p\0/\0n\0", 12));
     Write(root / "key_file" / "utf16le", EncodeKeyFile(u"Ключ\r\nвторая строка"));

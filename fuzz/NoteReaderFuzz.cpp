@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > (1u << 18)) return 0;
     const auto note = Scratch() / "note.zor5";
     Write(note, data, size);
-    TNoteReader reader(note);
-    if (reader.Check(fuzzing::FuzzKey(), 5) == TNoteCheck::Note) {
+    NoteReader reader(note);
+    if (reader.Check(fuzzing::FuzzKey(), 5) == NoteCheck::Note) {
         std::int32_t keyIndex = 0;
         const std::u16string text = reader.ReadText(fuzzing::FuzzKey(), keyIndex, 5, [] {});
         if (text.size() > size / 2) std::abort();

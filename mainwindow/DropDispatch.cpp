@@ -26,13 +26,13 @@ QString FirstLocalPath(const QMimeData* mime) {
 
 // The program only reads a dropped file: the desktop is told it was copied, never moved,
 // so no file manager removes its original.
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (FirstLocalPath(event->mimeData()).isEmpty()) return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     // One command at a time: a drop during a run is refused here, when it comes. Refused
     // later, it could find the run ended and start its command after all.
     if (runner_.Busy()) return;
@@ -44,15 +44,15 @@ void TForm1::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, path] { WMDropFiles(path); });
 }
 
-void TForm1::WMDropFiles(const QString& path) {
+void MainWindow::WMDropFiles(const QString& path) {
     // A command may have started between the drop and now.
     if (runner_.Busy()) return;
-    state_.DropAction = daEncrypt;
+    state_.DropAction = DropAction::Encrypt;
     QCoreApplication::processEvents();
     if (services_.keys.ControlDown()) {
-        state_.DropAction = daDecrypt;
+        state_.DropAction = DropAction::Decrypt;
     } else if (services_.keys.ShiftDown()) {
-        state_.DropAction = daWipe;
+        state_.DropAction = DropAction::Wipe;
     }
     HideStatusLabels(*this);
     Panel1->hide();
@@ -65,19 +65,19 @@ void TForm1::WMDropFiles(const QString& path) {
         if (!FolderExists(state_.DroppedPath)) return Message(u"Выключите флажок \"Папка\".");
         state_.FromDrop = true;
         switch (state_.DropAction) {
-            case daEncrypt: return Label15Click();
-            case daDecrypt: return Label16Click();
-            case daWipe: return Label14Click();
-            case daNone: return;
+            case DropAction::Encrypt: return Label15Click();
+            case DropAction::Decrypt: return Label16Click();
+            case DropAction::Wipe: return Label14Click();
+            case DropAction::None: return;
         }
     } else {
         if (!FileExists(state_.DroppedPath)) return Message(u"Включите флажок \"Папка\".");
         state_.FromDrop = true;
         switch (state_.DropAction) {
-            case daEncrypt: return Label4Click();
-            case daDecrypt: return Label5Click();
-            case daWipe: return Label12Click();
-            case daNone: return;
+            case DropAction::Encrypt: return Label4Click();
+            case DropAction::Decrypt: return Label5Click();
+            case DropAction::Wipe: return Label12Click();
+            case DropAction::None: return;
         }
     }
 }

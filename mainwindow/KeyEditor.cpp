@@ -8,38 +8,38 @@
 
 namespace kelmora {
 
-void TForm1::Cod() { PrepareKeyFromBox(state_, *this); }
+void MainWindow::Cod() { PrepareKeyFromBox(state_, *this); }
 
-void TForm1::Label6Click() {
+void MainWindow::Label6Click() {
     RunCommand([this] { OpenKeyFile(*this); });
 }
 
-void TForm1::Label7Click() {
+void MainWindow::Label7Click() {
     RunCommand([this] { SaveKeyFile(*this); });
 }
 
 // Hiding only takes the text off the screen; the commands use it as before.
-void TForm1::Label9Click() {
+void MainWindow::Label9Click() {
     Memo1->hide();
     Label9->hide();
     Label8->show();
 }
 
-void TForm1::Label8Click() {
+void MainWindow::Label8Click() {
     Memo1->show();
     Label9->show();
     Label8->hide();
 }
 
-void TForm1::Label10Click() {
+void MainWindow::Label10Click() {
     if (runner_.Busy()) return;
     Memo1->clear();
     Memo1->document()->setModified(true);
 }
 
-void TForm1::Memo1Click() { Memo1->setReadOnly(false); }
+void MainWindow::Memo1Click() { Memo1->setReadOnly(false); }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonPress) Memo1Click();
     return QWidget::eventFilter(watched, event);
 }

@@ -33,9 +33,9 @@ void Paint(QWidget* widget, const QColor& text, int pixelHeight) {
     widget->setPalette(palette);
 }
 
-TClickableLabel* CommandLabel(QWidget* parent, const char16_t* caption, const QColor& colour, int pixelHeight,
+ClickableLabel* CommandLabel(QWidget* parent, const char16_t* caption, const QColor& colour, int pixelHeight,
                               const char16_t* hint = nullptr) {
-    auto* label = new TClickableLabel(QString::fromUtf16(caption), parent);
+    auto* label = new ClickableLabel(QString::fromUtf16(caption), parent);
     Paint(label, colour, pixelHeight);
     if (hint) label->setToolTip(QString::fromUtf16(hint));
     return label;
@@ -43,7 +43,7 @@ TClickableLabel* CommandLabel(QWidget* parent, const char16_t* caption, const QC
 
 }  // namespace
 
-TForm1::TForm1(TServices services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
+MainWindow::MainWindow(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
     setWindowTitle(QStringLiteral("Шифрование файлов 011"));
     setFont(LegacyFont(13));
     resize(520, 314);
@@ -56,20 +56,20 @@ TForm1::TForm1(TServices services, QWidget* parent) : QWidget(parent), services_
     state_.LastTextHasFile = false;
     state_.WipePasses = 2;
     state_.FromDrop = false;
-    state_.DropAction = daNone;
+    state_.DropAction = DropAction::None;
     state_.KeyFailed = false;
     state_.StartDir = std::filesystem::current_path();
     PlaceControls();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     // The key material overwrites itself as the run state goes; the note text kept for
     // "Текст" is overwritten here. The cursor is given back.
-    TSecretText::Scrub(state_.LastText);
+    SecretText::Scrub(state_.LastText);
     if (busyCursor_) QGuiApplication::restoreOverrideCursor();
 }
 
-void TForm1::CreateControls() {
+void MainWindow::CreateControls() {
     Panel1a = new QWidget(this);
     Panel1a->setObjectName(QStringLiteral("Panel1a"));
     Panel1a->setAutoFillBackground(true);
@@ -97,7 +97,7 @@ void TForm1::CreateControls() {
     Label2 = CommandLabel(p, u"Всё! Готово", kGreen, 24);
     Label13 = CommandLabel(p, u"Файл удалён", kRed, 24);
     Label17 = CommandLabel(p, u"Папка удалена", kRed, 24);
-    for (TClickableLabel* status : {Label2, Label13, Label17}) {
+    for (ClickableLabel* status : {Label2, Label13, Label17}) {
         status->setCursor(Qt::ArrowCursor);
         status->setAlignment(Qt::AlignCenter);
     }
@@ -180,22 +180,22 @@ void TForm1::CreateControls() {
         hidden->hide();
     }
 
-    const std::pair<TClickableLabel*, void (TForm1::*)()> handlers[] = {
-        {Label2, &TForm1::Label2Click},   {Label3, &TForm1::Label3Click},   {Label4, &TForm1::Label4Click},
-        {Label5, &TForm1::Label5Click},   {Label6, &TForm1::Label6Click},   {Label7, &TForm1::Label7Click},
-        {Label8, &TForm1::Label8Click},   {Label9, &TForm1::Label9Click},   {Label10, &TForm1::Label10Click},
-        {Label11, &TForm1::Label11Click}, {Label12, &TForm1::Label12Click}, {Label13, &TForm1::Label13Click},
-        {Label14, &TForm1::Label14Click}, {Label15, &TForm1::Label15Click}, {Label16, &TForm1::Label16Click},
-        {Label17, &TForm1::Label17Click}, {Label18, &TForm1::Label18Click},
+    const std::pair<ClickableLabel*, void (MainWindow::*)()> handlers[] = {
+        {Label2, &MainWindow::Label2Click},   {Label3, &MainWindow::Label3Click},   {Label4, &MainWindow::Label4Click},
+        {Label5, &MainWindow::Label5Click},   {Label6, &MainWindow::Label6Click},   {Label7, &MainWindow::Label7Click},
+        {Label8, &MainWindow::Label8Click},   {Label9, &MainWindow::Label9Click},   {Label10, &MainWindow::Label10Click},
+        {Label11, &MainWindow::Label11Click}, {Label12, &MainWindow::Label12Click}, {Label13, &MainWindow::Label13Click},
+        {Label14, &MainWindow::Label14Click}, {Label15, &MainWindow::Label15Click}, {Label16, &MainWindow::Label16Click},
+        {Label17, &MainWindow::Label17Click}, {Label18, &MainWindow::Label18Click},
     };
-    for (const auto& [label, handler] : handlers) connect(label, &TClickableLabel::clicked, this, handler);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
-    connect(CheckBox4, &QCheckBox::clicked, this, &TForm1::CheckBox4Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    for (const auto& [label, handler] : handlers) connect(label, &ClickableLabel::clicked, this, handler);
+    connect(CheckBox1, &QCheckBox::clicked, this, &MainWindow::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &MainWindow::CheckBox2Click);
+    connect(CheckBox4, &QCheckBox::clicked, this, &MainWindow::CheckBox4Click);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
@@ -204,7 +204,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The notepad closes first and may refuse: its text changed and the user keeps it.
     if (notepad_ && !runner_.Busy()) {
         notepad_->close();
@@ -224,9 +224,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TForm1::RunCommand(const std::function<void()>& command) { runner_.Run(command); }
+void MainWindow::RunCommand(const std::function<void()>& command) { runner_.Run(command); }
 
-void TForm1::CloseOnceIdle() {
+void MainWindow::CloseOnceIdle() {
     QTimer::singleShot(50, this, [this] {
         if (runner_.Busy()) return CloseOnceIdle();
         closeRequested_ = false;
@@ -235,54 +235,54 @@ void TForm1::CloseOnceIdle() {
 }
 
 // Status labels hide when clicked.
-void TForm1::Label2Click() { Label2->hide(); }
-void TForm1::Label13Click() { Label13->hide(); }
-void TForm1::Label17Click() { Label17->hide(); }
+void MainWindow::Label2Click() { Label2->hide(); }
+void MainWindow::Label13Click() { Label13->hide(); }
+void MainWindow::Label17Click() { Label17->hide(); }
 
-void TForm1::Label3Click() { close(); }
+void MainWindow::Label3Click() { close(); }
 
-void TForm1::Label4Click() {
+void MainWindow::Label4Click() {
     RunCommand([this] { EncryptFile(state_, *this); });
 }
-void TForm1::Label5Click() {
+void MainWindow::Label5Click() {
     RunCommand([this] { DecryptFile(state_, *this); });
 }
-void TForm1::Label15Click() {
+void MainWindow::Label15Click() {
     RunCommand([this] { EncryptFolder(state_, *this); });
 }
-void TForm1::Label16Click() {
+void MainWindow::Label16Click() {
     RunCommand([this] { DecryptFolder(state_, *this); });
 }
-void TForm1::Label12Click() {
+void MainWindow::Label12Click() {
     RunCommand([this] { WipeFile(state_, *this); });
 }
-void TForm1::Label14Click() {
+void MainWindow::Label14Click() {
     RunCommand([this] { WipeFolder(state_, *this); });
 }
 
-void TForm1::Label11Click() {
+void MainWindow::Label11Click() {
     if (runner_.Busy()) return;
-    (new TForm2(this, services_.openUrl ? TUrlOpener(services_.openUrl) : DesktopUrlOpener()))->exec();
+    (new HelpWindow(this, services_.openUrl ? UrlOpener(services_.openUrl) : DesktopUrlOpener()))->exec();
 }
 
-void TForm1::Label18Click() {
+void MainWindow::Label18Click() {
     if (runner_.Busy() || state_.NotepadOpen) return;
     HideStatusLabels(*this);
-    auto* notepad = new TForm5(state_, *this, runner_, services_.dialogs, this);
+    auto* notepad = new NotepadWindow(state_, *this, runner_, services_.dialogs, this);
     notepad_ = notepad;
     notepad->show();
 }
 
 // Text and Digits exclude each other; Folder switches the labels between files and folders.
-void TForm1::CheckBox1Click() {
+void MainWindow::CheckBox1Click() {
     if (CheckBox1->isChecked()) CheckBox4->setChecked(false);
 }
 
-void TForm1::CheckBox4Click() {
+void MainWindow::CheckBox4Click() {
     if (CheckBox4->isChecked()) CheckBox1->setChecked(false);
 }
 
-void TForm1::CheckBox2Click() {
+void MainWindow::CheckBox2Click() {
     HideStatusLabels(*this);
     const bool folders = CheckBox2->isChecked();
     Label4->setVisible(!folders);
@@ -298,6 +298,6 @@ void TForm1::CheckBox2Click() {
     Panel1->setVisible(folders);
 }
 
-void TForm1::Timer1Timer() { services_.keepAwake.Tick(); }
+void MainWindow::Timer1Timer() { services_.keepAwake.Tick(); }
 
 }  // namespace kelmora

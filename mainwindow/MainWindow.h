@@ -31,25 +31,25 @@ class IKeepAwake;
 // The main window: the key text, the options, the command labels, the status display and
 // the run state that every command shares. Commands reach the window only through its
 // ICommandFrame side.
-class TForm1 : public QWidget, public ICommandFrame {
+class MainWindow : public QWidget, public ICommandFrame {
     Q_OBJECT
 public:
-    struct TServices {
+    struct Services {
         IDialogs& dialogs;
         IKeyState& keys;
         IKeepAwake& keepAwake;
         std::function<void(const QUrl&)> openUrl;  // the help window's sites; empty: the desktop's
     };
 
-    explicit TForm1(TServices services, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Prepares the key material from the key text.
     void Cod();
-    TRunState& RunState() { return state_; }
+    RunState& State() { return state_; }
     bool CommandRunning() const { return runner_.Busy(); }
     // The one-at-a-time guard and general error handling that the notepad shares.
-    TCommandRunner& Runner() { return runner_; }
+    CommandRunner& Runner() { return runner_; }
     ICommandFrame& Frame() { return *this; }
     IDialogs& Dialogs() { return services_.dialogs; }
     // The notepad window while one is open.
@@ -58,8 +58,8 @@ public:
     // The controls, named as the program's documents name them.
     QWidget* Panel1a;
     QLabel* Label1;
-    TClickableLabel *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10;
-    TClickableLabel *Label11, *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
+    ClickableLabel *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10;
+    ClickableLabel *Label11, *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
     QLabel *Label19, *Label20, *Label21;
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
@@ -109,8 +109,8 @@ private:
     bool KeyModified() override;
     void SetKeyModified(bool modified) override;
     void SetKeyReadOnly(bool readOnly) override;
-    TOptions Options() override;
-    void SetStatusVisible(TStatusLabel label, bool visible) override;
+    CommandOptions Options() override;
+    void SetStatusVisible(StatusLabel label, bool visible) override;
     void SetCounters(std::u16string_view line1, std::u16string_view line2) override;
     void SetCounterPanelVisible(bool visible) override;
     void SetBusyCursor(bool busy) override;
@@ -121,9 +121,9 @@ private:
     bool StopKeyHeld() override;
     bool StopRequested() override;
     void Message(std::u16string_view text) override;
-    std::optional<std::filesystem::path> OpenFileDialog(TFileDialog dialog, std::u16string_view filter,
+    std::optional<std::filesystem::path> OpenFileDialog(FileDialog dialog, std::u16string_view filter,
                                                         std::optional<std::filesystem::path> fileName) override;
-    std::optional<std::filesystem::path> SaveFileDialog(TFileDialog dialog, std::u16string_view filter,
+    std::optional<std::filesystem::path> SaveFileDialog(FileDialog dialog, std::u16string_view filter,
                                                         std::optional<std::filesystem::path> fileName) override;
     std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
                                                       const std::filesystem::path& preselect) override;
@@ -135,13 +135,13 @@ private:
     void RunCommand(const std::function<void()>& command);
     // Closes the window as soon as no command runs any more.
     void CloseOnceIdle();
-    QString DialogFileName(TFileDialog dialog, const std::optional<std::filesystem::path>& fileName) const;
+    QString DialogFileName(FileDialog dialog, const std::optional<std::filesystem::path>& fileName) const;
 
-    TServices services_;
-    TRunState state_;
-    TCommandRunner runner_{*this};
+    Services services_;
+    RunState state_;
+    CommandRunner runner_{*this};
     QButtonGroup* strengthGroup_ = nullptr;
-    std::map<TFileDialog, QString> lastDialogNames_;
+    std::map<FileDialog, QString> lastDialogNames_;
     QElapsedTimer sinceEvents_;
     bool shownOnce_ = false;
     bool busyCursor_ = false;

@@ -19,27 +19,27 @@ constexpr int kEventIntervalMs = 15;
 
 // The raw text: the plain-text view would turn no-break spaces into blanks and so change
 // the key. The copies made on the way are zeroed before they are freed.
-std::u16string TForm1::KeyText() {
+std::u16string MainWindow::KeyText() {
     QString text = Memo1->document()->toRawText();
     std::u16string key = CrLfFromMemoText(text);
     ScrubText(text);
     return key;
 }
 
-void TForm1::SetKeyText(std::u16string_view text) {
+void MainWindow::SetKeyText(std::u16string_view text) {
     QString shown = MemoTextFromCrLf(text);
     Memo1->setPlainText(shown);
     ScrubText(shown);
 }
 
-bool TForm1::KeyModified() { return Memo1->document()->isModified(); }
+bool MainWindow::KeyModified() { return Memo1->document()->isModified(); }
 
-void TForm1::SetKeyModified(bool modified) { Memo1->document()->setModified(modified); }
+void MainWindow::SetKeyModified(bool modified) { Memo1->document()->setModified(modified); }
 
-void TForm1::SetKeyReadOnly(bool readOnly) { Memo1->setReadOnly(readOnly); }
+void MainWindow::SetKeyReadOnly(bool readOnly) { Memo1->setReadOnly(readOnly); }
 
-TOptions TForm1::Options() {
-    TOptions options;
+CommandOptions MainWindow::Options() {
+    CommandOptions options;
     options.Text = CheckBox1->isChecked();
     options.Folder = CheckBox2->isChecked();
     options.Format = CheckBox3->isChecked();
@@ -48,22 +48,22 @@ TOptions TForm1::Options() {
     return options;
 }
 
-void TForm1::SetStatusVisible(TStatusLabel label, bool visible) {
+void MainWindow::SetStatusVisible(StatusLabel label, bool visible) {
     switch (label) {
-        case TStatusLabel::Done: Label2->setVisible(visible); break;
-        case TStatusLabel::FileWiped: Label13->setVisible(visible); break;
-        case TStatusLabel::FolderWiped: Label17->setVisible(visible); break;
+        case StatusLabel::Done: Label2->setVisible(visible); break;
+        case StatusLabel::FileWiped: Label13->setVisible(visible); break;
+        case StatusLabel::FolderWiped: Label17->setVisible(visible); break;
     }
 }
 
-void TForm1::SetCounters(std::u16string_view line1, std::u16string_view line2) {
+void MainWindow::SetCounters(std::u16string_view line1, std::u16string_view line2) {
     Label19->setText(QStringFromUtf16(line1));
     Label20->setText(QStringFromUtf16(line2));
 }
 
-void TForm1::SetCounterPanelVisible(bool visible) { Panel1->setVisible(visible); }
+void MainWindow::SetCounterPanelVisible(bool visible) { Panel1->setVisible(visible); }
 
-void TForm1::SetBusyCursor(bool busy) {
+void MainWindow::SetBusyCursor(bool busy) {
     if (busy == busyCursor_) return;
     busyCursor_ = busy;
     if (busy) {
@@ -73,38 +73,38 @@ void TForm1::SetBusyCursor(bool busy) {
     }
 }
 
-void TForm1::SetStopHintVisible(bool visible) { Label21->setVisible(visible); }
+void MainWindow::SetStopHintVisible(bool visible) { Label21->setVisible(visible); }
 
-void TForm1::SetProgressMaximum(std::int32_t maximum) {
+void MainWindow::SetProgressMaximum(std::int32_t maximum) {
     ProgressBar1->setRange(0, std::max(maximum, 1));
     ProgressBar1->setValue(0);
 }
 
-void TForm1::SetProgressPosition(std::int32_t position) { ProgressBar1->setValue(std::min(position, ProgressBar1->maximum())); }
+void MainWindow::SetProgressPosition(std::int32_t position) { ProgressBar1->setValue(std::min(position, ProgressBar1->maximum())); }
 
-void TForm1::LetEventsThrough() {
+void MainWindow::LetEventsThrough() {
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
     QCoreApplication::processEvents();
     sinceEvents_.start();
 }
 
-bool TForm1::StopKeyHeld() {
+bool MainWindow::StopKeyHeld() {
     QCoreApplication::processEvents();
     sinceEvents_.start();
     return services_.keys.StopKeyDown();
 }
 
-bool TForm1::StopRequested() { return closeRequested_; }
+bool MainWindow::StopRequested() { return closeRequested_; }
 
-void TForm1::Message(std::u16string_view text) { services_.dialogs.Message(this, QStringFromUtf16(text)); }
+void MainWindow::Message(std::u16string_view text) { services_.dialogs.Message(this, QStringFromUtf16(text)); }
 
-QString TForm1::DialogFileName(TFileDialog dialog, const std::optional<std::filesystem::path>& fileName) const {
+QString MainWindow::DialogFileName(FileDialog dialog, const std::optional<std::filesystem::path>& fileName) const {
     if (fileName) return QStringFromPath(*fileName);
     const auto last = lastDialogNames_.find(dialog);
     return last == lastDialogNames_.end() ? QString() : last->second;
 }
 
-std::optional<std::filesystem::path> TForm1::OpenFileDialog(TFileDialog dialog, std::u16string_view filter,
+std::optional<std::filesystem::path> MainWindow::OpenFileDialog(FileDialog dialog, std::u16string_view filter,
                                                             std::optional<std::filesystem::path> fileName) {
     const auto chosen = services_.dialogs.OpenFile(this, QStringFromUtf16(filter), DialogFileName(dialog, fileName));
     if (!chosen) return std::nullopt;
@@ -112,9 +112,9 @@ std::optional<std::filesystem::path> TForm1::OpenFileDialog(TFileDialog dialog, 
     return PathFromQString(*chosen);
 }
 
-std::optional<std::filesystem::path> TForm1::SaveFileDialog(TFileDialog dialog, std::u16string_view filter,
+std::optional<std::filesystem::path> MainWindow::SaveFileDialog(FileDialog dialog, std::u16string_view filter,
                                                             std::optional<std::filesystem::path> fileName) {
-    const QString suffix = dialog == TFileDialog::KeySave ? QStringLiteral("txt") : QString();
+    const QString suffix = dialog == FileDialog::KeySave ? QStringLiteral("txt") : QString();
     const auto chosen =
         services_.dialogs.SaveFile(this, QStringFromUtf16(filter), DialogFileName(dialog, fileName), suffix);
     if (!chosen) return std::nullopt;
@@ -122,16 +122,16 @@ std::optional<std::filesystem::path> TForm1::SaveFileDialog(TFileDialog dialog, 
     return PathFromQString(*chosen);
 }
 
-std::optional<std::filesystem::path> TForm1::BrowseFolder(std::u16string_view prompt,
+std::optional<std::filesystem::path> MainWindow::BrowseFolder(std::u16string_view prompt,
                                                           const std::filesystem::path& preselect) {
     const auto chosen = services_.dialogs.BrowseFolder(this, QStringFromUtf16(prompt), QStringFromPath(preselect));
     if (!chosen) return std::nullopt;
     return PathFromQString(*chosen);
 }
 
-void TForm1::ConfirmWipe() {
+void MainWindow::ConfirmWipe() {
     // The dialog frees itself when it closes.
-    (new TForm4(state_, this))->exec();
+    (new WipeConfirmDialog(state_, this))->exec();
 }
 
 }  // namespace kelmora

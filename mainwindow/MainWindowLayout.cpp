@@ -13,7 +13,7 @@ constexpr int kDesignWidth = 520;
 constexpr int kDesignHeight = 314;
 
 // How a control follows the window when it is resized.
-enum class TAnchor {
+enum class Anchor {
     TopLeft,      // stays where it is
     TopRight,     // keeps its distance to the top and right edges
     BottomLeft,   // keeps its distance to the left and bottom edges
@@ -23,54 +23,54 @@ enum class TAnchor {
     Relative,     // keeps its relative horizontal place
 };
 
-struct TPlace {
+struct Place {
     QWidget* widget;
     QRect design;  // an empty size: the control's own size
-    TAnchor anchor;
+    Anchor anchor;
 };
 
 }  // namespace
 
-void TForm1::PlaceControls() {
+void MainWindow::PlaceControls() {
     const std::array places = {
-        TPlace{Label4, {416, 24, 91, 20}, TAnchor::TopRight},
-        TPlace{Label5, {404, 48, 111, 20}, TAnchor::TopRight},
-        TPlace{Label15, {416, 24, 91, 20}, TAnchor::TopRight},
-        TPlace{Label16, {404, 48, 111, 20}, TAnchor::TopRight},
-        TPlace{Label12, {16, 48, 111, 20}, TAnchor::TopLeft},
-        TPlace{Label14, {16, 48, 110, 20}, TAnchor::TopLeft},
-        TPlace{Label1, {208, 108, 34, 20}, TAnchor::Relative},
-        TPlace{Memo1, {10, 128, 425, 161}, TAnchor::Grow},
-        TPlace{Label6, {446, 112, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label7, {438, 138, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label9, {452, 164, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label8, {444, 164, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label10, {443, 190, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label18, {446, 216, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label11, {446, 242, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label3, {447, 268, 0, 0}, TAnchor::BottomRight},
-        TPlace{Label2, {192, 20, 135, 29}, TAnchor::Relative},
-        TPlace{Label13, {184, 20, 151, 29}, TAnchor::Relative},
-        TPlace{Label17, {174, 20, 171, 29}, TAnchor::Relative},
-        TPlace{Label21, {24, 4, 304, 16}, TAnchor::TopLeft},
-        TPlace{Panel1, {150, 50, 227, 36}, TAnchor::Relative},
-        TPlace{ProgressBar1, {4, 88, 513, 17}, TAnchor::GrowWidth},
-        TPlace{CheckBox1, {12, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{CheckBox2, {82, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{CheckBox3, {154, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{CheckBox4, {445, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{RadioButton6, {234, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{RadioButton1, {268, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{RadioButton2, {302, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{RadioButton3, {336, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{RadioButton4, {371, 296, 0, 0}, TAnchor::BottomLeft},
-        TPlace{RadioButton5, {406, 296, 0, 0}, TAnchor::BottomLeft},
+        Place{Label4, {416, 24, 91, 20}, Anchor::TopRight},
+        Place{Label5, {404, 48, 111, 20}, Anchor::TopRight},
+        Place{Label15, {416, 24, 91, 20}, Anchor::TopRight},
+        Place{Label16, {404, 48, 111, 20}, Anchor::TopRight},
+        Place{Label12, {16, 48, 111, 20}, Anchor::TopLeft},
+        Place{Label14, {16, 48, 110, 20}, Anchor::TopLeft},
+        Place{Label1, {208, 108, 34, 20}, Anchor::Relative},
+        Place{Memo1, {10, 128, 425, 161}, Anchor::Grow},
+        Place{Label6, {446, 112, 0, 0}, Anchor::BottomRight},
+        Place{Label7, {438, 138, 0, 0}, Anchor::BottomRight},
+        Place{Label9, {452, 164, 0, 0}, Anchor::BottomRight},
+        Place{Label8, {444, 164, 0, 0}, Anchor::BottomRight},
+        Place{Label10, {443, 190, 0, 0}, Anchor::BottomRight},
+        Place{Label18, {446, 216, 0, 0}, Anchor::BottomRight},
+        Place{Label11, {446, 242, 0, 0}, Anchor::BottomRight},
+        Place{Label3, {447, 268, 0, 0}, Anchor::BottomRight},
+        Place{Label2, {192, 20, 135, 29}, Anchor::Relative},
+        Place{Label13, {184, 20, 151, 29}, Anchor::Relative},
+        Place{Label17, {174, 20, 171, 29}, Anchor::Relative},
+        Place{Label21, {24, 4, 304, 16}, Anchor::TopLeft},
+        Place{Panel1, {150, 50, 227, 36}, Anchor::Relative},
+        Place{ProgressBar1, {4, 88, 513, 17}, Anchor::GrowWidth},
+        Place{CheckBox1, {12, 296, 0, 0}, Anchor::BottomLeft},
+        Place{CheckBox2, {82, 296, 0, 0}, Anchor::BottomLeft},
+        Place{CheckBox3, {154, 296, 0, 0}, Anchor::BottomLeft},
+        Place{CheckBox4, {445, 296, 0, 0}, Anchor::BottomLeft},
+        Place{RadioButton6, {234, 296, 0, 0}, Anchor::BottomLeft},
+        Place{RadioButton1, {268, 296, 0, 0}, Anchor::BottomLeft},
+        Place{RadioButton2, {302, 296, 0, 0}, Anchor::BottomLeft},
+        Place{RadioButton3, {336, 296, 0, 0}, Anchor::BottomLeft},
+        Place{RadioButton4, {371, 296, 0, 0}, Anchor::BottomLeft},
+        Place{RadioButton5, {406, 296, 0, 0}, Anchor::BottomLeft},
     };
 
     Panel1a->setGeometry(rect());
     const int dw = width() - kDesignWidth;
     const int dh = height() - kDesignHeight;
-    for (const TPlace& place : places) {
+    for (const Place& place : places) {
         QRect r = place.design;
         // A fallback font may be wider than the one the layout was drawn for: a label
         // grows to its text, away from the edge it keeps its distance to.
@@ -80,17 +80,17 @@ void TForm1::PlaceControls() {
         } else if (qobject_cast<QLabel*>(place.widget) && hint.width() > r.width()) {
             const int extra = hint.width() - r.width();
             r.setWidth(hint.width());
-            if (place.anchor == TAnchor::TopRight || place.anchor == TAnchor::BottomRight) r.translate(-extra, 0);
-            if (place.anchor == TAnchor::Relative) r.translate(-extra / 2, 0);
+            if (place.anchor == Anchor::TopRight || place.anchor == Anchor::BottomRight) r.translate(-extra, 0);
+            if (place.anchor == Anchor::Relative) r.translate(-extra / 2, 0);
         }
         switch (place.anchor) {
-            case TAnchor::TopLeft: break;
-            case TAnchor::TopRight: r.translate(dw, 0); break;
-            case TAnchor::BottomLeft: r.translate(0, dh); break;
-            case TAnchor::BottomRight: r.translate(dw, dh); break;
-            case TAnchor::Grow: r.setSize(r.size() + QSize(dw, dh)); break;
-            case TAnchor::GrowWidth: r.setWidth(r.width() + dw); break;
-            case TAnchor::Relative: {
+            case Anchor::TopLeft: break;
+            case Anchor::TopRight: r.translate(dw, 0); break;
+            case Anchor::BottomLeft: r.translate(0, dh); break;
+            case Anchor::BottomRight: r.translate(dw, dh); break;
+            case Anchor::Grow: r.setSize(r.size() + QSize(dw, dh)); break;
+            case Anchor::GrowWidth: r.setWidth(r.width() + dw); break;
+            case Anchor::Relative: {
                 const int centre = (r.x() + r.width() / 2) * width() / kDesignWidth;
                 r.moveLeft(centre - r.width() / 2);
                 break;
@@ -100,7 +100,7 @@ void TForm1::PlaceControls() {
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     PlaceControls();
 }

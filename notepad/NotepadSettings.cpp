@@ -10,13 +10,13 @@ namespace kelmora {
 
 namespace {
 
-struct TStyleCode {
+struct StyleCode {
     int code;
     bool bold, italic, underline, strikeOut;
 };
 
 // The settings file's style codes; every combination of the four flags has one.
-constexpr std::array<TStyleCode, 16> kStyleCodes = {{
+constexpr std::array<StyleCode, 16> kStyleCodes = {{
     {1, false, false, false, false},
     {2, true, false, false, false},
     {3, false, true, false, false},
@@ -37,23 +37,23 @@ constexpr std::array<TStyleCode, 16> kStyleCodes = {{
 
 }  // namespace
 
-TNotepadSettings::TNotepadSettings(const std::filesystem::path& startDir)
+NotepadSettings::NotepadSettings(const std::filesystem::path& startDir)
     : path_(FilePath(startDir)), settings_(QStringFromPath(path_), QSettings::IniFormat) {}
 
-std::filesystem::path TNotepadSettings::FilePath(const std::filesystem::path& startDir) {
+std::filesystem::path NotepadSettings::FilePath(const std::filesystem::path& startDir) {
     return startDir / Utf16ToPath(u"Блокнот.ini");
 }
 
-bool TNotepadSettings::Exists() const {
+bool NotepadSettings::Exists() const {
     std::error_code ec;
     return std::filesystem::exists(path_, ec);
 }
 
-QString TNotepadSettings::Key(const char* key) {
+QString NotepadSettings::Key(const char* key) {
     return QStringLiteral("fon1/") + QString::fromLatin1(key);
 }
 
-int TNotepadSettings::ReadInt(const char* key, int fallback) {
+int NotepadSettings::ReadInt(const char* key, int fallback) {
     // A value this program wrote may still be held as a number; one read from the file is text.
     const QVariant value = settings_.value(Key(key));
     if (!value.isValid()) return fallback;
@@ -62,7 +62,7 @@ int TNotepadSettings::ReadInt(const char* key, int fallback) {
     return whole ? number : fallback;
 }
 
-QString TNotepadSettings::ReadString(const char* key) {
+QString NotepadSettings::ReadString(const char* key) {
     const QVariant value = settings_.value(Key(key));
     // An unquoted comma makes the INI reader see a list; the name is what the line said.
     if (value.typeId() == QMetaType::QStringList)
@@ -70,17 +70,17 @@ QString TNotepadSettings::ReadString(const char* key) {
     return value.toString();
 }
 
-bool TNotepadSettings::WriteInt(const char* key, int value) {
+bool NotepadSettings::WriteInt(const char* key, int value) {
     settings_.setValue(Key(key), value);
     return Sync();
 }
 
-bool TNotepadSettings::WriteString(const char* key, const QString& value) {
+bool NotepadSettings::WriteString(const char* key, const QString& value) {
     settings_.setValue(Key(key), value);
     return Sync();
 }
 
-bool TNotepadSettings::Sync() {
+bool NotepadSettings::Sync() {
     settings_.sync();
     return settings_.status() == QSettings::NoError;
 }
@@ -94,7 +94,7 @@ QColor ColourFromValue(int value) {
 }
 
 int FontStyleCode(const QFont& font) {
-    for (const TStyleCode& style : kStyleCodes) {
+    for (const StyleCode& style : kStyleCodes) {
         if (style.bold == font.bold() && style.italic == font.italic() &&
             style.underline == font.underline() && style.strikeOut == font.strikeOut()) {
             return style.code;
@@ -105,7 +105,7 @@ int FontStyleCode(const QFont& font) {
 
 bool ApplyFontStyleCode(QFont& font, int code) {
     if (code < 1 || code > static_cast<int>(kStyleCodes.size())) return false;
-    const TStyleCode& style = kStyleCodes[static_cast<std::size_t>(code - 1)];
+    const StyleCode& style = kStyleCodes[static_cast<std::size_t>(code - 1)];
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setUnderline(style.underline);

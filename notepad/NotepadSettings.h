@@ -11,9 +11,9 @@ namespace kelmora {
 
 // The notepad's settings file "Блокнот.ini" in the start folder: plain keys "ab1" ... "ab10"
 // under the section [fon1], integers in decimal. Every write reaches the file at once.
-class TNotepadSettings {
+class NotepadSettings {
   public:
-    explicit TNotepadSettings(const std::filesystem::path& startDir);
+    explicit NotepadSettings(const std::filesystem::path& startDir);
 
     static std::filesystem::path FilePath(const std::filesystem::path& startDir);
     bool Exists() const;

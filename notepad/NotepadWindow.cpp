@@ -39,12 +39,12 @@ constexpr int kDefaultBackground = 16777215;  // white
 const char16_t kNoteFilter[] = u"Зашифрованные файлы|*.zor5|";
 
 // The hourglass of the whole program while a note is saved or opened.
-class TBusyCursor {
+class BusyCursor {
   public:
-    explicit TBusyCursor(ICommandFrame& frame) : frame_(frame) { frame_.SetBusyCursor(true); }
-    ~TBusyCursor() { frame_.SetBusyCursor(false); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    explicit BusyCursor(ICommandFrame& frame) : frame_(frame) { frame_.SetBusyCursor(true); }
+    ~BusyCursor() { frame_.SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
 
   private:
     ICommandFrame& frame_;
@@ -92,12 +92,12 @@ QString ShownName(const std::filesystem::path& file) {
 
 }  // namespace
 
-TNotepadRunMemory& NotepadRunMemory() {
-    static TNotepadRunMemory memory;
+NotepadRunMemory& NotepadMemory() {
+    static NotepadRunMemory memory;
     return memory;
 }
 
-TForm5::TForm5(TRunState& state, ICommandFrame& mainFrame, TCommandRunner& runner,
+NotepadWindow::NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner,
                IDialogs& dialogs, QWidget* owner)
     : QWidget(owner, Qt::Window),
       state_(state),
@@ -118,21 +118,21 @@ TForm5::TForm5(TRunState& state, ICommandFrame& mainFrame, TCommandRunner& runne
     FormCreate();
 }
 
-void TForm5::CreateControls() {
-    p1 = new TStripPanel(QString(), kAqua, this);
+void NotepadWindow::CreateControls() {
+    p1 = new StripPanel(QString(), kAqua, this);
     p1->setObjectName(QStringLiteral("p1"));
     p1->setFont(StripFont());
     PaintText(p1, Qt::black);
 
     // The strip from left to right; the first three in the base font, the rest in the strip's.
-    struct TPanelPlace {
-        TStripPanel** panel;
+    struct PanelPlace {
+        StripPanel** panel;
         const char* name;
         const char16_t* caption;
         int left, width;
         bool baseFont;
     };
-    const TPanelPlace places[] = {
+    const PanelPlace places[] = {
         {&p2, "p2", u"Открыть", 0, 65, true},
         {&p3, "p3", u"Сохранить", 65, 78, true},
         {&p4, "p4", u"Сохранить как", 143, 105, true},
@@ -143,8 +143,8 @@ void TForm5::CreateControls() {
         {&p9, "p9", u"Файл", 549, 52, false},
         {&p10, "p10", u"Текст", 601, 52, false},
     };
-    for (const TPanelPlace& place : places) {
-        auto* panel = new TStripPanel(QString::fromUtf16(place.caption), kAqua, p1);
+    for (const PanelPlace& place : places) {
+        auto* panel = new StripPanel(QString::fromUtf16(place.caption), kAqua, p1);
         panel->setObjectName(QString::fromLatin1(place.name));
         panel->setGeometry(place.left, 0, place.width, 20);
         if (place.baseFont) panel->setFont(LegacyFont(13));
@@ -166,26 +166,26 @@ void TForm5::CreateControls() {
     Label3->setFont(LegacyFont(13));
     PaintText(Label3, Qt::white);
 
-    Label4 = new TClickableLabel(QStringLiteral("ТЕКСТ СОХРАНЁН"), this);
+    Label4 = new ClickableLabel(QStringLiteral("ТЕКСТ СОХРАНЁН"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(LegacyFont(11));
     PaintText(Label4, Qt::white);
     Label4->hide();
 
-    const std::pair<TStripPanel*, void (TForm5::*)()> handlers[] = {
-        {p2, &TForm5::p2Click}, {p3, &TForm5::p3Click}, {p4, &TForm5::p4Click},
-        {p5, &TForm5::p5Click}, {p6, &TForm5::p6Click}, {p7, &TForm5::p7Click},
-        {p8, &TForm5::p8Click}, {p9, &TForm5::p9Click}, {p10, &TForm5::p10Click},
+    const std::pair<StripPanel*, void (NotepadWindow::*)()> handlers[] = {
+        {p2, &NotepadWindow::p2Click}, {p3, &NotepadWindow::p3Click}, {p4, &NotepadWindow::p4Click},
+        {p5, &NotepadWindow::p5Click}, {p6, &NotepadWindow::p6Click}, {p7, &NotepadWindow::p7Click},
+        {p8, &NotepadWindow::p8Click}, {p9, &NotepadWindow::p9Click}, {p10, &NotepadWindow::p10Click},
     };
     for (const auto& [panel, handler] : handlers)
-        connect(panel, &TStripPanel::clicked, this, handler);
-    connect(Label4, &TClickableLabel::clicked, this, &TForm5::Label4Click);
+        connect(panel, &StripPanel::clicked, this, handler);
+    connect(Label4, &ClickableLabel::clicked, this, &NotepadWindow::Label4Click);
     PlaceControls();
 }
 
 // The strip follows the width, the memo both sizes, the labels the bottom edge; Label3 grows
 // with the width, Label4 keeps its distance to the right edge.
-void TForm5::PlaceControls() {
+void NotepadWindow::PlaceControls() {
     const int dw = width() - kDesignWidth;
     const int dh = height() - kDesignHeight;
     p1->setGeometry(0, 0, kDesignWidth + dw, 20);
@@ -194,12 +194,12 @@ void TForm5::PlaceControls() {
     Label4->setGeometry(544 + dw, 377 + dh, 97, 13);
 }
 
-void TForm5::resizeEvent(QResizeEvent* event) {
+void NotepadWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     PlaceControls();
 }
 
-void TForm5::showEvent(QShowEvent* event) {
+void NotepadWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
@@ -209,20 +209,20 @@ void TForm5::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm5::FormCreate() {
+void NotepadWindow::FormCreate() {
     lastFilePath_.reset();
-    state_.SavePromptAnswer = spaNone;
+    state_.SavePromptAnswer = SaveChangesAnswer::None;
     Memo1->clear();
-    if (TNotepadSettings(state_.StartDir).Exists()) ApplySettings();
+    if (NotepadSettings(state_.StartDir).Exists()) ApplySettings();
     state_.NotepadOpen = true;
     currentFile_.clear();
 }
 
-void TForm5::ApplySettings() {
-    TNotepadRunMemory& run = NotepadRunMemory();
+void NotepadWindow::ApplySettings() {
+    NotepadRunMemory& run = NotepadMemory();
     run.IniWidth = 668;
     run.IniHeight = 430;
-    TNotepadSettings settings(state_.StartDir);
+    NotepadSettings settings(state_.StartDir);
     const int size = settings.ReadInt("ab1", 0);
     const int style = settings.ReadInt("ab4", 0);
     const int wrap = settings.ReadInt("ab6", 0);
@@ -251,40 +251,40 @@ void TForm5::ApplySettings() {
     if (run.IniMaximized == 1) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TForm5::SetWrapped(bool wrapped) {
+void NotepadWindow::SetWrapped(bool wrapped) {
     Memo1->setLineWrapMode(wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(wrapped ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-QSize TForm5::OuterSize() const {
+QSize NotepadWindow::OuterSize() const {
     return size() + QSize(kFrameWidth, kFrameHeight);
 }
 
-void TForm5::SetOuterSize(int width, int height) {
+void NotepadWindow::SetOuterSize(int width, int height) {
     resize(width - kFrameWidth, height - kFrameHeight);
 }
 
-bool TForm5::MemoHoldsText() const {
+bool NotepadWindow::MemoHoldsText() const {
     return !Memo1->document()->isEmpty();
 }
 
 // The raw text keeps every character as typed (the plain-text view would turn no-break
 // spaces into blanks); its paragraph separators become CR LF at the boundary.
-QString TForm5::MemoText() const {
+QString NotepadWindow::MemoText() const {
     return Memo1->document()->toRawText();
 }
 
-void TForm5::SettingsNotWritten() {
-    const TFileError error(TFileOp::Write, TNotepadSettings::FilePath(state_.StartDir), 0);
+void NotepadWindow::SettingsNotWritten() {
+    const FileError error(FileOp::Write, NotepadSettings::FilePath(state_.StartDir), 0);
     dialogs_.Message(this, QStringFromUtf16(error.UserText()));
 }
 
 // "Шрифт": the settings file first, then the memo.
-void TForm5::p5Click() {
+void NotepadWindow::p5Click() {
     const std::optional<QFont> chosen = dialogs_.ChooseFont(this, Memo1->font());
     if (!chosen) return;
-    TNotepadSettings settings(state_.StartDir);
+    NotepadSettings settings(state_.StartDir);
     bool written = settings.WriteInt("ab1", PointSizeOf(*chosen));
     // The font dialog has no colour of its own: the text keeps the memo's colour.
     written &= settings.WriteInt("ab2", ColourValue(Memo1->palette().color(QPalette::Text)));
@@ -295,11 +295,11 @@ void TForm5::p5Click() {
 }
 
 // "Цвет": the memo's background.
-void TForm5::p8Click() {
+void NotepadWindow::p8Click() {
     const std::optional<QColor> chosen =
         dialogs_.ChooseColor(this, Memo1->palette().color(QPalette::Base));
     if (!chosen) return;
-    const bool written = TNotepadSettings(state_.StartDir).WriteInt("ab5", ColourValue(*chosen));
+    const bool written = NotepadSettings(state_.StartDir).WriteInt("ab5", ColourValue(*chosen));
     QPalette palette = Memo1->palette();
     palette.setColor(QPalette::Base, *chosen);
     Memo1->setPalette(palette);
@@ -307,7 +307,7 @@ void TForm5::p8Click() {
 }
 
 // "Перенос": wrapping on and off.
-void TForm5::p6Click() {
+void NotepadWindow::p6Click() {
     if (wrapState_ != 0) {
         SetWrapped(false);
         wrapState_ = 0;
@@ -315,33 +315,33 @@ void TForm5::p6Click() {
         SetWrapped(true);
         wrapState_ = 1;
     }
-    if (!TNotepadSettings(state_.StartDir).WriteInt("ab6", wrapState_)) SettingsNotWritten();
+    if (!NotepadSettings(state_.StartDir).WriteInt("ab6", wrapState_)) SettingsNotWritten();
 }
 
 // "Выделить текст".
-void TForm5::p7Click() {
+void NotepadWindow::p7Click() {
     Memo1->setFocus(Qt::OtherFocusReason);
     Memo1->selectAll();
 }
 
-void TForm5::Label4Click() {
+void NotepadWindow::Label4Click() {
     Label4->hide();
 }
 
-void TForm5::p2Click() {
+void NotepadWindow::p2Click() {
     RunStorage([this] { OpenRoutine(std::nullopt); });
 }
 
-void TForm5::p3Click() {
+void NotepadWindow::p3Click() {
     const bool toCurrentFile = !currentFile_.empty();
     RunStorage([this, toCurrentFile] { SaveRoutine(toCurrentFile); });
 }
 
-void TForm5::p4Click() {
+void NotepadWindow::p4Click() {
     RunStorage([this] { SaveRoutine(false); });
 }
 
-void TForm5::p9Click() {
+void NotepadWindow::p9Click() {
     RunStorage([this] {
         if (MemoHoldsText()) return;
         if (std::optional<std::filesystem::path> last = ReadLastNoteFile(state_.StartDir)) {
@@ -352,7 +352,7 @@ void TForm5::p9Click() {
     });
 }
 
-void TForm5::p10Click() {
+void NotepadWindow::p10Click() {
     if (runner_.Busy() || MemoHoldsText()) return;
     QString text = MemoTextFromCrLf(state_.LastText);
     Memo1->setPlainText(text);
@@ -363,7 +363,7 @@ void TForm5::p10Click() {
     }
 }
 
-bool TForm5::RunStorage(const std::function<void()>& command) {
+bool NotepadWindow::RunStorage(const std::function<void()>& command) {
     bool failed = false;
     runner_.Run([&] {
         try {
@@ -376,19 +376,19 @@ bool TForm5::RunStorage(const std::function<void()>& command) {
     return !failed;
 }
 
-void TForm5::SaveRoutine(bool toCurrentFile) {
+void NotepadWindow::SaveRoutine(bool toCurrentFile) {
     Label4->hide();
     if (!KeyReady(state_, mainFrame_)) return;
     // The text as it is now; edits made while the save runs do not reach the file, and keep
     // the note marked as changed.
     const int revision = Memo1->document()->revision();
     QString memoText = MemoText();
-    const TSecretText text(CrLfFromMemoText(memoText));
+    const SecretText text(CrLfFromMemoText(memoText));
     ScrubText(memoText);
     if (text.view().empty()) return;
 
     std::filesystem::path target;
-    TNoteTarget how = TNoteTarget::ReplaceFile;
+    NoteTarget how = NoteTarget::ReplaceFile;
     if (toCurrentFile) {
         target = currentFile_;
     } else {
@@ -403,21 +403,21 @@ void TForm5::SaveRoutine(bool toCurrentFile) {
                 this, QStringLiteral("Файл с таким именем  уже существует. Замените имя файла"));
             return;
         }
-        how = TNoteTarget::NewFile;
+        how = NoteTarget::NewFile;
     }
     target = std::filesystem::absolute(target);
 
-    const TBusyCursor busy(mainFrame_);
+    const BusyCursor busy(mainFrame_);
     const int strength = mainFrame_.Options().Strength;
     WriteNoteFile(target, how, text.view(), state_.Key, state_.KeyIndex, strength,
                   [this] { mainFrame_.LetEventsThrough(); });
     Label4->show();
-    state_.SavePromptAnswer = spaNone;
+    state_.SavePromptAnswer = SaveChangesAnswer::None;
     if (Memo1->document()->revision() == revision) Memo1->document()->setModified(false);
     WriteLastNoteFile(state_.StartDir, target);
 }
 
-void TForm5::OpenRoutine(const std::optional<std::filesystem::path>& given) {
+void NotepadWindow::OpenRoutine(const std::optional<std::filesystem::path>& given) {
     Label4->hide();
     if (!KeyReady(state_, mainFrame_)) return;
     std::filesystem::path file;
@@ -433,16 +433,16 @@ void TForm5::OpenRoutine(const std::optional<std::filesystem::path>& given) {
     if (!NoteFileExists(file)) return;
     const int strength = mainFrame_.Options().Strength;
 
-    TNoteReader reader(file);
-    const TNoteCheck check = reader.Check(state_.Key, strength);
-    if (check != TNoteCheck::Note) {
+    NoteReader reader(file);
+    const NoteCheck check = reader.Check(state_.Key, strength);
+    if (check != NoteCheck::Note) {
         const std::u16string_view message = NoteCheckMessage(check);
         if (!message.empty()) dialogs_.Message(this, QStringFromUtf16(message));
         return;
     }
 
-    const TBusyCursor busy(mainFrame_);
-    const TSecretText text(reader.ReadText(state_.Key, state_.KeyIndex, strength,
+    const BusyCursor busy(mainFrame_);
+    const SecretText text(reader.ReadText(state_.Key, state_.KeyIndex, strength,
                                            [this] { mainFrame_.LetEventsThrough(); }));
     QString shown = MemoTextFromCrLf(text.view());
     Memo1->setPlainText(shown);
@@ -453,24 +453,24 @@ void TForm5::OpenRoutine(const std::optional<std::filesystem::path>& given) {
 }
 
 // The close sequence: the question about changed text, the size, the text kept for "Текст".
-void TForm5::closeEvent(QCloseEvent* event) {
+void NotepadWindow::closeEvent(QCloseEvent* event) {
     // A save or open is under way (or another command holds the key walk): not now.
     if (runner_.Busy()) {
         event->ignore();
         return;
     }
     if (MemoHoldsText()) {
-        if (Memo1->document()->isModified()) (new TForm6(state_, this))->exec();
-        if (state_.SavePromptAnswer == spaCancel) {
-            state_.SavePromptAnswer = spaNone;
+        if (Memo1->document()->isModified()) (new SaveChangesDialog(state_, this))->exec();
+        if (state_.SavePromptAnswer == SaveChangesAnswer::Cancel) {
+            state_.SavePromptAnswer = SaveChangesAnswer::None;
             event->ignore();
             return;
         }
-        if (state_.SavePromptAnswer == spaYes) {
+        if (state_.SavePromptAnswer == SaveChangesAnswer::Yes) {
             const bool noFileError = RunStorage([this] { SaveRoutine(!currentFile_.empty()); });
-            if (state_.SavePromptAnswer == spaYes) {
+            if (state_.SavePromptAnswer == SaveChangesAnswer::Yes) {
                 // The save did not complete; a file error has been reported already.
-                state_.SavePromptAnswer = spaNone;
+                state_.SavePromptAnswer = SaveChangesAnswer::None;
                 if (noFileError) dialogs_.Message(this, QStringLiteral("Текст не сохранён"));
                 event->ignore();
                 return;
@@ -480,7 +480,7 @@ void TForm5::closeEvent(QCloseEvent* event) {
     WriteSizeAtClosing();
     state_.NotepadOpen = false;
     QString memoText = MemoText();
-    TSecretText::Scrub(state_.LastText);
+    SecretText::Scrub(state_.LastText);
     state_.LastText = CrLfFromMemoText(memoText);
     ScrubText(memoText);
     state_.LastTextFile = currentFile_;
@@ -488,9 +488,9 @@ void TForm5::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm5::WriteSizeAtClosing() {
-    const TNotepadRunMemory& run = NotepadRunMemory();
-    TNotepadSettings settings(state_.StartDir);
+void NotepadWindow::WriteSizeAtClosing() {
+    const NotepadRunMemory& run = NotepadMemory();
+    NotepadSettings settings(state_.StartDir);
     bool written = true;
     int maximized = 1;
     if (!isMaximized()) {

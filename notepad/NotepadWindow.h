@@ -21,28 +21,28 @@ class IDialogs;
 // What the notepad remembers for the whole run, outside any one window: the window size
 // (outer, in pixels) and the maximised flag that the last window read from the settings
 // file. All 0 when the program starts.
-struct TNotepadRunMemory {
+struct NotepadRunMemory {
     int IniWidth = 0;
     int IniHeight = 0;
     int IniMaximized = 0;
 };
-TNotepadRunMemory& NotepadRunMemory();
+NotepadRunMemory& NotepadMemory();
 
 // The notepad: a modeless window beside the main window holding one note, stored only
 // encrypted with the main window's key and strength. Its look and size live in the settings
 // file of the start folder. Saves and opens run one at a time with the main window's
 // commands; while one runs the window does not close.
-class TForm5 : public QWidget {
+class NotepadWindow : public QWidget {
     Q_OBJECT
   public:
-    TForm5(TRunState& state, ICommandFrame& mainFrame, TCommandRunner& runner, IDialogs& dialogs,
+    NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner, IDialogs& dialogs,
            QWidget* owner);
 
     // The controls, named as the program's documents name them.
     QPlainTextEdit* Memo1;
     QLabel* Label3;
-    TClickableLabel* Label4;
-    TStripPanel *p1, *p2, *p3, *p4, *p5, *p6, *p7, *p8, *p9, *p10;
+    ClickableLabel* Label4;
+    StripPanel *p1, *p2, *p3, *p4, *p5, *p6, *p7, *p8, *p9, *p10;
 
     // The note file that "Сохранить" overwrites; empty for none.
     const std::filesystem::path& CurrentFile() const { return currentFile_; }
@@ -87,9 +87,9 @@ class TForm5 : public QWidget {
     // ended with a file error (already reported).
     bool RunStorage(const std::function<void()>& command);
 
-    TRunState& state_;
+    RunState& state_;
     ICommandFrame& mainFrame_;
-    TCommandRunner& runner_;
+    CommandRunner& runner_;
     IDialogs& dialogs_;
     std::filesystem::path currentFile_;
     std::optional<std::filesystem::path> lastFilePath_;  // read by an earlier "Файл"

@@ -17,9 +17,9 @@ const QColor kYesColour(0, 255, 255);  // aqua
 const QColor kNoColour(255, 174, 94);
 const QColor kCancelColour(117, 255, 255);
 
-TAnswerPanel* MakeAnswer(QWidget* parent, const char* name, const char16_t* caption,
+AnswerPanel* MakeAnswer(QWidget* parent, const char* name, const char16_t* caption,
                          const QColor& colour, int left) {
-    auto* panel = new TAnswerPanel(QString::fromUtf16(caption), colour, parent);
+    auto* panel = new AnswerPanel(QString::fromUtf16(caption), colour, parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setGeometry(left, 104, 89, 25);
     panel->setFont(LegacyFont(16));
@@ -39,7 +39,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char16_t* caption, in
 
 }  // namespace
 
-TForm6::TForm6(TRunState& state, QWidget* owner)
+SaveChangesDialog::SaveChangesDialog(RunState& state, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state) {
@@ -59,34 +59,34 @@ TForm6::TForm6(TRunState& state, QWidget* owner)
     Panel1 = MakeAnswer(this, "Panel1", u"Да", kYesColour, 32);
     Panel2 = MakeAnswer(this, "Panel2", u"Нет", kNoColour, 152);
     Panel3 = MakeAnswer(this, "Panel3", u"Отмена", kCancelColour, 272);
-    connect(Panel1, &TAnswerPanel::clicked, this, &TForm6::Panel1Click);
-    connect(Panel2, &TAnswerPanel::clicked, this, &TForm6::Panel2Click);
-    connect(Panel3, &TAnswerPanel::clicked, this, &TForm6::Panel3Click);
+    connect(Panel1, &AnswerPanel::clicked, this, &SaveChangesDialog::Panel1Click);
+    connect(Panel2, &AnswerPanel::clicked, this, &SaveChangesDialog::Panel2Click);
+    connect(Panel3, &AnswerPanel::clicked, this, &SaveChangesDialog::Panel3Click);
 
     // Centred on the screen rather than over the owner.
     CentreOnScreen(this, owner);
 }
 
-void TForm6::Panel1Click() {
-    state_.SavePromptAnswer = spaYes;
+void SaveChangesDialog::Panel1Click() {
+    state_.SavePromptAnswer = SaveChangesAnswer::Yes;
     close();
 }
 
-void TForm6::Panel2Click() {
-    state_.SavePromptAnswer = spaNo;
+void SaveChangesDialog::Panel2Click() {
+    state_.SavePromptAnswer = SaveChangesAnswer::No;
     close();
 }
 
-void TForm6::Panel3Click() {
+void SaveChangesDialog::Panel3Click() {
     close();
 }
 
-void TForm6::closeEvent(QCloseEvent* event) {
-    if (state_.SavePromptAnswer == spaNone) state_.SavePromptAnswer = spaCancel;
+void SaveChangesDialog::closeEvent(QCloseEvent* event) {
+    if (state_.SavePromptAnswer == SaveChangesAnswer::None) state_.SavePromptAnswer = SaveChangesAnswer::Cancel;
     QDialog::closeEvent(event);
 }
 
-void TForm6::keyPressEvent(QKeyEvent* event) {
+void SaveChangesDialog::keyPressEvent(QKeyEvent* event) {
     // No default and no cancel button: Esc would otherwise close the dialog past FormClose,
     // and Enter would press a default button.
     switch (event->key()) {

@@ -8,22 +8,22 @@ class QLabel;
 
 namespace kelmora {
 
-class TAnswerPanel;
+class AnswerPanel;
 
 // The notepad's question on closing changed text: "Да" saves, "Нет" closes without saving;
-// every other way of closing it ("Отмена", the close box, Alt+F4) answers spaCancel. The
+// every other way of closing it ("Отмена", the close box, Alt+F4) answers SaveChangesAnswer::Cancel. The
 // answer goes to the run state's SavePromptAnswer. There is no default or cancel button:
 // Enter and Esc give no answer. The dialog frees itself when it closes.
-class TForm6 : public QDialog {
+class SaveChangesDialog : public QDialog {
     Q_OBJECT
   public:
-    TForm6(TRunState& state, QWidget* owner);
+    SaveChangesDialog(RunState& state, QWidget* owner);
 
     QLabel* Label1;
     QLabel* Label2;
-    TAnswerPanel* Panel1;
-    TAnswerPanel* Panel2;
-    TAnswerPanel* Panel3;
+    AnswerPanel* Panel1;
+    AnswerPanel* Panel2;
+    AnswerPanel* Panel3;
 
   public slots:
     void Panel1Click();
@@ -35,7 +35,7 @@ class TForm6 : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    TRunState& state_;
+    RunState& state_;
 };
 
 }  // namespace kelmora

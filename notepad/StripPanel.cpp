@@ -10,14 +10,14 @@ const QColor kHighlight(255, 255, 255);
 const QColor kShadow(128, 128, 128);
 }  // namespace
 
-TStripPanel::TStripPanel(const QString& caption, const QColor& colour, QWidget* parent)
+StripPanel::StripPanel(const QString& caption, const QColor& colour, QWidget* parent)
     : QFrame(parent), caption_(caption), colour_(colour) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TStripPanel::paintEvent(QPaintEvent*) {
+void StripPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = rect();
     painter.fillRect(r, colour_);
@@ -32,12 +32,12 @@ void TStripPanel::paintEvent(QPaintEvent*) {
     painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
 }
 
-void TStripPanel::mousePressEvent(QMouseEvent* event) {
+void StripPanel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();
 }
 
-void TStripPanel::mouseReleaseEvent(QMouseEvent* event) {
+void StripPanel::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     pressed_ = false;

@@ -9,10 +9,10 @@ namespace kelmora {
 // A flat coloured panel with a one-pixel raised edge and a centred caption, used as a click
 // target in the notepad's strip: hand cursor, `clicked` on a left click, no focus (the Tab
 // key passes it by), no keyboard shortcut and no pressed look.
-class TStripPanel : public QFrame {
+class StripPanel : public QFrame {
     Q_OBJECT
   public:
-    TStripPanel(const QString& caption, const QColor& colour, QWidget* parent = nullptr);
+    StripPanel(const QString& caption, const QColor& colour, QWidget* parent = nullptr);
 
     QString caption() const { return caption_; }
     QColor colour() const { return colour_; }

@@ -5,10 +5,10 @@
 namespace kelmora {
 
 // A label that serves as a command button: hand cursor, hint, and `clicked` on a left click.
-class TClickableLabel : public QLabel {
+class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TClickableLabel(const QString& text, QWidget* parent = nullptr);
+    explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
 
 signals:
     void clicked();

@@ -32,7 +32,7 @@ QString QtNameFilters(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-std::optional<QString> TDesktopDialogs::OpenFile(QWidget* owner, const QString& filter, const QString& fileName) {
+std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const QString& filter, const QString& fileName) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The dialog closes on any name; the command decides what a missing file means.
@@ -43,7 +43,7 @@ std::optional<QString> TDesktopDialogs::OpenFile(QWidget* owner, const QString& 
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> TDesktopDialogs::SaveFile(QWidget* owner, const QString& filter, const QString& fileName,
+std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& filter, const QString& fileName,
                                                  const QString& defaultSuffix) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -57,27 +57,27 @@ std::optional<QString> TDesktopDialogs::SaveFile(QWidget* owner, const QString& 
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> TDesktopDialogs::BrowseFolder(QWidget* owner, const QString& prompt, const QString& preselect) {
+std::optional<QString> DesktopDialogs::BrowseFolder(QWidget* owner, const QString& prompt, const QString& preselect) {
     const QString dir = QFileDialog::getExistingDirectory(owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString(),
                                                           QFileDialog::ShowDirsOnly);
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }
 
-std::optional<QFont> TDesktopDialogs::ChooseFont(QWidget* owner, const QFont& font) {
+std::optional<QFont> DesktopDialogs::ChooseFont(QWidget* owner, const QFont& font) {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, font, owner);
     if (!ok) return std::nullopt;
     return chosen;
 }
 
-std::optional<QColor> TDesktopDialogs::ChooseColor(QWidget* owner, const QColor& color) {
+std::optional<QColor> DesktopDialogs::ChooseColor(QWidget* owner, const QColor& color) {
     const QColor chosen = QColorDialog::getColor(color, owner);
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
 }
 
-void TDesktopDialogs::Message(QWidget* owner, const QString& text) {
+void DesktopDialogs::Message(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, MessageTitle(), text, QMessageBox::Ok, owner);
     box.exec();
 }

@@ -29,7 +29,7 @@ public:
 };
 
 // The real dialogs of the desktop.
-class TDesktopDialogs : public IDialogs {
+class DesktopDialogs : public IDialogs {
 public:
     std::optional<QString> OpenFile(QWidget* owner, const QString& filter, const QString& fileName) override;
     std::optional<QString> SaveFile(QWidget* owner, const QString& filter, const QString& fileName,

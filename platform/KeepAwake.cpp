@@ -5,7 +5,7 @@
 
 namespace kelmora {
 
-void TDesktopKeepAwake::Tick() {
+void DesktopKeepAwake::Tick() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     const QDBusMessage call =

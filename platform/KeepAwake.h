@@ -11,7 +11,7 @@ public:
 
 // Tells the desktop's screen saver that the user is active (freedesktop ScreenSaver
 // SimulateUserActivity over the session bus); a desktop without it is left alone.
-class TDesktopKeepAwake : public IKeepAwake {
+class DesktopKeepAwake : public IKeepAwake {
 public:
     void Tick() override;
 };

@@ -7,19 +7,19 @@
 
 namespace kelmora {
 
-TApplicationKeyState::TApplicationKeyState(QObject* parent) : QObject(parent) {
+ApplicationKeyState::ApplicationKeyState(QObject* parent) : QObject(parent) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool TApplicationKeyState::ControlDown() const {
+bool ApplicationKeyState::ControlDown() const {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
-bool TApplicationKeyState::ShiftDown() const {
+bool ApplicationKeyState::ShiftDown() const {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
-bool TApplicationKeyState::eventFilter(QObject* watched, QEvent* event) {
+bool ApplicationKeyState::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F3 && !key->isAutoRepeat()) stopKeyDown_ = event->type() == QEvent::KeyPress;

@@ -16,10 +16,10 @@ public:
 
 // The real key state: the modifiers as the desktop reports them now, F3 from the key events
 // that pass through the application (an application-wide event filter).
-class TApplicationKeyState : public QObject, public IKeyState {
+class ApplicationKeyState : public QObject, public IKeyState {
     Q_OBJECT
 public:
-    explicit TApplicationKeyState(QObject* parent = nullptr);
+    explicit ApplicationKeyState(QObject* parent = nullptr);
     bool ControlDown() const override;
     bool ShiftDown() const override;
     bool StopKeyDown() const override { return stopKeyDown_; }

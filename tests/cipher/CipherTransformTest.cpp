@@ -17,7 +17,7 @@ using testing::PreparedKey;
 // The walk written out flip by flip, with no batching and no kept masks: the optimised
 // transform must agree with it byte for byte and on KeyIndex.
 struct ReferenceWalk {
-    const TKeyMaterial& key;
+    const KeyMaterial& key;
     std::int32_t PassCount, RepeatCount;
     std::int32_t KeyIndex = 0, IndexLimit = kKeyBlockDigits, BlockCounter = 0;
 
@@ -57,9 +57,9 @@ struct ReferenceWalk {
     }
 };
 
-std::string ReferenceBody(const TKeyMaterial& key, int strength, std::string body,
+std::string ReferenceBody(const KeyMaterial& key, int strength, std::string body,
                           std::int32_t* endIndex = nullptr, std::int32_t passOverride = 0) {
-    const TStrengthCounts counts = StrengthCounts(strength);
+    const PassCounts counts = StrengthCounts(strength);
     ReferenceWalk walk{key, counts.PassCount, counts.RepeatCount};
     if (body.size() < kDataBlockSize) walk.PassCount = static_cast<std::int32_t>(kKeyBlockDigits / body.size());
     if (passOverride) walk.PassCount = passOverride;
@@ -72,7 +72,7 @@ std::string ReferenceBody(const TKeyMaterial& key, int strength, std::string bod
     return body;
 }
 
-std::string Transformed(const TKeyMaterial& key, int strength, std::string body,
+std::string Transformed(const KeyMaterial& key, int strength, std::string body,
                         std::int32_t* endIndex = nullptr) {
     std::int32_t keyIndex = -1;
     TransformBody(key, keyIndex, strength, reinterpret_cast<std::uint8_t*>(body.data()),
@@ -85,7 +85,7 @@ const std::size_t kBodyLengths[] = {1, 2, 6144, 12287, 12288, 12289, 24576, 4000
 
 TEST(CipherTransform, AgreesWithTheFlipByFlipWalk) {
     for (const char* keyName : {"latin", "cjk"}) {
-        const TKeyMaterial& key = PreparedKey(keyName);
+        const KeyMaterial& key = PreparedKey(keyName);
         for (std::size_t length : kBodyLengths) {
             const std::string plain = PatternBytes(length, static_cast<std::uint32_t>(length));
             for (int strength = 0; strength < kStrengthCount; ++strength) {
@@ -101,7 +101,7 @@ TEST(CipherTransform, AgreesWithTheFlipByFlipWalk) {
 
 TEST(CipherTransform, SecondTransformGivesThePlainBytesBack) {
     for (const char* keyName : {"one-char", "cyrillic", "cjk"}) {
-        const TKeyMaterial& key = PreparedKey(keyName);
+        const KeyMaterial& key = PreparedKey(keyName);
         for (std::size_t length : kBodyLengths) {
             const std::string plain = PatternBytes(length);
             for (int strength = 0; strength < kStrengthCount; ++strength) {
@@ -121,7 +121,7 @@ TEST(CipherTransform, PassCountsOfShortAndFullBodies) {
     EXPECT_EQ(ShortPassCount(1), 61440);
     EXPECT_EQ(ShortPassCount(6144), 10);
     EXPECT_EQ(ShortPassCount(12287), 5);
-    const TKeyMaterial& key = PreparedKey("latin");
+    const KeyMaterial& key = PreparedKey("latin");
     struct Case {
         std::size_t length;
         int strength;
@@ -136,7 +136,7 @@ TEST(CipherTransform, PassCountsOfShortAndFullBodies) {
 }
 
 TEST(CipherTransform, OtherStrengthOrOtherCutDoesNotDecrypt) {
-    const TKeyMaterial& key = PreparedKey("cyrillic");
+    const KeyMaterial& key = PreparedKey("cyrillic");
     const std::string plain = PatternBytes(30000);
     const std::string encrypted = Transformed(key, 5, plain);
     for (int strength = 0; strength < 5; ++strength) EXPECT_TRUE(Transformed(key, strength, encrypted) != plain);
@@ -144,7 +144,7 @@ TEST(CipherTransform, OtherStrengthOrOtherCutDoesNotDecrypt) {
     // Cut differently: one block of 12288 bytes less at the start moves every later step.
     std::string shifted = encrypted;
     std::int32_t keyIndex = 0;
-    TBodyTransform body(key, keyIndex, 5, static_cast<std::int64_t>(shifted.size()));
+    BodyTransform body(key, keyIndex, 5, static_cast<std::int64_t>(shifted.size()));
     auto* data = reinterpret_cast<std::uint8_t*>(shifted.data());
     body.Block(data, 10000);
     body.Block(data + 10000, 12288);
@@ -158,7 +158,7 @@ TEST(CipherTransform, OtherStrengthOrOtherCutDoesNotDecrypt) {
 // repeats cancel and the byte is stored as it is. Two-byte bodies fare alike whenever both
 // repeats start on indices of the same parity. The README says so.
 TEST(CipherTransform, OneByteBodyGetsAKeyWideMask) {
-    const TKeyMaterial& key = PreparedKey("latin");
+    const KeyMaterial& key = PreparedKey("latin");
     for (char byte : {'\0', 'A', '\xFF'}) {
         const std::string plain(1, byte);
         EXPECT_TRUE(Transformed(key, 4, plain) == plain);
@@ -168,7 +168,7 @@ TEST(CipherTransform, OneByteBodyGetsAKeyWideMask) {
 }
 
 TEST(CipherTransform, StrengthTable) {
-    const TStrengthCounts expected[] = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 2}, {5, 3}};
+    const PassCounts expected[] = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 2}, {5, 3}};
     for (int s = 0; s < kStrengthCount; ++s) {
         EXPECT_EQ(StrengthCounts(s).PassCount, expected[s].PassCount);
         EXPECT_EQ(StrengthCounts(s).RepeatCount, expected[s].RepeatCount);
@@ -194,8 +194,8 @@ TEST(CipherTransform, StepAndIndexLimit) {
         digits[c.from] = c.d0;
         digits[c.from + 137] = c.d137;
         digits[c.from + 348] = c.d348;
-        const TKeyMaterial key = MaterialFromDigits(digits, 1);
-        TCipherRun run;
+        const KeyMaterial key = MaterialFromDigits(digits, 1);
+        CipherRun run;
         std::int32_t keyIndex = c.from;
         std::uint8_t byte = 0;
         TransformBlock(run, key, keyIndex, &byte, 1);
@@ -206,7 +206,7 @@ TEST(CipherTransform, StepAndIndexLimit) {
 
 TEST(CipherTransform, FlipBytesFlipsOneBitPerDigit) {
     std::vector<std::uint8_t> digits = {0, 1, 2, 3, 4, 5, 6, 7, 3};
-    const TKeyMaterial key = MaterialFromDigits(digits, 1);
+    const KeyMaterial key = MaterialFromDigits(digits, 1);
     std::uint8_t data[4] = {0x00, 0xFF, 0x10, 0x80};
     EXPECT_EQ(FlipBytes(key, data, 4, 4), 8);
     EXPECT_EQ(data[0], 0x10);
@@ -218,7 +218,7 @@ TEST(CipherTransform, FlipBytesFlipsOneBitPerDigit) {
 // With several key blocks, every full data block after the first begins its walk at 0,
 // so equal data blocks after the first encrypt alike; the first one differs.
 TEST(CipherTransform, LaterBlocksOfAMultiBlockKeyGetTheSameFlips) {
-    const TKeyMaterial& key = PreparedKey("cjk");
+    const KeyMaterial& key = PreparedKey("cjk");
     const std::string plain(4 * kDataBlockSize, 'x');
     const std::string encrypted = Transformed(key, 5, plain);
     auto block = [&encrypted](int i) { return encrypted.substr(static_cast<std::size_t>(i) * kDataBlockSize, kDataBlockSize); };

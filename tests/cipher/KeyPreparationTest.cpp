@@ -14,7 +14,7 @@ namespace {
 using testing::FixedKeys;
 using testing::PreparedKey;
 
-void ExpectWellFormed(const TKeyMaterial& m) {
+void ExpectWellFormed(const KeyMaterial& m) {
     ASSERT_GE(m.KeyBlockCount, 1);
     const std::size_t stride = kKeyBlockStride;
     ASSERT_EQ(m.KeyDigits.size(), stride * static_cast<std::size_t>(m.KeyBlockCount) + 1);

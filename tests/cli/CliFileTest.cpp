@@ -94,25 +94,25 @@ TEST_F(CliTest, FilesPassBetweenTheCliAndTheWindowCommands) {
         0);
     {
         FakeFrame frame;
-        TRunState state;
+        RunState state;
         frame.keyText = Utf8ToUtf16(kKey);
         frame.options.Digits = true;
         frame.options.Strength = 2;
         frame.fileAnswers = {dir / "cli.txt", dir / "by-window"};
         DecryptFile(state, frame);
-        ASSERT_TRUE(frame.StatusVisible(TStatusLabel::Done))
+        ASSERT_TRUE(frame.StatusVisible(StatusLabel::Done))
             << (frame.messages.empty() ? "" : Utf16ToUtf8(frame.messages[0]));
         EXPECT_EQ(ReadFile(dir / "by-window.odt"), plain);  // the stored extension restored
     }
     // The window's command writes, the CLI reads.
     {
         FakeFrame frame;
-        TRunState state;
+        RunState state;
         frame.keyText = Utf8ToUtf16(kKey);
         frame.options.Text = true;
         frame.fileAnswers = {source, dir / "window"};
         EncryptFile(state, frame);
-        ASSERT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+        ASSERT_TRUE(frame.StatusVisible(StatusLabel::Done));
     }
     const CliResult r = RunKeyed("decrypt", {"--form", "text", "-o", "by-cli", "window.txt"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -21,7 +21,7 @@ protected:
     }
 
     // A pending drop of `path` for `action`, as the drop dispatch leaves it.
-    void Drop(const std::filesystem::path& path, TDropAction action) {
+    void Drop(const std::filesystem::path& path, DropAction action) {
         state.DroppedPath = path;
         state.FromDrop = true;
         state.DropAction = action;
@@ -34,9 +34,9 @@ protected:
     }
 
     TempDir dir;
-    TRunState state;
+    RunState state;
     FakeFrame frame;
-    TCommandRunner runner{frame};
+    CommandRunner runner{frame};
 };
 
 }  // namespace kelmora::testing

@@ -16,7 +16,7 @@ namespace kelmora::testing {
 class FakeFrame : public ICommandFrame {
 public:
     struct DialogCall {
-        TFileDialog dialog;
+        FileDialog dialog;
         std::u16string filter;
         std::optional<std::filesystem::path> fileName;
     };
@@ -24,7 +24,7 @@ public:
     std::u16string keyText = u"тестовый ключ";
     bool keyModified = true;
     bool keyReadOnly = false;
-    TOptions options;
+    CommandOptions options;
     bool status[3] = {false, false, false};
     std::u16string counter1, counter2;
     bool counterPanel = false;
@@ -45,15 +45,15 @@ public:
     bool stopRequested = false;
     std::function<void()> onConfirmWipe = [] {};
 
-    bool StatusVisible(TStatusLabel label) const { return status[static_cast<int>(label)]; }
+    bool StatusVisible(StatusLabel label) const { return status[static_cast<int>(label)]; }
 
     std::u16string KeyText() override { return keyText; }
     void SetKeyText(std::u16string_view text) override { keyText = std::u16string(text); }
     bool KeyModified() override { return keyModified; }
     void SetKeyModified(bool modified) override { keyModified = modified; }
     void SetKeyReadOnly(bool readOnly) override { keyReadOnly = readOnly; }
-    TOptions Options() override { return options; }
-    void SetStatusVisible(TStatusLabel label, bool visible) override { status[static_cast<int>(label)] = visible; }
+    CommandOptions Options() override { return options; }
+    void SetStatusVisible(StatusLabel label, bool visible) override { status[static_cast<int>(label)] = visible; }
     void SetCounters(std::u16string_view a, std::u16string_view b) override {
         counter1 = std::u16string(a);
         counter2 = std::u16string(b);
@@ -73,11 +73,11 @@ public:
     bool StopKeyHeld() override { return stopAtPoll(++polls); }
     bool StopRequested() override { return stopRequested; }
     void Message(std::u16string_view text) override { messages.emplace_back(text); }
-    std::optional<std::filesystem::path> OpenFileDialog(TFileDialog dialog, std::u16string_view filter,
+    std::optional<std::filesystem::path> OpenFileDialog(FileDialog dialog, std::u16string_view filter,
                                                         std::optional<std::filesystem::path> name) override {
         return Answer(dialog, filter, std::move(name));
     }
-    std::optional<std::filesystem::path> SaveFileDialog(TFileDialog dialog, std::u16string_view filter,
+    std::optional<std::filesystem::path> SaveFileDialog(FileDialog dialog, std::u16string_view filter,
                                                         std::optional<std::filesystem::path> name) override {
         return Answer(dialog, filter, std::move(name));
     }
@@ -92,7 +92,7 @@ public:
     void ConfirmWipe() override { onConfirmWipe(); }
 
 private:
-    std::optional<std::filesystem::path> Answer(TFileDialog dialog, std::u16string_view filter,
+    std::optional<std::filesystem::path> Answer(FileDialog dialog, std::u16string_view filter,
                                                 std::optional<std::filesystem::path> name) {
         dialogCalls.push_back({dialog, std::u16string(filter), std::move(name)});
         if (fileAnswers.empty()) return std::nullopt;

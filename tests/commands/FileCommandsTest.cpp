@@ -28,31 +28,31 @@ protected:
         Run(DecryptFile);
     }
     // What the encrypted file of `content` must hold, built in memory by the file forms.
-    std::string Expected(TFileForm form, std::u16string_view ext, std::string_view content, int strength = 5) {
+    std::string Expected(FileForm form, std::u16string_view ext, std::string_view content, int strength = 5) {
         const auto key = PrepareKeyMaterial(frame.keyText);
         std::int32_t keyIndex = 0;
         return EncryptImage(*key, keyIndex, strength, form, ext, content);
     }
-    void SetForm(TFileForm form) {
-        frame.options.Text = form == ffText;
-        frame.options.Digits = form == ffDigits;
+    void SetForm(FileForm form) {
+        frame.options.Text = form == FileForm::Text;
+        frame.options.Digits = form == FileForm::Digits;
     }
 };
 
-const TFileForm kForms[] = {ffBinary, ffText, ffDigits};
+const FileForm kForms[] = {FileForm::Binary, FileForm::Text, FileForm::Digits};
 
 TEST_F(FileCommands, EncryptsEveryFormAndDecryptsBackByDialog) {
     for (std::size_t length : {1u, 12287u, 12288u, 12289u, 140000u}) {
-        for (TFileForm form : kForms) {
+        for (FileForm form : kForms) {
             SCOPED_TRACE(::testing::Message() << "length " << length << " form " << int(form));
             SetForm(form);
-            const std::string content = PatternBytes(length, static_cast<std::uint32_t>(length + form));
+            const std::string content = PatternBytes(length, static_cast<std::uint32_t>(length + static_cast<std::size_t>(form)));
             const path source = Make("src.doc", content);
             EncryptByDialog(source, dir / "enc");
-            const path encrypted = dir / (form == ffBinary ? "enc.zor5" : "enc.txt");
+            const path encrypted = dir / (form == FileForm::Binary ? "enc.zor5" : "enc.txt");
             ASSERT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
             EXPECT_TRUE(ReadFile(encrypted) == Expected(form, u"doc", content));
-            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
             EXPECT_TRUE(ReadFile(source) == content) << "the source is never changed";
 
             DecryptByDialog(encrypted, dir / "plain");
@@ -101,17 +101,17 @@ TEST_F(FileCommands, OutputNamesFollowTheOptions) {
 
 TEST_F(FileCommands, ExistingOutputIsNeverOverwritten) {
     struct Case {
-        TFileForm form;
+        FileForm form;
         const char16_t* message;
     };
-    for (const Case c : {Case{ffBinary, u"Зашифрованный файл с таким именем уже существует."},
-                         Case{ffText, u" Файл с таким именем уже существует."},
-                         Case{ffDigits, u"Зашифрованный файл с таким именем уже существует."}}) {
+    for (const Case c : {Case{FileForm::Binary, u"Зашифрованный файл с таким именем уже существует."},
+                         Case{FileForm::Text, u" Файл с таким именем уже существует."},
+                         Case{FileForm::Digits, u"Зашифрованный файл с таким именем уже существует."}}) {
         frame = FakeFrame();
         SetForm(c.form);
         frame.options.Format = false;
         // With "Формат" off and the source's own folder chosen, the output is the source.
-        const path source = Make(c.form == ffBinary ? "report.doc" : "report.txt", "keep me");
+        const path source = Make(c.form == FileForm::Binary ? "report.doc" : "report.txt", "keep me");
         EncryptByDialog(source, dir / "report");
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_TRUE(frame.messages[0] == c.message);
@@ -121,7 +121,7 @@ TEST_F(FileCommands, ExistingOutputIsNeverOverwritten) {
 }
 
 TEST_F(FileCommands, EmptySourceWritesNothing) {
-    Drop(Make("empty.bin", ""), daEncrypt);
+    Drop(Make("empty.bin", ""), DropAction::Encrypt);
     Run(EncryptFile);
     ASSERT_EQ(frame.messages.size(), 1u);
     EXPECT_TRUE(frame.messages[0] == u"Файл не содержит информации");
@@ -133,27 +133,27 @@ TEST_F(FileCommands, EmptySourceWritesNothing) {
 
 TEST_F(FileCommands, DropsGoIntoFoldersBesideTheInput) {
     struct Case {
-        TFileForm form;
+        FileForm form;
         const char* encryptedAs;
         const char* decryptedAs;
     };
-    for (const Case c : {Case{ffBinary, "Ш Файлы/a.zor5", "Ш Файлы/Д Файлы/a.doc"},
-                         Case{ffText, "ШТ Файлы/a.txt", "ШТ Файлы/ДТ Файлы/a.doc"},
-                         Case{ffDigits, "ШЦТ Файлы/a.txt", "ШЦТ Файлы/ДЦТ Файлы/a.doc"}}) {
+    for (const Case c : {Case{FileForm::Binary, "Ш Файлы/a.zor5", "Ш Файлы/Д Файлы/a.doc"},
+                         Case{FileForm::Text, "ШТ Файлы/a.txt", "ШТ Файлы/ДТ Файлы/a.doc"},
+                         Case{FileForm::Digits, "ШЦТ Файлы/a.txt", "ШЦТ Файлы/ДЦТ Файлы/a.doc"}}) {
         SCOPED_TRACE(c.encryptedAs);
         SetForm(c.form);
         const path source = Make("a.doc", "content of a");
-        Drop(source, daEncrypt);
+        Drop(source, DropAction::Encrypt);
         Run(EncryptFile);
         EXPECT_TRUE(frame.dialogCalls.empty()) << "a drop shows no dialog";
         EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, daNone);
-        Drop(dir / c.encryptedAs, daDecrypt);
+        EXPECT_EQ(state.DropAction, DropAction::None);
+        Drop(dir / c.encryptedAs, DropAction::Decrypt);
         Run(DecryptFile);
         EXPECT_EQ(ReadFile(dir / c.decryptedAs), "content of a");
 
         // The same drop again: the output exists.
-        Drop(source, daEncrypt);
+        Drop(source, DropAction::Encrypt);
         Run(EncryptFile);
         ASSERT_EQ(frame.messages.size(), 1u);
         frame.messages.clear();
@@ -163,11 +163,11 @@ TEST_F(FileCommands, DropsGoIntoFoldersBesideTheInput) {
 TEST_F(FileCommands, DropLeftPendingByAMissingKeyIsTakenByTheNextClick) {
     frame.keyText = u" \r\n ";
     const path source = Make("a.doc", "abc");
-    Drop(source, daEncrypt);
+    Drop(source, DropAction::Encrypt);
     Run(EncryptFile);
     ASSERT_EQ(frame.messages.size(), 1u);
     EXPECT_TRUE(frame.messages[0] == u"Нет кода");
-    EXPECT_TRUE(state.DropPendingFor(daEncrypt));
+    EXPECT_TRUE(state.DropPendingFor(DropAction::Encrypt));
     EXPECT_TRUE(state.KeyFailed);
     EXPECT_TRUE(frame.keyModified);
 
@@ -216,10 +216,10 @@ TEST_F(FileCommands, StopKeyCadenceAndPartialOutput) {
     EncryptByDialog(Make("twenty.bin", content), dir / "twenty");
     ASSERT_EQ(frame.messages.size(), 1u);
     EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Удалите файл");
-    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     const std::string partial = ReadFile(dir / "twenty.zor5");
     EXPECT_EQ(partial.size(), 33u + 10 * 12288);
-    EXPECT_TRUE(partial == Expected(ffBinary, u"bin", content).substr(0, partial.size()));
+    EXPECT_TRUE(partial == Expected(FileForm::Binary, u"bin", content).substr(0, partial.size()));
 }
 
 TEST_F(FileCommands, ClosingTheWindowStopsAtTheNextBlock) {
@@ -237,7 +237,7 @@ TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
     EncryptByDialog(source, dir / "shrink");
     ASSERT_EQ(frame.messages.size(), 1u);
     EXPECT_NE(frame.messages[0].find(u"Файл стал короче во время чтения"), std::u16string::npos);
-    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     EXPECT_FALSE(frame.busy);
     EXPECT_FALSE(frame.keyReadOnly);
 }
@@ -248,7 +248,7 @@ TEST_F(FileCommands, SourceThatIsNoRegularFileIsRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (auto command : {EncryptFile, DecryptFile}) {
         frame = FakeFrame();
-        Drop(fifo, command == EncryptFile ? daEncrypt : daDecrypt);
+        Drop(fifo, command == EncryptFile ? DropAction::Encrypt : DropAction::Decrypt);
         Run(command);
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_NE(frame.messages[0].find(u"Это не обычный файл, его нельзя прочитать"), std::u16string::npos);
@@ -259,38 +259,38 @@ TEST_F(FileCommands, SourceThatIsNoRegularFileIsRefused) {
 
 // What each option makes of each kind of input, before anything is written.
 TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
-    const std::string binary = Expected(ffBinary, u"doc", PatternBytes(200));
-    const std::string text = Expected(ffText, u"doc", PatternBytes(200));
-    const std::string digits = Expected(ffDigits, u"doc", PatternBytes(200));
+    const std::string binary = Expected(FileForm::Binary, u"doc", PatternBytes(200));
+    const std::string text = Expected(FileForm::Text, u"doc", PatternBytes(200));
+    const std::string digits = Expected(FileForm::Digits, u"doc", PatternBytes(200));
     struct Case {
         const char* name;
         std::string content;
-        TFileForm option;
+        FileForm option;
         bool dropped;
         const char16_t* message;
     };
     const Case cases[] = {
-        {"e.zor5", "", ffBinary, false, u"Файл не содержит информации"},
-        {"e.txt", "", ffText, false, u"Файл не содержит информации"},
-        {"e.txt", "", ffDigits, false, u"Файл не содержит информации"},
-        {"s.zor5", std::string(33, 'x'), ffBinary, false, u"Этот файл не зашифрован"},
-        {"s.txt", std::string(33, 'x'), ffText, false, u"Этот текстовый файл не зашифрован"},
-        {"s.txt", std::string(50, '1'), ffDigits, false, u"Этот текстовый файл не зашифрован"},
-        {"p.doc", PatternBytes(500), ffBinary, false, u"Этот файл не зашифрован"},
-        {"b.zor5", binary, ffText, false,
+        {"e.zor5", "", FileForm::Binary, false, u"Файл не содержит информации"},
+        {"e.txt", "", FileForm::Text, false, u"Файл не содержит информации"},
+        {"e.txt", "", FileForm::Digits, false, u"Файл не содержит информации"},
+        {"s.zor5", std::string(33, 'x'), FileForm::Binary, false, u"Этот файл не зашифрован"},
+        {"s.txt", std::string(33, 'x'), FileForm::Text, false, u"Этот текстовый файл не зашифрован"},
+        {"s.txt", std::string(50, '1'), FileForm::Digits, false, u"Этот текстовый файл не зашифрован"},
+        {"p.doc", PatternBytes(500), FileForm::Binary, false, u"Этот файл не зашифрован"},
+        {"b.zor5", binary, FileForm::Text, false,
          u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок \"Текст\"."},
-        {"b.zor5", binary, ffDigits, false,
+        {"b.zor5", binary, FileForm::Digits, false,
          u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок \"Цифра\"."},
-        {"t.txt", text, ffDigits, false, u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\"."},
-        {"d.txt", digits, ffText, false,
+        {"t.txt", text, FileForm::Digits, false, u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\"."},
+        {"d.txt", digits, FileForm::Text, false,
          u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\"."},
-        {"t.txt", text, ffBinary, true,
+        {"t.txt", text, FileForm::Binary, true,
          u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите флажок \"Текст\"."},
-        {"t.txt", text, ffBinary, false, u"Этот файл не зашифрован"},
-        {"t.dat", text, ffBinary, true, u"Этот файл не зашифрован"},
-        {"d.dat", digits, ffBinary, true,
+        {"t.txt", text, FileForm::Binary, false, u"Этот файл не зашифрован"},
+        {"t.dat", text, FileForm::Binary, true, u"Этот файл не зашифрован"},
+        {"d.dat", digits, FileForm::Binary, true,
          u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\"."},
-        {"plain.txt", std::string(300, 'a'), ffText, false, u"Этот текстовый файл не зашифрован"},
+        {"plain.txt", std::string(300, 'a'), FileForm::Text, false, u"Этот текстовый файл не зашифрован"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.name << " option " << int(c.option) << (c.dropped ? " dropped" : ""));
@@ -299,7 +299,7 @@ TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
         const path input = Make(c.name, c.content);
         const auto before = TreeListing(dir.path());
         if (c.dropped) {
-            Drop(input, daDecrypt);
+            Drop(input, DropAction::Decrypt);
             frame.fileAnswers = {};
         } else {
             frame.fileAnswers = {input, dir / "never"};
@@ -308,7 +308,7 @@ TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_TRUE(frame.messages[0] == c.message) << Utf16ToUtf8(frame.messages[0]);
         EXPECT_EQ(TreeListing(dir.path()), before) << "nothing is written";
-        EXPECT_EQ(state.DropPendingFor(daDecrypt), c.dropped) << "a refused drop stays pending";
+        EXPECT_EQ(state.DropPendingFor(DropAction::Decrypt), c.dropped) << "a refused drop stays pending";
         state.TakeDrop();
         std::filesystem::remove(input);
     }
@@ -339,20 +339,20 @@ TEST_F(FileCommands, WrongKeyOrStrengthWritesNothing) {
 
 TEST_F(FileCommands, StoredExtensionNamesTheOutput) {
     struct Case {
-        TFileForm form;
+        FileForm form;
         const char* input;
         std::u16string stored;
         const char* typed;
         const char* output;
     };
     const Case cases[] = {
-        {ffBinary, "a.jpg", u"jpg", "a", "a.jpg"},      // "Формат" off keeps the source's name
-        {ffText, "b.txt", u"docx", "b", "b.docx"},
-        {ffText, "b.text", u"docx", "b.", "b..docx"},   // the last 4 characters are cut
-        {ffBinary, "n.zor5", u"", "n", "n"},            // no stored extension, no dot
-        {ffBinary, "m.zor5", u"markdown", "m", "m.markdow"},
-        {ffBinary, "x.zor5", u"/../../evil", "x", "x"},  // could leave the folder: not used
-        {ffBinary, "y.zor5", u"..", "y", "y"},
+        {FileForm::Binary, "a.jpg", u"jpg", "a", "a.jpg"},      // "Формат" off keeps the source's name
+        {FileForm::Text, "b.txt", u"docx", "b", "b.docx"},
+        {FileForm::Text, "b.text", u"docx", "b.", "b..docx"},   // the last 4 characters are cut
+        {FileForm::Binary, "n.zor5", u"", "n", "n"},            // no stored extension, no dot
+        {FileForm::Binary, "m.zor5", u"markdown", "m", "m.markdow"},
+        {FileForm::Binary, "x.zor5", u"/../../evil", "x", "x"},  // could leave the folder: not used
+        {FileForm::Binary, "y.zor5", u"..", "y", "y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);

@@ -23,7 +23,7 @@ namespace kelmora::testing {
 namespace {
 
 using std::filesystem::path;
-using Command = void (*)(TRunState&, ICommandFrame&);
+using Command = void (*)(RunState&, ICommandFrame&);
 
 constexpr std::size_t kBlock = 12288;
 
@@ -70,8 +70,8 @@ class FolderCommands : public CommandFixture {
     // The binary-form file (or another form) that the file forms make of `content` with the
     // fake window's key.
     std::string Encrypted(std::u16string_view extension, std::string_view content,
-                          TFileForm form = ffBinary, int strength = 5) {
-        static const TKeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
+                          FileForm form = FileForm::Binary, int strength = 5) {
+        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
         std::int32_t keyIndex = 0;
         return EncryptImage(key, keyIndex, strength, form, extension, content);
     }
@@ -170,8 +170,8 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         {"decrypt empty source", DecryptFolder, true, {}, {},
          nullptr, nullptr, nullptr, false},
         {"decrypt passes over what it cannot open", DecryptFolder, true,
-         {{"plain.txt", PatternBytes(500)}, {"t.txt", Encrypted(u"txt", "letters", ffText)},
-          {"d.txt", Encrypted(u"txt", "digits", ffDigits)},
+         {{"plain.txt", PatternBytes(500)}, {"t.txt", Encrypted(u"txt", "letters", FileForm::Text)},
+          {"d.txt", Encrypted(u"txt", "digits", FileForm::Digits)},
           {"header-only.zor5", Encrypted(u"bin", "q").substr(0, 33)},
           {"one.zor5", Encrypted(u"bin", "q")}},
          {{"one.bin", "q"}},
@@ -218,7 +218,7 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
         }
-        EXPECT_EQ(frame.StatusVisible(TStatusLabel::Done), c.done);
+        EXPECT_EQ(frame.StatusVisible(StatusLabel::Done), c.done);
         ExpectWindowPutBack();
         EXPECT_EQ(TreeContents(root / "S"), AsTree(c.source)) << "the source is never changed";
     }
@@ -349,7 +349,7 @@ TEST_F(FolderCommands, OutputParentMustLieOutsideTheSource) {
 TEST_F(FolderCommands, BrowsersAskAgainWithThePreviousChoiceAndCancelEndsSilently) {
     MakeTree(dir.path(), {{"data/inner/", ""}, {"out/", ""}});
     BrowsingFrame browsing;
-    TCommandRunner browsingRunner(browsing);
+    CommandRunner browsingRunner(browsing);
     browsing.folderAnswers = {dir / "data", dir / "data" / "inner", dir / "data", std::nullopt};
     browsingRunner.Run([&] { EncryptFolder(state, browsing); });
     const std::vector<std::u16string> prompts = {u"Выберите папку", u"Сохраните папку",
@@ -396,22 +396,22 @@ TEST_F(FolderCommands, ClosingTheWindowStopsBetweenSmallFiles) {
 TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
     MakeTree(dir / "P", {{"X/x1", "content of x1"}, {"Y/y1", "content of y1"}});
     for (const char* name : {"X", "Y"}) {
-        Drop(dir / "P" / name, daEncrypt);
+        Drop(dir / "P" / name, DropAction::Encrypt);
         Run(EncryptFolder);
         EXPECT_TRUE(frame.browsePrompts.empty()) << "a drop shows no browser";
         EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, daNone);
+        EXPECT_EQ(state.DropAction, DropAction::None);
     }
     EXPECT_EQ(TreeListing(dir / "P" / "Ш Папка"),
               (std::set<std::string>{"X/", "X/x1.zor5", "Y/", "Y/y1.zor5"}));
 
-    Drop(dir / "P" / "Ш Папка" / "X", daDecrypt);
+    Drop(dir / "P" / "Ш Папка" / "X", DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(ReadFile(dir / "P" / "Ш Папка" / "Д Папка" / "X" / "x1"), "content of x1");
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
 
     // The same drop again: the new tree's folder exists.
-    Drop(dir / "P" / "X", daEncrypt);
+    Drop(dir / "P" / "X", DropAction::Encrypt);
     Run(EncryptFolder);
     EXPECT_EQ(OnlyMessage(), u"Папка с таким именем уже существует");
     EXPECT_FALSE(state.FromDrop);
@@ -419,17 +419,17 @@ TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
 
 TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
     MakeTree(dir / "P", {{"X/x1", "x"}});
-    Drop(dir / "P" / "X", daWipe);
+    Drop(dir / "P" / "X", DropAction::Wipe);
     Run(EncryptFolder);
     EXPECT_EQ(frame.browsePrompts.size(), 1u) << "another command's drop: the browser is asked";
-    EXPECT_TRUE(state.DropPendingFor(daWipe));
+    EXPECT_TRUE(state.DropPendingFor(DropAction::Wipe));
 
     frame = FakeFrame();
     frame.keyText = u" \r\n ";
-    Drop(dir / "P" / "X", daDecrypt);
+    Drop(dir / "P" / "X", DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(OnlyMessage(), u"Нет кода");
-    EXPECT_TRUE(state.DropPendingFor(daDecrypt));
+    EXPECT_TRUE(state.DropPendingFor(DropAction::Decrypt));
     EXPECT_FALSE(std::filesystem::exists(dir / "P" / "Д Папка"));
     EXPECT_FALSE(frame.keyReadOnly);
 
@@ -442,7 +442,7 @@ TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
 // A drop left pending while "Папка" was off names a file: it is walked as an empty folder.
 TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
     const path file = Make("f.txt", "not a folder");
-    Drop(file, daEncrypt);
+    Drop(file, DropAction::Encrypt);
     Run(EncryptFolder);
     EXPECT_EQ(TreeListing(dir / "Ш Папка"), std::set<std::string>{"f.txt/"});
     EXPECT_EQ(frame.counter1, u"Всего файлов  0");
@@ -450,7 +450,7 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
     EXPECT_EQ(OnlyMessage(), u"Шифровать нечего, нет файлов");
 
     frame = FakeFrame();
-    Drop(file, daDecrypt);
+    Drop(file, DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(TreeListing(dir / "Д Папка"), std::set<std::string>{"f.txt/"});
     EXPECT_TRUE(frame.messages.empty());
@@ -461,19 +461,19 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
 // A dropped folder that would hold its own new tree is refused before anything is made.
 TEST_F(FolderCommands, DroppedOutputFolderIsRefused) {
     struct Case {
-        TDropAction action;
+        DropAction action;
         Command command;
         const char* dropped;
         const char* besideIt;  // the folder beside the drop, made as a link to the dropped folder
         const char16_t* message;
     };
     const Case cases[] = {
-        {daEncrypt, EncryptFolder, "Ш Папка", nullptr,
+        {DropAction::Encrypt, EncryptFolder, "Ш Папка", nullptr,
          u"Эту папку нельзя шифровать перетаскиванием: новая папка оказалась бы внутри неё самой."},
-        {daDecrypt, DecryptFolder, "Д Папка", nullptr,
+        {DropAction::Decrypt, DecryptFolder, "Д Папка", nullptr,
          u"Эту папку нельзя дешифровать перетаскиванием: новая папка оказалась бы внутри неё "
          u"самой."},
-        {daEncrypt, EncryptFolder, "X", "Ш Папка",
+        {DropAction::Encrypt, EncryptFolder, "X", "Ш Папка",
          u"Эту папку нельзя шифровать перетаскиванием: новая папка оказалась бы внутри неё самой."},
     };
     for (const Case& c : cases) {
@@ -518,7 +518,7 @@ TEST_F(FolderCommands, WrongKeyOrStrengthPassesOverEveryFile) {
         EXPECT_EQ(frame.counter1, u"Всего файлов  3");
         EXPECT_EQ(frame.counter2, u"Дешифровано файлов  0");
         EXPECT_TRUE(frame.counterPanel);
-        EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
         EXPECT_TRUE(frame.messages.empty());
     }
 }
@@ -634,7 +634,7 @@ TEST_F(FolderCommands, StopKeyIsPolledAtTheBlocksOfEachCommand) {
         frame = FakeFrame();
         ByBrowser(DecryptFolder, root / "enc" / "S", root / "dec");
         EXPECT_EQ(frame.polls, c.decryptPolls);
-        EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+        EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
     }
 }
 
@@ -653,7 +653,7 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     EXPECT_EQ(frame.counter1, u"Всего файлов  1");
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  0");
     EXPECT_TRUE(frame.counterPanel);
-    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     ExpectWindowPutBack();
 
     // Decryption: eleven files of 2 full blocks; the first poll comes at the sixth file's first
@@ -673,7 +673,7 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     EXPECT_TRUE(TreeContents(dir / "dec") == expected);
     EXPECT_FALSE(frame.counterPanel) << "a stopped decryption shows no counters";
     EXPECT_TRUE(frame.counter1.empty());
-    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     ExpectWindowPutBack();
 }
 
@@ -724,10 +724,10 @@ TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
         if (c.error) {
             EXPECT_EQ(OnlyMessage().find(c.error), 0u) << Utf16ToUtf8(OnlyMessage());
             EXPECT_FALSE(frame.counterPanel);
-            EXPECT_FALSE(frame.StatusVisible(TStatusLabel::Done));
+            EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
         } else {
             EXPECT_TRUE(frame.messages.empty());
-            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         }
         ExpectWindowPutBack();
     }

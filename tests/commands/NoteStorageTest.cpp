@@ -22,7 +22,7 @@ namespace {
 
 using std::filesystem::path;
 
-const TKeyMaterial& NoteKey() {
+const KeyMaterial& NoteKey() {
     return PreparedKey("cyrillic");
 }
 
@@ -37,30 +37,30 @@ std::u16string NoteText(std::size_t chars) {
 
 // A whole encrypted file built in memory, for files the notepad did not write.
 std::string ImageFile(std::u16string_view extension, std::string_view body,
-                      const TKeyMaterial& key = NoteKey(), int strength = 5) {
+                      const KeyMaterial& key = NoteKey(), int strength = 5) {
     std::int32_t keyIndex = 0;
-    return EncryptImage(key, keyIndex, strength, ffBinary, extension, body);
+    return EncryptImage(key, keyIndex, strength, FileForm::Binary, extension, body);
 }
 
 class NoteStorage : public ::testing::Test {
   protected:
     // Writes a note and counts the pauses between its blocks.
-    void Write(const path& target, TNoteTarget how, std::u16string_view text, int strength = 5,
-               TBetweenChunks between = {}) {
+    void Write(const path& target, NoteTarget how, std::u16string_view text, int strength = 5,
+               BetweenChunks between = {}) {
         pauses = 0;
         if (!between) between = [this] { ++pauses; };
         WriteNoteFile(target, how, text, NoteKey(), keyIndex, strength, between);
     }
     std::u16string Read(const path& file, int strength = 5) {
         pauses = 0;
-        TNoteReader reader(file);
-        EXPECT_EQ(reader.Check(NoteKey(), strength), TNoteCheck::Note);
+        NoteReader reader(file);
+        EXPECT_EQ(reader.Check(NoteKey(), strength), NoteCheck::Note);
         return reader.ReadText(NoteKey(), keyIndex, strength, [this] { ++pauses; });
     }
-    TNoteCheck CheckOf(std::string_view bytes, int strength = 5) {
+    NoteCheck CheckOf(std::string_view bytes, int strength = 5) {
         const path file = dir / "probe.zor5";
         WriteFile(file, bytes);
-        return TNoteReader(file).Check(NoteKey(), strength);
+        return NoteReader(file).Check(NoteKey(), strength);
     }
 
     TempDir dir;
@@ -81,20 +81,20 @@ TEST_F(NoteStorage, NoteIsTheBinaryFormOfItsUtf16Text) {
         const std::u16string text = NoteText(c.chars);
         const path note = dir / "note.zor5";
         std::filesystem::remove(note);
-        Write(note, TNoteTarget::NewFile, text, c.strength);
+        Write(note, NoteTarget::NewFile, text, c.strength);
         EXPECT_EQ(pauses, c.pauses);
 
         const std::string file = ReadFile(note);
         const std::string utf16 = Utf16ToLittleEndianBytes(text);
         ASSERT_EQ(file.size(), 33 + 2 * c.chars);
-        EXPECT_EQ(file.substr(24, 8), std::string(Marker(ffBinary)));
+        EXPECT_EQ(file.substr(24, 8), std::string(Marker(FileForm::Binary)));
         EXPECT_EQ(file[32], 3);
         EXPECT_TRUE(file == ImageFile(u"txt", utf16, NoteKey(), c.strength))
             << "the file forms' own image";
 
         std::int32_t index = 0;
-        const TDecryptedImage image = DecryptImage(NoteKey(), index, c.strength, ffBinary, file);
-        ASSERT_EQ(image.Status, TImageStatus::Decrypted);
+        const DecryptedImage image = DecryptImage(NoteKey(), index, c.strength, FileForm::Binary, file);
+        ASSERT_EQ(image.Status, ImageStatus::Decrypted);
         EXPECT_EQ(image.Extension, u"txt");
         EXPECT_TRUE(std::string(image.Body.begin(), image.Body.end()) == utf16);
 
@@ -108,45 +108,45 @@ TEST_F(NoteStorage, CheckTellsANoteFromOtherFiles) {
     struct Case {
         const char* name;
         std::function<std::string()> bytes;
-        TNoteCheck expected;
+        NoteCheck expected;
     };
     const Case cases[] = {
-        {"empty", [] { return std::string(); }, TNoteCheck::NotANote},
-        {"one byte", [] { return std::string("x"); }, TNoteCheck::NotANote},
-        {"32 bytes", [&] { return note.substr(0, 32); }, TNoteCheck::NotANote},
-        {"header without body", [&] { return note.substr(0, 33); }, TNoteCheck::NotANote},
-        {"extension length 4", [] { return ImageFile(u"html", "abcd"); }, TNoteCheck::NotANote},
+        {"empty", [] { return std::string(); }, NoteCheck::NotANote},
+        {"one byte", [] { return std::string("x"); }, NoteCheck::NotANote},
+        {"32 bytes", [&] { return note.substr(0, 32); }, NoteCheck::NotANote},
+        {"header without body", [&] { return note.substr(0, 33); }, NoteCheck::NotANote},
+        {"extension length 4", [] { return ImageFile(u"html", "abcd"); }, NoteCheck::NotANote},
         {"no marker",
          [] {
              std::string s(40, 'a');
              s[32] = 3;
              return s;
          },
-         TNoteCheck::NotEncrypted},
+         NoteCheck::NotEncrypted},
         {"another key", [] { return ImageFile(u"txt", "abcd", PreparedKey("latin")); },
-         TNoteCheck::WrongKey},
+         NoteCheck::WrongKey},
         {"another strength", [] { return ImageFile(u"txt", "abcd", NoteKey(), 3); },
-         TNoteCheck::WrongKey},
-        {"doc", [] { return ImageFile(u"doc", "abcd"); }, TNoteCheck::NotText},
+         NoteCheck::WrongKey},
+        {"doc", [] { return ImageFile(u"doc", "abcd"); }, NoteCheck::NotText},
         {"tx with length byte 3",
          [] {
              std::string s = ImageFile(u"tx", "abcd");
              s[32] = 3;
              return s;
          },
-         TNoteCheck::NotText},
-        {"txt", [&] { return note; }, TNoteCheck::Note},
-        {"TXT in capitals", [] { return ImageFile(u"TXT", "abcd"); }, TNoteCheck::Note},
-        {"Txt", [] { return ImageFile(u"Txt", "abcd"); }, TNoteCheck::Note},
+         NoteCheck::NotText},
+        {"txt", [&] { return note; }, NoteCheck::Note},
+        {"TXT in capitals", [] { return ImageFile(u"TXT", "abcd"); }, NoteCheck::Note},
+        {"Txt", [] { return ImageFile(u"Txt", "abcd"); }, NoteCheck::Note},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CheckOf(c.bytes()), c.expected);
     }
-    EXPECT_EQ(NoteCheckMessage(TNoteCheck::NotEncrypted), u"Этот файл не зашифрован");
-    EXPECT_EQ(NoteCheckMessage(TNoteCheck::WrongKey), u"С этим кодом файл не дешифруется");
-    EXPECT_EQ(NoteCheckMessage(TNoteCheck::NotText), u"ЭТО НЕ ТЕКСТОВЫЙ ФАЙЛ");
-    EXPECT_TRUE(NoteCheckMessage(TNoteCheck::NotANote).empty());
+    EXPECT_EQ(NoteCheckMessage(NoteCheck::NotEncrypted), u"Этот файл не зашифрован");
+    EXPECT_EQ(NoteCheckMessage(NoteCheck::WrongKey), u"С этим кодом файл не дешифруется");
+    EXPECT_EQ(NoteCheckMessage(NoteCheck::NotText), u"ЭТО НЕ ТЕКСТОВЫЙ ФАЙЛ");
+    EXPECT_TRUE(NoteCheckMessage(NoteCheck::NotANote).empty());
 }
 
 TEST_F(NoteStorage, OddBodyDropsItsLastByte) {
@@ -167,17 +167,17 @@ TEST_F(NoteStorage, OddBodyDropsItsLastByte) {
 
 TEST_F(NoteStorage, FailedReplaceLeavesTheOldNoteWhole) {
     const path note = dir / "note.zor5";
-    Write(note, TNoteTarget::NewFile, NoteText(100));
+    Write(note, NoteTarget::NewFile, NoteText(100));
     const std::string old = ReadFile(note);
     for (int failAt : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << "failing at pause " << failAt);
         int seen = 0;
         try {
-            Write(note, TNoteTarget::ReplaceFile, NoteText(3 * 6144), 5, [&] {
-                if (++seen == failAt) throw TFileError(TFileOp::Write, dir / "elsewhere", ENOSPC);
+            Write(note, NoteTarget::ReplaceFile, NoteText(3 * 6144), 5, [&] {
+                if (++seen == failAt) throw FileError(FileOp::Write, dir / "elsewhere", ENOSPC);
             });
             ADD_FAILURE() << "the failure did not come through";
-        } catch (const TFileError& error) {
+        } catch (const FileError& error) {
             EXPECT_EQ(error.Path(), note) << "reported with the note's own name";
             EXPECT_EQ(error.Error(), ENOSPC);
         }
@@ -186,7 +186,7 @@ TEST_F(NoteStorage, FailedReplaceLeavesTheOldNoteWhole) {
             << "no temporary file left";
     }
 
-    Write(note, TNoteTarget::ReplaceFile, NoteText(3 * 6144));
+    Write(note, NoteTarget::ReplaceFile, NoteText(3 * 6144));
     EXPECT_TRUE(Read(note) == NoteText(3 * 6144));
     EXPECT_EQ(TreeListing(dir.path()), std::set<std::string>{"note.zor5"});
 }
@@ -196,14 +196,14 @@ TEST_F(NoteStorage, ReplaceInAReadOnlyFolderLeavesTheOldNote) {
     const path folder = dir / "locked";
     std::filesystem::create_directory(folder);
     const path note = folder / "note.zor5";
-    Write(note, TNoteTarget::NewFile, NoteText(10));
+    Write(note, NoteTarget::NewFile, NoteText(10));
     const std::string old = ReadFile(note);
     std::filesystem::permissions(
         folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
-        Write(note, TNoteTarget::ReplaceFile, NoteText(20));
+        Write(note, NoteTarget::ReplaceFile, NoteText(20));
         ADD_FAILURE() << "a read-only folder took a new file";
-    } catch (const TFileError& error) {
+    } catch (const FileError& error) {
         EXPECT_EQ(error.Path(), note);
         EXPECT_EQ(error.Error(), EACCES);
     }
@@ -214,10 +214,10 @@ TEST_F(NoteStorage, NewFileNeverOverwrites) {
     const path taken = dir / "taken.zor5";
     WriteFile(taken, "keep me");
     try {
-        Write(taken, TNoteTarget::NewFile, NoteText(10));
+        Write(taken, NoteTarget::NewFile, NoteText(10));
         ADD_FAILURE() << "an existing file was overwritten";
-    } catch (const TFileError& error) {
-        EXPECT_EQ(error.Op(), TFileOp::Create);
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Op(), FileOp::Create);
         EXPECT_EQ(error.Error(), EEXIST);
     }
     EXPECT_EQ(ReadFile(taken), "keep me");
@@ -226,9 +226,9 @@ TEST_F(NoteStorage, NewFileNeverOverwrites) {
 TEST_F(NoteStorage, ReplaceThroughALinkReplacesTheNoteItNames) {
     const path real = dir / "real.zor5";
     const path link = dir / "link.zor5";
-    Write(real, TNoteTarget::NewFile, NoteText(10));
+    Write(real, NoteTarget::NewFile, NoteText(10));
     std::filesystem::create_symlink(real, link);
-    Write(link, TNoteTarget::ReplaceFile, NoteText(30));
+    Write(link, NoteTarget::ReplaceFile, NoteText(30));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(Read(real) == NoteText(30));
 }
@@ -274,7 +274,7 @@ TEST_F(NoteAsFile, FileCommandDecryptsANoteToItsUtf16Bytes) {
     ASSERT_TRUE(key);
     std::int32_t keyIndex = 0;
     const path note = dir / "note.zor5";
-    WriteNoteFile(note, TNoteTarget::NewFile, text, *key, keyIndex, 5, {});
+    WriteNoteFile(note, NoteTarget::NewFile, text, *key, keyIndex, 5, {});
 
     frame.fileAnswers = {note, dir / "plain"};
     Run(DecryptFile);

@@ -81,7 +81,7 @@ class WipeFrame : public FakeFrame {
 };
 
 // What the seam saw of one pass.
-struct TPassView {
+struct PassView {
     path file;
     int pass;
     std::string runs;    // the file's bytes as Runs()
@@ -124,7 +124,7 @@ class WipeFixture : public ::testing::Test {
     void Drop(const path& item) {
         state.DroppedPath = item;
         state.FromDrop = true;
-        state.DropAction = daWipe;
+        state.DropAction = DropAction::Wipe;
     }
 
     path Make(const path& file, std::string_view bytes) {
@@ -148,11 +148,11 @@ class WipeFixture : public ::testing::Test {
     }
 
     TempDir dir;
-    TRunState state;
+    RunState state;
     WipeFrame frame;
-    TCommandRunner runner{frame};
+    CommandRunner runner{frame};
     std::vector<path> syncs;
-    std::vector<TPassView> passViews;
+    std::vector<PassView> passViews;
     std::vector<std::u16string> questions;
     std::vector<bool> askedForFolder;
 };
@@ -183,7 +183,7 @@ TEST_F(WipeFileTest, EveryPassCoversTheWholeFileAlternatingFromOnes) {
             EXPECT_EQ(syncs.size(), passViews.size())
                 << "no pass is left unsynced before the delete";
             EXPECT_FALSE(std::filesystem::exists(file));
-            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FileWiped));
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::FileWiped));
             EXPECT_EQ(frame.polls, 0) << "no file here reaches the 201st full block";
             EXPECT_EQ(state.WipePasses, count) << "the choice stands for later wipes";
             ExpectWindowPutBack();
@@ -211,13 +211,13 @@ TEST_F(WipeFileTest, AsksWithTheNameAndNoKeepsTheFile) {
         EXPECT_EQ(frame.dialogCalls.size(), 1u) << "a drop shows no dialog";
         EXPECT_EQ(ReadFile(file), "contents");
         EXPECT_TRUE(frame.messages.empty());
-        EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FileWiped));
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
         EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, daNone);
+        EXPECT_EQ(state.DropAction, DropAction::None);
         EXPECT_FALSE(frame.keyReadOnly);
     }
     ASSERT_EQ(frame.dialogCalls.size(), 1u);
-    EXPECT_EQ(frame.dialogCalls[0].dialog, TFileDialog::WipeOpen);
+    EXPECT_EQ(frame.dialogCalls[0].dialog, FileDialog::WipeOpen);
     EXPECT_EQ(frame.dialogCalls[0].fileName, path()) << "the dialog's name is cleared";
     EXPECT_EQ(state.WipePasses, 8);
 
@@ -278,7 +278,7 @@ TEST_F(WipeFileTest, StopKeyEndsThePassAtThePoll) {
         EXPECT_EQ(Runs(ReadFile(file)), Runs(c.layout));
         EXPECT_EQ(passViews.size(), c.passesDone);
         EXPECT_EQ(frame.polls, c.polls);
-        EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FileWiped));
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
         ExpectWindowPutBack();
     }
 }
@@ -331,7 +331,7 @@ TEST_F(WipeFileTest, RefusesWhatCannotBeOverwrittenInPlace) {
         EXPECT_TRUE(frame.messages[0] == FileErrorText(c.error, item, c.reason))
             << Utf16ToUtf8(frame.messages[0]);
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(item)));
-        EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FileWiped));
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
         ExpectWindowPutBack();
     }
     EXPECT_EQ(Hash(outside), outsideHash);
@@ -348,7 +348,7 @@ TEST_F(WipeFileTest, FailedDeleteIsReportedAndNotCalledDone) {
     Run(WipeFile);
     ASSERT_EQ(frame.messages.size(), 1u);
     EXPECT_TRUE(frame.messages[0] == FileErrorText(u"Не удаётся удалить", file, ENOENT));
-    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FileWiped));
+    EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
     EXPECT_EQ(ReadFile(dir / "moved.txt"), Bytes(3, 0));
     ExpectWindowPutBack();
 }
@@ -373,7 +373,7 @@ TEST_F(WipeTreeTest, WipesDepthFirstWithHiddenFilesAndRemovesEverything) {
 
     ASSERT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
     std::vector<std::string> order;
-    for (const TPassView& view : passViews) {
+    for (const PassView& view : passViews) {
         SCOPED_TRACE(view.file.string());
         const std::size_t size = sizes.at(view.file);
         EXPECT_EQ(view.runs, Runs(Bytes(size, view.pass == 1 ? 0xFF : 0x00)));
@@ -384,7 +384,7 @@ TEST_F(WipeTreeTest, WipesDepthFirstWithHiddenFilesAndRemovesEverything) {
               (std::vector<std::string>{".hidden", "a1", "a2", "C/.c2", "C/c1", "B/b1", "B/D/d1"}));
     EXPECT_EQ(passViews.size(), 2 * order.size());
     EXPECT_FALSE(std::filesystem::exists(root));
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(questions[0] == u"Вы действительно хотите удалить папку\r\n\"A\" ?");
     EXPECT_TRUE(askedForFolder[0]);
@@ -421,7 +421,7 @@ TEST_F(WipeTreeTest, RemovalStopsAtAFolderThatCannotBeRemoved) {
                     FileErrorText(u"Не удаётся удалить", dir / c.blocked, ENOTEMPTY))
             << Utf16ToUtf8(frame.messages[0]);
         EXPECT_EQ(Tree(dir.path()), c.left);
-        EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FolderWiped));
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));
         ExpectWindowPutBack();
     }
 }
@@ -476,7 +476,7 @@ TEST_F(WipeTreeTest, UnwritableFileEndsTheWalk) {
         EXPECT_EQ(Tree(dir.path()),
                   (std::set<std::string>{"A/", "A/a2", "A/a3", "A/B/", "A/B/b1", "outside.txt"}));
         EXPECT_EQ(ReadFile(root / "a3"), "x");
-        EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FolderWiped));
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));
         ExpectWindowPutBack();
     }
     EXPECT_EQ(Hash(outside), outsideHash);
@@ -503,7 +503,7 @@ TEST_F(WipeFolderTest, LinksAndSpecialEntriesGoWithoutTheirTargets) {
     EXPECT_EQ(Hash(secret), secretHash);
     EXPECT_EQ(Hash(inner), innerHash);
     EXPECT_EQ(passViews.size(), 2u) << "only plain.txt was overwritten";
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
     ASSERT_EQ(frame.browsePrompts.size(), 1u);
     EXPECT_TRUE(frame.browsePrompts[0] == u"Удалите папку");
 }
@@ -541,7 +541,7 @@ TEST_F(WipeFolderTest, StopKeyCountsFullBlocksOverTheWholeTree) {
         EXPECT_EQ(Runs(ReadFile(tree / "b")), Runs(c.layoutOfB));
         EXPECT_EQ(ReadFile(tree / "c"), "small");
         EXPECT_EQ(frame.polls, c.stopAtPoll);
-        EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FolderWiped));
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));
         ExpectWindowPutBack();
     }
 
@@ -554,7 +554,7 @@ TEST_F(WipeFolderTest, StopKeyCountsFullBlocksOverTheWholeTree) {
     Run(WipeFolder);
     EXPECT_EQ(frame.polls, 0);
     EXPECT_FALSE(std::filesystem::exists(tree));
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
 }
 
 // Closing the main window stops at the next block, also between small files that never
@@ -583,7 +583,7 @@ TEST_F(WipeFolderTest, ClosingTheWindowDuringTheQuestionTouchesNothing) {
     Run(WipeFolder);
     EXPECT_TRUE(frame.messages.empty());
     EXPECT_EQ(TreeListing(dir / "Q"), (std::set<std::string>{"a-link", "f"}));
-    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));
 }
 
 TEST_F(WipeFolderTest, EmptyFolderIsRemoved) {
@@ -593,7 +593,7 @@ TEST_F(WipeFolderTest, EmptyFolderIsRemoved) {
     Run(WipeFolder);
     EXPECT_TRUE(frame.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "empty"));
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(questions[0] == u"Вы действительно хотите удалить папку\r\n\"empty\" ?")
         << "a trailing separator does not hide the name";
@@ -612,7 +612,7 @@ TEST_F(WipeFolderTest, NoOrCancelKeepsTheTree) {
     EXPECT_EQ(Tree(dir.path()), before);
     EXPECT_EQ(ReadFile(dir / "tree" / "sub" / "f"), "f");
     EXPECT_TRUE(frame.messages.empty());
-    EXPECT_FALSE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));
     EXPECT_FALSE(frame.keyReadOnly);
 }
 

@@ -17,7 +17,7 @@
 #include "dialogs/HelpWindow.h"
 
 using namespace Qt::StringLiterals;
-using kelmora::TForm2;
+using kelmora::HelpWindow;
 
 namespace {
 
@@ -99,7 +99,7 @@ void HelpWindowTest::init() {
 }
 
 void HelpWindowTest::guideHas92LinesInTheirPlaces() {
-    TForm2 form(nullptr, Recorder);
+    HelpWindow form(nullptr, Recorder);
     const QStringList lines = MemoLines(Child<QPlainTextEdit>(&form, u"Memo1"));
     QCOMPARE(lines.size(), 92);
     QCOMPARE(lines.first(), u"Поместите \"Kelmora \" в папку и выведите ярлык."_s);
@@ -111,12 +111,12 @@ void HelpWindowTest::guideHas92LinesInTheirPlaces() {
     }
 
     // Each topic's anchor text must lie within the topic's lines.
-    struct TAnchor {
+    struct Anchor {
         int First;
         int Last;
         QString Text;
     };
-    const TAnchor anchors[] = {
+    const Anchor anchors[] = {
         {3, 9, u"1200000"_s},
         {10, 14, u"\"Шифровать\""_s},
         {15, 19, u"\"Текст\""_s},
@@ -141,7 +141,7 @@ void HelpWindowTest::guideHas92LinesInTheirPlaces() {
         {88, 91, kSite1},
         {88, 91, kSite2},
     };
-    for (const TAnchor& anchor : anchors) {
+    for (const Anchor& anchor : anchors) {
         const QStringList topic = lines.mid(anchor.First - 1, anchor.Last - anchor.First + 1);
         QVERIFY2(
             !topic.filter(anchor.Text).isEmpty(),
@@ -165,7 +165,7 @@ void HelpWindowTest::controlsSitWhereTheyBelong() {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
 
-    TForm2 form(nullptr, Recorder);
+    HelpWindow form(nullptr, Recorder);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.windowTitle(), u"Справка"_s);
@@ -186,7 +186,7 @@ void HelpWindowTest::controlsSitWhereTheyBelong() {
 }
 
 void HelpWindowTest::memoIsReadOnlyButCopyable() {
-    TForm2 form(nullptr, Recorder);
+    HelpWindow form(nullptr, Recorder);
     form.show();
     auto* memo = Child<QPlainTextEdit>(&form, u"Memo1");
     const QString text = memo->toPlainText();
@@ -213,7 +213,7 @@ void HelpWindowTest::memoIsReadOnlyButCopyable() {
 }
 
 void HelpWindowTest::siteButtonsOpenTheConfiguredAddresses() {
-    TForm2 form(nullptr, Recorder);
+    HelpWindow form(nullptr, Recorder);
     form.show();
     QTest::mouseClick(Child<QPushButton>(&form, u"But2"), Qt::LeftButton);
     QTest::mouseClick(Child<QPushButton>(&form, u"But3"), Qt::LeftButton);
@@ -240,25 +240,25 @@ void HelpWindowTest::siteSettings() {
     QFETCH(bool, accepted);
 
     StoreSites(stored, kSite2);
-    const kelmora::THelpSites sites = kelmora::ReadHelpSites();
+    const kelmora::HelpSites sites = kelmora::ReadHelpSites();
     QCOMPARE(sites.Site1, accepted ? QUrl(stored) : kelmora::DefaultHelpSites().Site1);
     QCOMPARE(sites.Site2, QUrl(kSite2));
 }
 
 void HelpWindowTest::everyWayOfClosingDestroysTheWindow_data() {
-    QTest::addColumn<std::function<void(TForm2*)>>("closeIt");
-    QTest::newRow("Закрыть") << std::function<void(TForm2*)>(
-        [](TForm2* form) { QTest::mouseClick(Child<QPushButton>(form, u"but1"), Qt::LeftButton); });
-    QTest::newRow("close box") << std::function<void(TForm2*)>([](TForm2* form) { form->close(); });
-    QTest::newRow("Escape") << std::function<void(TForm2*)>([](TForm2* form) {
+    QTest::addColumn<std::function<void(HelpWindow*)>>("closeIt");
+    QTest::newRow("Закрыть") << std::function<void(HelpWindow*)>(
+        [](HelpWindow* form) { QTest::mouseClick(Child<QPushButton>(form, u"but1"), Qt::LeftButton); });
+    QTest::newRow("close box") << std::function<void(HelpWindow*)>([](HelpWindow* form) { form->close(); });
+    QTest::newRow("Escape") << std::function<void(HelpWindow*)>([](HelpWindow* form) {
         QTest::keyClick(Child<QPlainTextEdit>(form, u"Memo1"), Qt::Key_Escape);
     });
 }
 
 void HelpWindowTest::everyWayOfClosingDestroysTheWindow() {
-    QFETCH(std::function<void(TForm2*)>, closeIt);
+    QFETCH(std::function<void(HelpWindow*)>, closeIt);
 
-    QPointer<TForm2> form = new TForm2(nullptr, Recorder);
+    QPointer<HelpWindow> form = new HelpWindow(nullptr, Recorder);
     form->show();
     closeIt(form);
     QVERIFY(form.isNull() || !form->isVisible());
@@ -271,7 +271,7 @@ void HelpWindowTest::everyWayOfClosingDestroysTheWindow() {
 void HelpWindowTest::modalWindowOverItsOwner() {
     QWidget owner;
     owner.show();
-    QPointer<TForm2> form = new TForm2(&owner, Recorder);
+    QPointer<HelpWindow> form = new HelpWindow(&owner, Recorder);
     bool sawModal = false;
     bool stayedOpen = false;
     QTimer::singleShot(0, form, [&] {
@@ -289,7 +289,7 @@ void HelpWindowTest::modalWindowOverItsOwner() {
 }
 
 void HelpWindowTest::secondOpeningIsAFreshWindow() {
-    QPointer<TForm2> first = new TForm2(nullptr, Recorder);
+    QPointer<HelpWindow> first = new HelpWindow(nullptr, Recorder);
     first->show();
     QTest::keyClick(Child<QPlainTextEdit>(first, u"Memo1"), Qt::Key_End, Qt::ControlModifier);
     first->close();
@@ -299,7 +299,7 @@ void HelpWindowTest::secondOpeningIsAFreshWindow() {
     // A fresh window reads the settings anew and starts at the top of the guide.
     const QString changed = u"https://changed.example.net/"_s;
     StoreSites(changed, kSite2);
-    QPointer<TForm2> second = new TForm2(nullptr, Recorder);
+    QPointer<HelpWindow> second = new HelpWindow(nullptr, Recorder);
     second->show();
     auto* memo = Child<QPlainTextEdit>(second, u"Memo1");
     QCOMPARE(memo->textCursor().position(), 0);

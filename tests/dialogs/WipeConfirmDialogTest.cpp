@@ -12,9 +12,9 @@
 #include "dialogs/WipeConfirmDialog.h"
 
 using namespace Qt::StringLiterals;
-using kelmora::TAnswerPanel;
-using kelmora::TForm4;
-using kelmora::TRunState;
+using kelmora::AnswerPanel;
+using kelmora::WipeConfirmDialog;
+using kelmora::RunState;
 
 namespace {
 
@@ -41,12 +41,12 @@ void Click(QWidget* form, const QString& name) {
     QTest::mouseClick(Child<QWidget>(form, name), Qt::LeftButton);
 }
 
-using TPlay = std::function<void(TForm4*)>;
+using Play = std::function<void(WipeConfirmDialog*)>;
 
 // Asks as a wipe command does: a new dialog owned by the window, shown modally, played by
 // `play` once it is up. True when the dialog was gone when the modal loop returned.
-bool Ask(TRunState& state, QWidget* owner, const TPlay& play) {
-    QPointer<TForm4> form = new TForm4(state, owner);
+bool Ask(RunState& state, QWidget* owner, const Play& play) {
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, owner);
     QTimer::singleShot(0, form, [form, play] { play(form); });
     // Should the play fail to close it, the test must still end.
     QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
@@ -93,8 +93,8 @@ void WipeConfirmDialogTest::controlsSitWhereTheyBelong() {
     QFETCH(QString, caption);
     QFETCH(int, pixelSize);
 
-    TRunState state;
-    QPointer<TForm4> form = new TForm4(state, nullptr);
+    RunState state;
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, nullptr);
     form->show();
     QCOMPARE(form->size(), QSize(515, 180));
     QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -105,7 +105,7 @@ void WipeConfirmDialogTest::controlsSitWhereTheyBelong() {
     QCOMPARE(control->font().pixelSize(), pixelSize);
     if (auto* radio = qobject_cast<QRadioButton*>(control)) {
         QCOMPARE(radio->text(), caption);
-    } else if (auto* panel = qobject_cast<TAnswerPanel*>(control)) {
+    } else if (auto* panel = qobject_cast<AnswerPanel*>(control)) {
         QCOMPARE(panel->caption(), caption);
         QCOMPARE(panel->colour(), name == u"Panel1"_s ? QColor(255, 175, 55) : QColor(0, 255, 255));
         QCOMPARE(panel->bevelWidth(), 2);
@@ -141,14 +141,14 @@ void WipeConfirmDialogTest::showsTheQuestionWithItsTitle() {
     QFETCH(QString, title);
     QFETCH(QString, shown);
 
-    TRunState state;
+    RunState state;
     state.WipeFolder = folder;
     state.WipeQuestion = question.toStdU16String();
     state.WipeConfirmed = true;  // a leftover of an earlier dialog
     QString seenTitle, seenText, checked;
     Qt::TextFormat format = Qt::AutoText;
     bool confirmedWhileShown = true;
-    QVERIFY(Ask(state, nullptr, [&](TForm4* form) {
+    QVERIFY(Ask(state, nullptr, [&](WipeConfirmDialog* form) {
         seenTitle = form->windowTitle();
         auto* label = Child<QLabel>(form, u"Label1"_s);
         seenText = label->text();
@@ -168,9 +168,9 @@ void WipeConfirmDialogTest::showsTheQuestionWithItsTitle() {
 void WipeConfirmDialogTest::passChoiceStaysForTheNextDialog() {
     QWidget owner;
     owner.show();
-    TRunState state;
+    RunState state;
     bool wasModal = false;
-    QVERIFY(Ask(state, &owner, [&](TForm4* form) {
+    QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
         wasModal = QApplication::activeModalWidget() == form;
         Click(form, u"RadioButton4"_s);
         Click(form, u"Panel2"_s);
@@ -180,7 +180,7 @@ void WipeConfirmDialogTest::passChoiceStaysForTheNextDialog() {
     QCOMPARE(state.WipePasses, std::uint8_t{8});
 
     QString checked;
-    QVERIFY(Ask(state, &owner, [&](TForm4* form) {
+    QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
         checked = CheckedPassButton(form);
         Click(form, u"Panel1"_s);
     }));
@@ -192,7 +192,7 @@ void WipeConfirmDialogTest::passChoiceStaysForTheNextDialog() {
     const std::uint8_t counts[] = {2, 4, 6, 8, 10};
     for (int i = 4; i >= 0; --i) {
         QString checkedNow;
-        QVERIFY(Ask(state, &owner, [&](TForm4* form) {
+        QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
             Click(form, kPassButtons[i]);
             checkedNow = CheckedPassButton(form);
             form->close();
@@ -203,29 +203,29 @@ void WipeConfirmDialogTest::passChoiceStaysForTheNextDialog() {
 }
 
 void WipeConfirmDialogTest::onlyYesConfirms_data() {
-    QTest::addColumn<TPlay>("answer");
+    QTest::addColumn<Play>("answer");
     QTest::addColumn<bool>("confirmed");
-    QTest::newRow("Да") << TPlay([](TForm4* form) { Click(form, u"Panel1"_s); }) << true;
-    QTest::newRow("Нет") << TPlay([](TForm4* form) { Click(form, u"Panel2"_s); }) << false;
-    QTest::newRow("close box") << TPlay([](TForm4* form) { form->close(); }) << false;
-    QTest::newRow("right click on Да") << TPlay([](TForm4* form) {
+    QTest::newRow("Да") << Play([](WipeConfirmDialog* form) { Click(form, u"Panel1"_s); }) << true;
+    QTest::newRow("Нет") << Play([](WipeConfirmDialog* form) { Click(form, u"Panel2"_s); }) << false;
+    QTest::newRow("close box") << Play([](WipeConfirmDialog* form) { form->close(); }) << false;
+    QTest::newRow("right click on Да") << Play([](WipeConfirmDialog* form) {
         QTest::mouseClick(Child<QWidget>(form, u"Panel1"_s), Qt::RightButton);
         form->close();
     }) << false;
 }
 
 void WipeConfirmDialogTest::onlyYesConfirms() {
-    QFETCH(TPlay, answer);
+    QFETCH(Play, answer);
     QFETCH(bool, confirmed);
 
-    TRunState state;
+    RunState state;
     QVERIFY(Ask(state, nullptr, answer));  // every way of closing destroys the dialog
     QCOMPARE(state.WipeConfirmed, confirmed);
 }
 
 void WipeConfirmDialogTest::enterAndEscGiveNoAnswer() {
-    TRunState state;
-    QPointer<TForm4> form = new TForm4(state, nullptr);
+    RunState state;
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, nullptr);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
     for (QWidget* target :
@@ -242,10 +242,10 @@ void WipeConfirmDialogTest::enterAndEscGiveNoAnswer() {
 }
 
 void WipeConfirmDialogTest::panelLooksPressedWhileHeld() {
-    TRunState state;
-    QPointer<TForm4> form = new TForm4(state, nullptr);
+    RunState state;
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, nullptr);
     form->show();
-    auto* yes = Child<TAnswerPanel>(form, u"Panel1"_s);
+    auto* yes = Child<AnswerPanel>(form, u"Panel1"_s);
     // The outermost pixel belongs to the outer bevel, the third to the inner one; a lowered
     // bevel is dark above and left, a raised one light.
     const QColor light(255, 255, 255), dark(128, 128, 128);

@@ -97,7 +97,7 @@ TEST_F(TreeRuns, FolderRemovedDuringTheWalkCountsAsEmpty) {
         } else {
             ByBrowser(command, tree, out);
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
             EXPECT_TRUE(Contents(out) == OutputFor(command, {"T/p/"}));
             EXPECT_EQ(frame.counter1, u"Всего файлов  4");
         }

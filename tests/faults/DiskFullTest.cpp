@@ -88,14 +88,14 @@ TEST_F(DiskFull, FileCommandsEndWithTheReasonAndWorkAgainOnceThereIsRoom) {
     struct Case {
         const char* name;
         bool encrypt;
-        TFileForm form;
+        FileForm form;
         const char* output;
     };
     const Case cases[] = {
-        {"encrypt", true, ffBinary, "out.zor5"},
-        {"encrypt to letters", true, ffText, "out.txt"},
-        {"decrypt", false, ffBinary, "out.doc"},
-        {"decrypt digits", false, ffDigits, "out.doc"},
+        {"encrypt", true, FileForm::Binary, "out.zor5"},
+        {"encrypt to letters", true, FileForm::Text, "out.txt"},
+        {"decrypt", false, FileForm::Binary, "out.doc"},
+        {"decrypt digits", false, FileForm::Digits, "out.doc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST_F(DiskFull, FileCommandsEndWithTheReasonAndWorkAgainOnceThereIsRoom) {
             DecryptByDialog(input, Full() / "out");
         }
         EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-        EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+        EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         EXPECT_TRUE(ReadFile(output) == (c.encrypt ? Encrypted(u"", small, c.form) : small));
         std::filesystem::remove(output);
     }
@@ -168,29 +168,29 @@ TEST_F(DiskFull, FolderRunsEndAtTheFileThatDoesNotFit) {
     std::filesystem::remove(dir / "S" / "b.bin");
     ByBrowser(EncryptFolder, dir / "S", Full());
     EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  3");
 }
 
 // Replacing a note on a full disk keeps the old note whole and leaves no temporary file; a
 // new note that does not fit is reported with its name.
 TEST_F(DiskFull, NoteSaveKeepsTheOldNote) {
-    const TKeyMaterial& key = PreparedKey("cyrillic");
+    const KeyMaterial& key = PreparedKey("cyrillic");
     std::int32_t keyIndex = 0;
     const path note = Full() / "note.zor5";
     const std::u16string oldText(5000, u'с'), hugeText(3 << 20, u'н');
-    WriteNoteFile(note, TNoteTarget::NewFile, oldText, key, keyIndex, 5, {});
+    WriteNoteFile(note, NoteTarget::NewFile, oldText, key, keyIndex, 5, {});
     const std::string old = ReadFile(note);
 
     runner.Run(
-        [&] { WriteNoteFile(note, TNoteTarget::ReplaceFile, hugeText, key, keyIndex, 5, {}); });
+        [&] { WriteNoteFile(note, NoteTarget::ReplaceFile, hugeText, key, keyIndex, 5, {}); });
     ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", note, ENOSPC));
     EXPECT_TRUE(ReadFile(note) == old);
     EXPECT_EQ(TreeListing(Full()), std::set<std::string>{"note.zor5"}) << "no temporary file left";
 
     ResetFrame();
     runner.Run([&] {
-        WriteNoteFile(Full() / "new.zor5", TNoteTarget::NewFile, hugeText, key, keyIndex, 5, {});
+        WriteNoteFile(Full() / "new.zor5", NoteTarget::NewFile, hugeText, key, keyIndex, 5, {});
     });
     ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", Full() / "new.zor5", ENOSPC));
     std::filesystem::remove(Full() / "new.zor5");
@@ -199,10 +199,10 @@ TEST_F(DiskFull, NoteSaveKeepsTheOldNote) {
     ResetFrame();
     const std::u16string newText(20000, u'н');
     runner.Run(
-        [&] { WriteNoteFile(note, TNoteTarget::ReplaceFile, newText, key, keyIndex, 5, {}); });
+        [&] { WriteNoteFile(note, NoteTarget::ReplaceFile, newText, key, keyIndex, 5, {}); });
     EXPECT_TRUE(frame.messages.empty());
-    TNoteReader reader(note);
-    ASSERT_EQ(reader.Check(key, 5), TNoteCheck::Note);
+    NoteReader reader(note);
+    ASSERT_EQ(reader.Check(key, 5), NoteCheck::Note);
     EXPECT_TRUE(reader.ReadText(key, keyIndex, 5, {}) == newText);
 }
 

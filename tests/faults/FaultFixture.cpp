@@ -48,9 +48,9 @@ std::map<std::string, std::string> TreeHashes(const path& root) {
     return tree;
 }
 
-void WithFault(TFaultPoint point, std::function<bool(const path&)> which, std::size_t call,
+void WithFault(FaultPoint point, std::function<bool(const path&)> which, std::size_t call,
                int error, const std::function<void()>& work) {
-    SetFileFaultForTests([=](TFaultPoint at, const path& file, std::size_t n) {
+    SetFileFaultForTests([=](FaultPoint at, const path& file, std::size_t n) {
         return at == point && n == call && which(file) ? error : 0;
     });
     struct Clear {
@@ -131,15 +131,15 @@ void FaultFixture::WipeFolderAt(const path& folder) {
 }
 
 std::string FaultFixture::Encrypted(std::u16string_view extension, std::string_view content,
-                                    TFileForm form) {
-    static const TKeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
+                                    FileForm form) {
+    static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
     std::int32_t keyIndex = 0;
     return EncryptImage(key, keyIndex, frame.options.Strength, form, extension, content);
 }
 
-void FaultFixture::SetForm(TFileForm form) {
-    frame.options.Text = form == ffText;
-    frame.options.Digits = form == ffDigits;
+void FaultFixture::SetForm(FileForm form) {
+    frame.options.Text = form == FileForm::Text;
+    frame.options.Digits = form == FileForm::Digits;
 }
 
 void FaultFixture::ExpectPutBackAfterError() {

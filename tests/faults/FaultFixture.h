@@ -18,7 +18,7 @@
 namespace kelmora::testing {
 
 using std::filesystem::path;
-using Command = void (*)(TRunState&, ICommandFrame&);
+using Command = void (*)(RunState&, ICommandFrame&);
 
 inline constexpr std::size_t kBlock = 12288;
 // Blocks that the file layer moves in one write call.
@@ -38,7 +38,7 @@ std::map<std::string, std::string> TreeHashes(const path& root);
 
 // Runs `work` with the file layer's fault seam set to fail the `call`-th call at `point` on a
 // file that `which` accepts, and clears the seam afterwards, also when `work` throws.
-void WithFault(TFaultPoint point, std::function<bool(const path&)> which, std::size_t call,
+void WithFault(FaultPoint point, std::function<bool(const path&)> which, std::size_t call,
                int error, const std::function<void()>& work);
 
 // The peak resident memory of this process, in bytes, from its start or from the last
@@ -64,9 +64,9 @@ class FaultFixture : public CommandFixture {
 
     // The file of `form` that the file forms make of `content` with the window's key.
     std::string Encrypted(std::u16string_view extension, std::string_view content,
-                          TFileForm form = ffBinary);
+                          FileForm form = FileForm::Binary);
 
-    void SetForm(TFileForm form);
+    void SetForm(FileForm form);
 
     // The window as the general error handling leaves it: not busy, key editable, bar at 0,
     // and neither a status nor the counters.

@@ -34,18 +34,18 @@ const std::size_t kSourceSize = 300 * kBlock + 5;
 TEST_F(InjectedFaults, FileCommandKeepsTheCallsBeforeAFailingWrite) {
     struct Case {
         bool encrypt;
-        TFileForm form;
+        FileForm form;
         std::size_t failingCall;
         std::size_t blocksKept;  // body blocks written before the failing call
     };
     const Case cases[] = {
-        {true, ffBinary, 1, 0},     // the header itself
-        {true, ffBinary, 3, 85},    // blocks 86 to 170
-        {true, ffText, 6, 300},     // the last block
-        {true, ffDigits, 5, 255},   // blocks 256 to 300
-        {false, ffBinary, 1, 0},    // decryption writes no header
-        {false, ffText, 2, 85},     // blocks 86 to 170
-        {false, ffDigits, 5, 300},  // the last block
+        {true, FileForm::Binary, 1, 0},     // the header itself
+        {true, FileForm::Binary, 3, 85},    // blocks 86 to 170
+        {true, FileForm::Text, 6, 300},     // the last block
+        {true, FileForm::Digits, 5, 255},   // blocks 256 to 300
+        {false, FileForm::Binary, 1, 0},    // decryption writes no header
+        {false, FileForm::Text, 2, 85},     // blocks 86 to 170
+        {false, FileForm::Digits, 5, 300},  // the last block
     };
     const std::string content = PatternBytes(kSourceSize);
     for (const Case& c : cases) {
@@ -57,8 +57,8 @@ TEST_F(InjectedFaults, FileCommandKeepsTheCallsBeforeAFailingWrite) {
         const path input = Make(c.encrypt ? "plain.bin" : "enc.txt", c.encrypt ? content : image);
         const std::string inputHash = HashOf(input);
         const path output =
-            dir / (c.encrypt ? (c.form == ffBinary ? "out.zor5" : "out.txt") : "out.bin");
-        WithFault(TFaultPoint::Write, Is(output), c.failingCall, EIO, [&] {
+            dir / (c.encrypt ? (c.form == FileForm::Binary ? "out.zor5" : "out.txt") : "out.bin");
+        WithFault(FaultPoint::Write, Is(output), c.failingCall, EIO, [&] {
             if (c.encrypt) {
                 EncryptByDialog(input, dir / "out");
             } else {
@@ -89,7 +89,7 @@ TEST_F(InjectedFaults, FileCommandReportsAFailingClose) {
         const path input = Make(encrypt ? "plain.bin" : "enc.zor5",
                                 encrypt ? content : Encrypted(u"bin", content));
         const path output = dir / (encrypt ? "out.zor5" : "out.bin");
-        WithFault(TFaultPoint::Close, Is(output), 1, EIO, [&] {
+        WithFault(FaultPoint::Close, Is(output), 1, EIO, [&] {
             if (encrypt) {
                 EncryptByDialog(input, dir / "out");
             } else {
@@ -118,7 +118,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         const char* name;
         Command command;
         const char* input;
-        TFaultPoint point;
+        FaultPoint point;
         const char* failing;
         std::size_t call;
         const char16_t* error;
@@ -128,7 +128,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         {"encrypt, write of b's first batch",
          EncryptFolder,
          "S",
-         TFaultPoint::Write,
+         FaultPoint::Write,
          "S/b.zor5",
          2,
          u"Ошибка записи в файл",
@@ -138,7 +138,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         {"encrypt, write of b's second batch",
          EncryptFolder,
          "S",
-         TFaultPoint::Write,
+         FaultPoint::Write,
          "S/b.zor5",
          3,
          u"Ошибка записи в файл",
@@ -148,7 +148,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         {"encrypt, close of a",
          EncryptFolder,
          "S",
-         TFaultPoint::Close,
+         FaultPoint::Close,
          "S/a.zor5",
          1,
          u"Ошибка при закрытии файла",
@@ -156,7 +156,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         {"decrypt, write of b's first batch",
          DecryptFolder,
          "E",
-         TFaultPoint::Write,
+         FaultPoint::Write,
          "E/b.bin",
          1,
          u"Ошибка записи в файл",
@@ -164,7 +164,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         {"decrypt, close of b",
          DecryptFolder,
          "E",
-         TFaultPoint::Close,
+         FaultPoint::Close,
          "E/b.bin",
          1,
          u"Ошибка при закрытии файла",
@@ -193,15 +193,15 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
 TEST_F(InjectedFaults, WipeKeepsTheFileWhoseWriteSyncOrCloseFails) {
     struct Case {
         const char* name;
-        TFaultPoint point;
+        FaultPoint point;
         std::size_t call;
         const char16_t* error;
         char left;  // what the file holds afterwards: the last pass that was written
     };
     const Case cases[] = {
-        {"first write of pass 2", TFaultPoint::Write, 2, u"Ошибка записи в файл", '\xFF'},
-        {"sync of pass 1", TFaultPoint::Sync, 1, u"Не удаётся записать файл на диск", '\xFF'},
-        {"close after both passes", TFaultPoint::Close, 1, u"Ошибка при закрытии файла", '\0'},
+        {"first write of pass 2", FaultPoint::Write, 2, u"Ошибка записи в файл", '\xFF'},
+        {"sync of pass 1", FaultPoint::Sync, 1, u"Не удаётся записать файл на диск", '\xFF'},
+        {"close after both passes", FaultPoint::Close, 1, u"Ошибка при закрытии файла", '\0'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,22 +233,22 @@ TEST_F(InjectedFaults, WipeKeepsTheFileWhoseWriteSyncOrCloseFails) {
 // left; the error names the note.
 TEST_F(InjectedFaults, NoteReplaceLeavesTheOldNoteWhole) {
     const path note = dir / "note.zor5";
-    const TKeyMaterial& key = PreparedKey("latin");
+    const KeyMaterial& key = PreparedKey("latin");
     std::int32_t keyIndex = 0;
     const std::u16string oldText(100, u'о'), newText(3 * 6144 + 1, u'н');
-    WriteNoteFile(note, TNoteTarget::NewFile, oldText, key, keyIndex, 5, {});
+    WriteNoteFile(note, NoteTarget::NewFile, oldText, key, keyIndex, 5, {});
     const std::string old = ReadFile(note);
     struct Case {
         const char* name;
-        TFaultPoint point;
+        FaultPoint point;
         std::size_t call;
         const char16_t* error;
     };
     const Case cases[] = {
-        {"write of the header", TFaultPoint::Write, 1, u"Ошибка записи в файл"},
-        {"write of the third block", TFaultPoint::Write, 4, u"Ошибка записи в файл"},
-        {"sync", TFaultPoint::Sync, 1, u"Не удаётся записать файл на диск"},
-        {"close", TFaultPoint::Close, 1, u"Ошибка при закрытии файла"},
+        {"write of the header", FaultPoint::Write, 1, u"Ошибка записи в файл"},
+        {"write of the third block", FaultPoint::Write, 4, u"Ошибка записи в файл"},
+        {"sync", FaultPoint::Sync, 1, u"Не удаётся записать файл на диск"},
+        {"close", FaultPoint::Close, 1, u"Ошибка при закрытии файла"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +258,7 @@ TEST_F(InjectedFaults, NoteReplaceLeavesTheOldNoteWhole) {
         };
         WithFault(c.point, beside, c.call, ENOSPC, [&] {
             runner.Run([&] {
-                WriteNoteFile(note, TNoteTarget::ReplaceFile, newText, key, keyIndex, 5, {});
+                WriteNoteFile(note, NoteTarget::ReplaceFile, newText, key, keyIndex, 5, {});
             });
         });
         ExpectOnlyMessage(FileErrorText(c.error, note, ENOSPC));
@@ -268,20 +268,20 @@ TEST_F(InjectedFaults, NoteReplaceLeavesTheOldNoteWhole) {
     }
     // And the next save goes through.
     runner.Run(
-        [&] { WriteNoteFile(note, TNoteTarget::ReplaceFile, newText, key, keyIndex, 5, {}); });
-    TNoteReader reader(note);
-    ASSERT_EQ(reader.Check(key, 5), TNoteCheck::Note);
+        [&] { WriteNoteFile(note, NoteTarget::ReplaceFile, newText, key, keyIndex, 5, {}); });
+    NoteReader reader(note);
+    ASSERT_EQ(reader.Check(key, 5), NoteCheck::Note);
     EXPECT_TRUE(reader.ReadText(key, keyIndex, 5, {}) == newText);
 }
 
 TEST_F(InjectedFaults, KeyFileSaveReportsAFailingWriteOrClose) {
-    for (TFaultPoint point : {TFaultPoint::Write, TFaultPoint::Close}) {
+    for (FaultPoint point : {FaultPoint::Write, FaultPoint::Close}) {
         ResetFrame();
-        const path keyFile = dir / (point == TFaultPoint::Write ? "w.txt" : "c.txt");
+        const path keyFile = dir / (point == FaultPoint::Write ? "w.txt" : "c.txt");
         frame.fileAnswers = {keyFile};
         WithFault(point, Is(keyFile), 1, EIO, [&] { runner.Run([&] { SaveKeyFile(frame); }); });
         ExpectOnlyMessage(FileErrorText(
-            point == TFaultPoint::Write ? u"Ошибка записи в файл" : u"Ошибка при закрытии файла",
+            point == FaultPoint::Write ? u"Ошибка записи в файл" : u"Ошибка при закрытии файла",
             keyFile, EIO));
         EXPECT_FALSE(frame.busy);
         EXPECT_TRUE(frame.keyText == u"тестовый ключ");

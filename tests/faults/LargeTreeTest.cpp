@@ -57,9 +57,9 @@ std::map<std::string, std::string> EntriesOf(int folder) {
 
 // A chain of folders "d", each in the one before, made and read through open folders, so
 // that its depth is no matter to the test: level 0 is `root` itself.
-using TChain = std::vector<std::map<std::string, std::string>>;
+using Chain = std::vector<std::map<std::string, std::string>>;
 
-void MakeChain(const path& root, const TChain& levels) {
+void MakeChain(const path& root, const Chain& levels) {
     std::filesystem::create_directories(root);
     int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (std::size_t level = 0; level < levels.size(); ++level) {
@@ -82,8 +82,8 @@ void MakeChain(const path& root, const TChain& levels) {
     ::close(folder);
 }
 
-TChain ReadChain(const path& root) {
-    TChain levels;
+Chain ReadChain(const path& root) {
+    Chain levels;
     int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (folder >= 0) {
         levels.push_back(EntriesOf(folder));
@@ -124,7 +124,7 @@ class LargeTrees : public FaultFixture {
 
 TEST_F(LargeTrees, FiveThousandFoldersDeep) {
     const std::string big = PatternBytes(2 * kBlock + 1, 7);
-    TChain source(kDepth + 1);
+    Chain source(kDepth + 1);
     for (std::size_t level = 0; level < source.size(); ++level) {
         if (level < kDepth) source[level]["d/"] = "";
     }
@@ -140,7 +140,7 @@ TEST_F(LargeTrees, FiveThousandFoldersDeep) {
     EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
     EXPECT_EQ(frame.counter1, u"Всего файлов  3") << "hidden entries stay out";
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  3");
-    TChain encrypted = source;
+    Chain encrypted = source;
     for (auto& level : encrypted) level.clear();
     for (std::size_t level = 0; level < kDepth; ++level) encrypted[level]["d/"] = "";
     encrypted[0]["top.zor5"] = Encrypted(u"bin", big);
@@ -153,7 +153,7 @@ TEST_F(LargeTrees, FiveThousandFoldersDeep) {
     RunBounded("decrypt", [&] { ByBrowser(DecryptFolder, dir / "enc" / "S", dir / "dec"); });
     EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
     EXPECT_EQ(frame.counter2, u"Дешифровано файлов  3");
-    TChain decrypted = source;
+    Chain decrypted = source;
     decrypted[kDepth - 1].erase(".hidden");
     EXPECT_TRUE(ReadChain(dir / "dec" / "S") == decrypted);
 
@@ -162,7 +162,7 @@ TEST_F(LargeTrees, FiveThousandFoldersDeep) {
         ResetFrame();
         RunBounded("wipe", [&] { WipeFolderAt(dir / tree); });
         EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-        EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+        EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
         EXPECT_FALSE(std::filesystem::exists(dir / tree));
     }
 }
@@ -196,7 +196,7 @@ TEST_F(LargeTrees, FolderOfTwoHundredThousandEntries) {
     EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
     EXPECT_EQ(frame.counter1, u"Всего файлов  200000");
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  20");
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
 
     ResetFrame();
     std::filesystem::create_directory(dir / "dec");
@@ -219,7 +219,7 @@ TEST_F(LargeTrees, FolderOfTwoHundredThousandEntries) {
     ResetFrame();
     RunBounded("wipe", [&] { WipeFolderAt(wide); });
     EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
     EXPECT_FALSE(std::filesystem::exists(wide));
 }
 

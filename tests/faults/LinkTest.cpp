@@ -57,7 +57,7 @@ TEST_F(Links, NoRunFollowsALinkOutOfTheTreeOrRoundInALoop) {
         if (command == WipeFolder) {
             WipeFolderAt(tree);
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tree)));
         } else {
             ByBrowser(command, tree, out);

@@ -68,7 +68,7 @@ TEST_F(Names, InvalidUtf8GoesThroughEveryTreeCommand) {
         ResetFrame();
         WipeFolderAt(dir / root);
         EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-        EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+        EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
         EXPECT_FALSE(std::filesystem::exists(dir / root));
     }
 }
@@ -89,7 +89,7 @@ TEST_F(Names, OwnExtensionIsKeptByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.source)));
         const path source = Make(c.source, "bytes");
-        Drop(source, daEncrypt);
+        Drop(source, DropAction::Encrypt);
         Run(EncryptFile);
         EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
         EXPECT_TRUE(std::filesystem::exists(dir / c.output))
@@ -99,11 +99,11 @@ TEST_F(Names, OwnExtensionIsKeptByteForByte) {
 
 TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
     const path source = Make("\xFF\xFEx.doc", PatternBytes(3 * kBlock));
-    Drop(source, daEncrypt);
+    Drop(source, DropAction::Encrypt);
     Run(EncryptFile);
     ASSERT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
     const path encrypted = dir / "Ш Файлы" / "\xFF\xFEx.zor5";
-    Drop(encrypted, daDecrypt);
+    Drop(encrypted, DropAction::Decrypt);
     Run(DecryptFile);
     EXPECT_TRUE(ReadFile(dir / "Ш Файлы" / "Д Файлы" / "\xFF\xFEx.doc") ==
                 PatternBytes(3 * kBlock));
@@ -112,7 +112,7 @@ TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
     ResetFrame();
     const path output = dir / "out\xFF.doc";
     WithFault(
-        TFaultPoint::Write, [&](const path& f) { return f == output; }, 1, EIO,
+        FaultPoint::Write, [&](const path& f) { return f == output; }, 1, EIO,
         [&] { DecryptByDialog(encrypted, dir / "out\xFF"); });
     ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, EIO));
     ASSERT_FALSE(frame.messages.empty());
@@ -121,7 +121,7 @@ TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
 
     ResetFrame();
     WipeFileAt(source);
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FileWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FileWiped));
     EXPECT_TRUE(state.WipeQuestion ==
                 u"Вы действительно хотите удалить файл\r\n\"\uFFFD\uFFFDx.doc\" ?");
     EXPECT_FALSE(std::filesystem::exists(source));
@@ -161,7 +161,7 @@ TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
         ByBrowser(c.command, dir / c.source, dir / "out");
         if (c.failing.empty()) {
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         } else {
             ExpectOnlyMessage(
                 FileErrorText(u"Не удаётся создать файл", dir / "out" / c.failing, ENAMETOOLONG));
@@ -172,7 +172,7 @@ TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
 
     // The file commands, a key file and a note.
     ResetFrame();
-    Drop(Make(name255, "x"), daEncrypt);
+    Drop(Make(name255, "x"), DropAction::Encrypt);
     Run(EncryptFile);
     ExpectOnlyMessage(FileErrorText(u"Не удаётся создать файл",
                                     dir / "Ш Файлы" / (name255 + ".zor5"), ENAMETOOLONG));
@@ -193,7 +193,7 @@ TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
     const path note = dir / (name255 + ".zor5");
     std::int32_t keyIndex = 0;
     runner.Run([&] {
-        WriteNoteFile(note, TNoteTarget::ReplaceFile, u"заметка", PreparedKey("latin"), keyIndex, 5,
+        WriteNoteFile(note, NoteTarget::ReplaceFile, u"заметка", PreparedKey("latin"), keyIndex, 5,
                       {});
     });
     ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", note, ENAMETOOLONG));
@@ -203,10 +203,10 @@ TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
     // A 255-byte file and folder are wiped like any other.
     ResetFrame();
     WipeFileAt(dir / name255);
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FileWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FileWiped));
     ResetFrame();
     WipeFolderAt(dir / "F");
-    EXPECT_TRUE(frame.StatusVisible(TStatusLabel::FolderWiped));
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
     EXPECT_FALSE(std::filesystem::exists(dir / "F"));
 }
 

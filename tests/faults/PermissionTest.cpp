@@ -142,7 +142,7 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
             ExpectPutBackAfterError();
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-            EXPECT_TRUE(frame.StatusVisible(TStatusLabel::Done));
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         }
         std::filesystem::permissions(tree / c.subject, perms::owner_all);
         EXPECT_EQ(TreeListing(c.command == WipeFolder ? tree : out), c.left);

@@ -61,8 +61,8 @@ TEST(Decoders, PassOverForeignCharactersAndKeepStateAcrossChunks) {
 
     for (std::size_t chunk : {1u, 3u, 5u, 64u, 100000u}) {
         SCOPED_TRACE(chunk);
-        TLetterDecoder letterDecoder;
-        TDigitDecoder digitDecoder;
+        LetterDecoder letterDecoder;
+        DigitDecoder digitDecoder;
         std::vector<std::uint8_t> fromLetters(300), fromDigits(300);
         std::size_t nl = 0, nd = 0;
         for (std::size_t at = 0; at < messyLetters.size(); at += chunk) {

@@ -47,7 +47,7 @@ TEST(FormTables, DigitPairsDecideTheirNibble) {
 // The key-check walk stays in the first half of its key block at the largest counts and
 // keeps clear of the whitening digits and of the three digits that start the body's walk.
 TEST(FormTables, KeyCheckWalkStaysInItsPlace) {
-    const TStrengthCounts strongest = StrengthCounts(kStrongestStrength);
+    const PassCounts strongest = StrengthCounts(kStrongestStrength);
     const std::int32_t span = 10 * (strongest.PassCount + kKeyCheckAddend) * strongest.RepeatCount;
     for (std::int32_t start : {kKeyCheckStart, kKeyCheckOffset}) {
         EXPECT_GE(start, 0);

@@ -20,17 +20,17 @@ namespace {
 
 const std::size_t kSourceLengths[] = {1, 12287, 12288, 12289, 100000};
 
-std::string FormName(TFileForm form) {
-    return form == ffBinary ? "binary" : form == ffText ? "text" : "digits";
+std::string FormName(FileForm form) {
+    return form == FileForm::Binary ? "binary" : form == FileForm::Text ? "text" : "digits";
 }
 
 std::map<std::string, std::string> ComputeVectors() {
     std::map<std::string, std::string> vectors;
     for (const auto& key : testing::FixedKeys()) {
-        const TKeyMaterial& material = testing::PreparedKey(key.name);
+        const KeyMaterial& material = testing::PreparedKey(key.name);
         for (std::size_t length : kSourceLengths) {
             const std::string source = testing::PatternBytes(length, 0xC0FFEEu + static_cast<std::uint32_t>(length));
-            for (TFileForm form : {ffBinary, ffText, ffDigits}) {
+            for (FileForm form : {FileForm::Binary, FileForm::Text, FileForm::Digits}) {
                 for (int strength = 0; strength < kStrengthCount; ++strength) {
                     std::int32_t keyIndex = 0;
                     const std::string file = EncryptImage(material, keyIndex, strength, form, u"dat", source);

@@ -14,36 +14,36 @@ namespace {
 using testing::PatternBytes;
 using testing::PreparedKey;
 
-const TFileForm kForms[] = {ffBinary, ffText, ffDigits};
+const FileForm kForms[] = {FileForm::Binary, FileForm::Text, FileForm::Digits};
 
-std::string Encrypt(const char* keyName, int strength, TFileForm form, std::u16string_view ext,
+std::string Encrypt(const char* keyName, int strength, FileForm form, std::u16string_view ext,
                     std::string_view body) {
     std::int32_t keyIndex = 0;
     return EncryptImage(PreparedKey(keyName), keyIndex, strength, form, ext, body);
 }
 
-TDecryptedImage Decrypt(const char* keyName, int strength, TFileForm form, std::string_view file) {
+DecryptedImage Decrypt(const char* keyName, int strength, FileForm form, std::string_view file) {
     std::int32_t keyIndex = 0;
     return DecryptImage(PreparedKey(keyName), keyIndex, strength, form, file);
 }
 
 TEST(FileForms, SizesMarkersAndCharacterSets) {
     struct Case {
-        TFileForm form;
+        FileForm form;
         std::size_t oneByteSize;
         std::size_t markerAt;
     };
-    for (const Case c : {Case{ffBinary, 34, 24}, Case{ffText, 59, 48}, Case{ffDigits, 109, 96}}) {
+    for (const Case c : {Case{FileForm::Binary, 34, 24}, Case{FileForm::Text, 59, 48}, Case{FileForm::Digits, 109, 96}}) {
         SCOPED_TRACE(int(c.form));
         const std::string file = Encrypt("latin", 5, c.form, u"doc", "z");
         EXPECT_EQ(file.size(), c.oneByteSize);
         EXPECT_EQ(file.substr(c.markerAt, 8), Marker(c.form));
         const std::string big = Encrypt("latin", 5, c.form, u"doc", PatternBytes(1000));
         EXPECT_EQ(big.size(), static_cast<std::size_t>(HeaderLength(c.form) + 1000 * UnitsPerByte(c.form)));
-        for (std::size_t i = 0; i < big.size() && c.form != ffBinary; ++i) {
+        for (std::size_t i = 0; i < big.size() && c.form != FileForm::Binary; ++i) {
             const char ch = big[i];
             if (i == c.markerAt + 8) continue;  // the length unit
-            const bool inAlphabet = c.form == ffText ? (ch >= 'a' && ch <= 'z') : (ch >= '0' && ch <= '9');
+            const bool inAlphabet = c.form == FileForm::Text ? (ch >= 'a' && ch <= 'z') : (ch >= '0' && ch <= '9');
             ASSERT_TRUE(inAlphabet) << i;
         }
     }
@@ -51,13 +51,13 @@ TEST(FileForms, SizesMarkersAndCharacterSets) {
 }
 
 TEST(FileForms, ExtensionFieldOfReportDoc) {
-    const TExtensionField field = ExtensionField(u"doc");
-    const TExtensionField expected = {0x64, 0, 0x6F, 0, 0x63, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const ExtensionFieldBytes field = ExtensionField(u"doc");
+    const ExtensionFieldBytes expected = {0x64, 0, 0x6F, 0, 0x63, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(field, expected);
 
     // In the header the field stands reversed, after the key-check block, then whitened.
-    const TKeyMaterial& key = PreparedKey("latin");
-    THeaderBlock block = BuildHeaderBlock(key, u"doc", StrengthCounts(5));
+    const KeyMaterial& key = PreparedKey("latin");
+    HeaderBlock block = BuildHeaderBlock(key, u"doc", StrengthCounts(5));
     FlipBytes(key, block.data(), kHeaderBlockSize, formtables::kWhiteningStart);
     const std::uint8_t reversed[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x63, 0, 0x6F, 0, 0x64};
     EXPECT_TRUE(std::equal(block.begin() + 10, block.end(), reversed));
@@ -72,12 +72,12 @@ TEST(FileForms, StoredExtensionComesBackInEveryForm) {
         {u"doc", u"doc"},         {u"", u""},           {u"jpeg", u"jpeg"},
         {u"абвгдеж", u"абвгдеж"},  // exactly 7 units: restored in full
     };
-    for (TFileForm form : kForms) {
+    for (FileForm form : kForms) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << int(form) << " ext size " << c.extension.size());
             const std::string file = Encrypt("cyrillic", 3, form, c.extension, "some body");
-            const TDecryptedImage image = Decrypt("cyrillic", 3, form, file);
-            ASSERT_EQ(image.Status, TImageStatus::Decrypted);
+            const DecryptedImage image = Decrypt("cyrillic", 3, form, file);
+            ASSERT_EQ(image.Status, ImageStatus::Decrypted);
             EXPECT_EQ(image.Extension, c.restored);
             EXPECT_EQ(std::string(image.Body.begin(), image.Body.end()), "some body");
         }
@@ -88,13 +88,13 @@ TEST(FileForms, StoredExtensionComesBackInEveryForm) {
 // extension; the binary form keeps the true length, and its reader takes the 7 stored units.
 TEST(FileForms, ExtensionLongerThanSevenUnits) {
     const std::u16string longExt = u"markdown";
-    for (TFileForm form : kForms) {
+    for (FileForm form : kForms) {
         SCOPED_TRACE(int(form));
         const std::string file = Encrypt("latin", 5, form, longExt, "x");
         const unsigned char unit = static_cast<unsigned char>(file[HeaderLength(form) - 1]);
-        const TDecryptedImage image = Decrypt("latin", 5, form, file);
-        ASSERT_EQ(image.Status, TImageStatus::Decrypted);
-        if (form == ffBinary) {
+        const DecryptedImage image = Decrypt("latin", 5, form, file);
+        ASSERT_EQ(image.Status, ImageStatus::Decrypted);
+        if (form == FileForm::Binary) {
             EXPECT_EQ(unit, 8);
             EXPECT_EQ(image.Extension, u"markdow");
         } else {
@@ -102,36 +102,36 @@ TEST(FileForms, ExtensionLongerThanSevenUnits) {
             EXPECT_EQ(image.Extension, u"");
         }
     }
-    EXPECT_EQ(ExtensionLengthFromUnit(ffBinary, 255), 255);
+    EXPECT_EQ(ExtensionLengthFromUnit(FileForm::Binary, 255), 255);
     EXPECT_EQ(StoredExtension(ExtensionField(u"abcdefg"), 255), u"abcdefg");
-    EXPECT_EQ(ExtensionLengthFromUnit(ffText, 'q'), 0);
-    EXPECT_EQ(ExtensionLengthFromUnit(ffDigits, '8'), 0);
+    EXPECT_EQ(ExtensionLengthFromUnit(FileForm::Text, 'q'), 0);
+    EXPECT_EQ(ExtensionLengthFromUnit(FileForm::Digits, '8'), 0);
 }
 
 TEST(FileForms, WrongKeyOrStrengthFailsTheKeyCheck) {
-    for (TFileForm form : kForms) {
+    for (FileForm form : kForms) {
         SCOPED_TRACE(int(form));
         const std::string file = Encrypt("latin", 4, form, u"txt", PatternBytes(20000));
-        EXPECT_EQ(Decrypt("latin", 4, form, file).Status, TImageStatus::Decrypted);
-        EXPECT_EQ(Decrypt("cyrillic", 4, form, file).Status, TImageStatus::WrongKey);
-        EXPECT_EQ(Decrypt("one-char", 4, form, file).Status, TImageStatus::WrongKey);
-        for (int other : {0, 1, 2, 3, 5}) EXPECT_EQ(Decrypt("latin", other, form, file).Status, TImageStatus::WrongKey);
+        EXPECT_EQ(Decrypt("latin", 4, form, file).Status, ImageStatus::Decrypted);
+        EXPECT_EQ(Decrypt("cyrillic", 4, form, file).Status, ImageStatus::WrongKey);
+        EXPECT_EQ(Decrypt("one-char", 4, form, file).Status, ImageStatus::WrongKey);
+        for (int other : {0, 1, 2, 3, 5}) EXPECT_EQ(Decrypt("latin", other, form, file).Status, ImageStatus::WrongKey);
     }
 }
 
 TEST(FileForms, RecognitionNeedsABodyAndTheMarker) {
-    const std::string binary = Encrypt("latin", 5, ffBinary, u"doc", "abc");
-    EXPECT_EQ(Decrypt("latin", 5, ffText, binary).Status, TImageStatus::TooShort);
-    EXPECT_EQ(Decrypt("latin", 5, ffBinary, binary.substr(0, 33)).Status, TImageStatus::TooShort);
+    const std::string binary = Encrypt("latin", 5, FileForm::Binary, u"doc", "abc");
+    EXPECT_EQ(Decrypt("latin", 5, FileForm::Text, binary).Status, ImageStatus::TooShort);
+    EXPECT_EQ(Decrypt("latin", 5, FileForm::Binary, binary.substr(0, 33)).Status, ImageStatus::TooShort);
     std::string damaged = binary;
     damaged[27] ^= 1;
-    EXPECT_EQ(Decrypt("latin", 5, ffBinary, damaged).Status, TImageStatus::OtherForm);
-    const std::string text = Encrypt("latin", 5, ffText, u"doc", std::string(40, 'a'));
-    EXPECT_EQ(Decrypt("latin", 5, ffBinary, text).Status, TImageStatus::OtherForm);
+    EXPECT_EQ(Decrypt("latin", 5, FileForm::Binary, damaged).Status, ImageStatus::OtherForm);
+    const std::string text = Encrypt("latin", 5, FileForm::Text, u"doc", std::string(40, 'a'));
+    EXPECT_EQ(Decrypt("latin", 5, FileForm::Binary, text).Status, ImageStatus::OtherForm);
 }
 
 TEST(FileForms, SameSourceSameKeySameFile) {
-    for (TFileForm form : kForms) {
+    for (FileForm form : kForms) {
         EXPECT_EQ(Encrypt("cjk", 5, form, u"bin", PatternBytes(30000)),
                   Encrypt("cjk", 5, form, u"bin", PatternBytes(30000)));
     }

@@ -48,7 +48,7 @@ class MainWindowTest : public QObject {
     FakeDialogs dialogs;
     FakeKeyState keys;
     FakeKeepAwake keepAwake;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<QTemporaryDir> dir;
 
     QString Path(const QString& name) const { return dir->filePath(name); }
@@ -80,7 +80,7 @@ private slots:
         dialogs = FakeDialogs();
         keys = FakeKeyState();
         dir = std::make_unique<QTemporaryDir>();
-        form = std::make_unique<TForm1>(TForm1::TServices{dialogs, keys, keepAwake, [](const QUrl&) {}});
+        form = std::make_unique<MainWindow>(MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(form->Label4->toolTip(), QStringLiteral("Перетаскивание файла Левая кн. "));
         QCOMPARE(form->Label21->text(), QStringLiteral("Чтобы остановить процесс, жмите клавишу  F3"));
         QCOMPARE(form->Timer1->interval(), 50000);
-        const TRunState& s = form->RunState();
+        const RunState& s = form->State();
         QCOMPARE(int(s.WipePasses), 2);
-        QCOMPARE(int(s.DropAction), int(daNone));
+        QCOMPARE(int(s.DropAction), int(DropAction::None));
         QVERIFY(!s.FromDrop && !s.NotepadOpen && !s.KeyFailed && !s.LastTextHasFile);
         QCOMPARE(s.StartDir, std::filesystem::current_path());
         QCOMPARE(form->size(), QSize(520, 314));
@@ -191,7 +191,7 @@ private slots:
         Drop(Path(QStringLiteral("Ш Файлы/a.zor5")));
         QCOMPARE(ReadAll(Path(QStringLiteral("Ш Файлы/Д Файлы/a.doc"))), std::string("drop me"));
         QVERIFY(dialogs.fileCalls.empty());
-        QCOMPARE(int(form->RunState().DropAction), int(daNone));
+        QCOMPARE(int(form->State().DropAction), int(DropAction::None));
     }
 
     // The program only reads what is dropped: a drop the desktop proposes as a move (Shift
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(dialogs.messages.last(), QStringLiteral("Выключите флажок \"Папка\"."));
         Drop(Path(QStringLiteral("missing")));
         QCOMPARE(dialogs.messages.size(), 3);
-        QVERIFY(!form->RunState().FromDrop);
+        QVERIFY(!form->State().FromDrop);
     }
 
     void dropLeftPendingIsTakenByTheNextClick() {
@@ -244,7 +244,7 @@ private slots:
         WriteAll(Path(QStringLiteral("p.doc")), "pending");
         Drop(Path(QStringLiteral("p.doc")));
         QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Нет кода")});
-        QVERIFY(form->RunState().DropPendingFor(daEncrypt));
+        QVERIFY(form->State().DropPendingFor(DropAction::Encrypt));
         TypeKey(QStringLiteral("теперь есть"));
         QTest::mouseClick(form->Label4, Qt::LeftButton);
         QVERIFY(dialogs.fileCalls.empty());
@@ -334,7 +334,7 @@ private slots:
                 if (seen) seen->close();
             });
             QTest::mouseClick(form->Label11, Qt::LeftButton);
-            QVERIFY(qobject_cast<TForm2*>(seen.data()) || seen.isNull());
+            QVERIFY(qobject_cast<HelpWindow*>(seen.data()) || seen.isNull());
         }
     }
 

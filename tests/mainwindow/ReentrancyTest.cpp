@@ -59,9 +59,9 @@ std::u16string LongNote(std::size_t chars) {
 }
 
 // Everything below `root`: each folder as "name/", each file with its content.
-using TTree = std::map<std::string, std::string>;
-TTree Tree(const fs::path& root) {
-    TTree tree;
+using Tree = std::map<std::string, std::string>;
+Tree ReadTree(const fs::path& root) {
+    Tree tree;
     if (!fs::exists(root)) return tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = fs::relative(entry.path(), root).generic_string();
@@ -75,7 +75,7 @@ TTree Tree(const fs::path& root) {
 }
 
 // The commands a run is made of.
-enum TCommand {
+enum Command {
     cmEncryptFile,    // "шифровать" of 40 blocks by dialog
     cmSmallFile,      // "шифровать" of less than a block: no event is let through
     cmStoppedByF3,    // "шифровать" that the stop key ends at its first poll
@@ -90,12 +90,12 @@ enum TCommand {
     cmNoKey,          // "шифровать" with an empty key box: "Нет кода"
 };
 
-bool FolderCommand(TCommand command) {
+bool FolderCommand(Command command) {
     return command == cmEncryptFolder || command == cmDecryptFolder || command == cmWipeFolder;
 }
 
 // Where a run is disturbed.
-enum THook {
+enum Hook {
     hkNone,
     hkPoll,     // at every stop-key poll
     hkDialog,   // in every file or folder dialog of the run
@@ -105,11 +105,11 @@ enum THook {
 };
 
 // The notepad's runs.
-enum TNoteRun { nrSaveAs, nrSave, nrOpen, nrSaveOnClosing };
+enum NoteRun { nrSaveAs, nrSave, nrOpen, nrSaveOnClosing };
 
 // The run state as far as a refused attempt must leave it.
-struct TRunStateView {
-    explicit TRunStateView(const TRunState& s)
+struct RunStateView {
+    explicit RunStateView(const RunState& s)
         : droppedPath(s.DroppedPath),
           lastTextFile(s.LastTextFile),
           lastText(s.LastText),
@@ -125,14 +125,14 @@ struct TRunStateView {
           wipeConfirmed(s.WipeConfirmed),
           wipeFolder(s.WipeFolder),
           keyFailed(s.KeyFailed) {}
-    bool operator==(const TRunStateView&) const = default;
+    bool operator==(const RunStateView&) const = default;
 
     fs::path droppedPath, lastTextFile;
     std::u16string lastText, wipeQuestion;
     std::int32_t keyIndex, keyBlocks;
     std::uint8_t wipePasses;
-    TDropAction dropAction;
-    TSavePromptAnswer answer;
+    DropAction dropAction;
+    SaveChangesAnswer answer;
     bool fromDrop, notepadOpen, lastTextHasFile, wipeConfirmed, wipeFolder, keyFailed;
 };
 
@@ -194,10 +194,10 @@ class ReentrancyTest : public QObject {
     FakeDialogs dialogs;
     FakeKeyState keys;
     FakeKeepAwake keepAwake;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     // What the hooks do in the run under test; nothing in an undisturbed run.
-    THook hook_ = hkNone;
+    Hook hook_ = hkNone;
     std::function<void()> action_;
     bool stopByF3_ = false;
     bool intruding_ = false;
@@ -208,7 +208,7 @@ class ReentrancyTest : public QObject {
 
     fs::path Dir(const char* name) const { return dir->path() / name; }
     fs::path Intruder() const { return Dir("intruder"); }
-    TForm5* Notepad() const { return qobject_cast<TForm5*>(form->Notepad()); }
+    NotepadWindow* Notepad() const { return qobject_cast<NotepadWindow*>(form->Notepad()); }
 
     void TypeKey(const QString& key) {
         form->Memo1->clear();
@@ -220,26 +220,26 @@ class ReentrancyTest : public QObject {
         if (form->CheckBox2->isChecked() != on) form->CheckBox2->click();
     }
 
-    void OnHook(THook hook) {
+    void OnHook(Hook hook) {
         if (hook == hook_ && action_ && !intruding_) action_();
     }
 
     // --- The attempts --------------------------------------------------------------------
 
     // What an attempt may not change.
-    struct TTrace {
+    struct Trace {
         std::size_t fileCalls;
         qsizetype folderPrompts, messages;
-        TRunStateView state;
+        RunStateView state;
         QString key;
         bool keyModified;
-        QPointer<TForm5> notepad;
+        QPointer<NotepadWindow> notepad;
         QString noteText, noteName;
         fs::path noteFile;
         bool notepadShown;
 
-        bool operator==(const TTrace&) const = default;
-        QString Difference(const TTrace& o) const {
+        bool operator==(const Trace&) const = default;
+        QString Difference(const Trace& o) const {
             QStringList what;
             if (fileCalls != o.fileCalls) what << u"a file dialog was asked"_s;
             if (folderPrompts != o.folderPrompts) what << u"a folder dialog was asked"_s;
@@ -254,12 +254,12 @@ class ReentrancyTest : public QObject {
         }
     };
 
-    TTrace Trace() const {
-        TForm5* notepad = Notepad();
+    Trace TakeTrace() const {
+        NotepadWindow* notepad = Notepad();
         return {dialogs.fileCalls.size(),
                 dialogs.folderPrompts.size(),
                 dialogs.messages.size(),
-                TRunStateView(form->RunState()),
+                RunStateView(form->State()),
                 form->Memo1->toPlainText(),
                 form->Memo1->document()->isModified(),
                 notepad,
@@ -271,13 +271,13 @@ class ReentrancyTest : public QObject {
 
     // One attempt: refused, it leaves no trace and shows no window.
     void Attempt(const QString& what, const std::function<void()>& act) {
-        const TTrace before = Trace();
+        const Trace before = TakeTrace();
         QStringList shown;
         {
             const StrayModalGuard guard(shown);
             act();
         }
-        const TTrace after = Trace();
+        const Trace after = TakeTrace();
         for (const QString& window : shown) faults_ << what + u": showed "_s + window;
         if (!(after == before)) faults_ << what + u": "_s + after.Difference(before);
     }
@@ -306,12 +306,12 @@ class ReentrancyTest : public QObject {
         auto folders = std::exchange(dialogs.folders, {Q(Intruder() / "folder"), Q(Intruder()),
                                                        Q(Intruder() / "folder"), Q(Intruder())});
 
-        const std::pair<const char16_t*, TClickableLabel * TForm1::*> labels[] = {
-            {u"шифровать", &TForm1::Label4},        {u"дешифровать", &TForm1::Label5},
-            {u"открыть", &TForm1::Label6},          {u"сохранить", &TForm1::Label7},
-            {u"очистить", &TForm1::Label10},        {u"справка", &TForm1::Label11},
-            {u"удалить файл", &TForm1::Label12},    {u"удалить папку", &TForm1::Label14},
-            {u"шифровать папку", &TForm1::Label15}, {u"дешифровать папку", &TForm1::Label16},
+        const std::pair<const char16_t*, ClickableLabel * MainWindow::*> labels[] = {
+            {u"шифровать", &MainWindow::Label4},        {u"дешифровать", &MainWindow::Label5},
+            {u"открыть", &MainWindow::Label6},          {u"сохранить", &MainWindow::Label7},
+            {u"очистить", &MainWindow::Label10},        {u"справка", &MainWindow::Label11},
+            {u"удалить файл", &MainWindow::Label12},    {u"удалить папку", &MainWindow::Label14},
+            {u"шифровать папку", &MainWindow::Label15}, {u"дешифровать папку", &MainWindow::Label16},
         };
         for (const auto& [name, label] : labels) {
             Attempt(QString::fromUtf16(name), [&] { emit(form.get()->*label)->clicked(); });
@@ -328,7 +328,7 @@ class ReentrancyTest : public QObject {
                 form->CheckBox2->isChecked() ? Intruder() / "folder" : Intruder() / "in.bin";
             if (SendDrop(target)) faults_ << u"drop: taken during the run"_s;
         });
-        if (QPointer<TForm5> notepad = Notepad()) {
+        if (QPointer<NotepadWindow> notepad = Notepad()) {
             TryNotepad(notepad);
         } else {
             Attempt(u"блокнот"_s, [&] { emit form->Label18->clicked(); });
@@ -338,11 +338,11 @@ class ReentrancyTest : public QObject {
         intruding_ = false;
     }
 
-    void TryNotepad(const QPointer<TForm5>& notepad) {
-        const std::pair<const char16_t*, TStripPanel * TForm5::*> panels[] = {
-            {u"Открыть", &TForm5::p2},
-            {u"Сохранить", &TForm5::p3},
-            {u"Сохранить как", &TForm5::p4},
+    void TryNotepad(const QPointer<NotepadWindow>& notepad) {
+        const std::pair<const char16_t*, StripPanel * NotepadWindow::*> panels[] = {
+            {u"Открыть", &NotepadWindow::p2},
+            {u"Сохранить", &NotepadWindow::p3},
+            {u"Сохранить как", &NotepadWindow::p4},
         };
         for (const auto& [name, panel] : panels) {
             Attempt(QString::fromUtf16(name), [&] {
@@ -392,7 +392,7 @@ class ReentrancyTest : public QObject {
     }
 
     // The inputs of `command` in `root`, the options it needs and the answers of its dialogs.
-    void Prepare(TCommand command, const fs::path& root) {
+    void Prepare(Command command, const fs::path& root) {
         fs::create_directories(root);
         SetFolderMode(FolderCommand(command));
         switch (command) {
@@ -456,7 +456,7 @@ class ReentrancyTest : public QObject {
         }
     }
 
-    void Start(TCommand command, const fs::path& root) {
+    void Start(Command command, const fs::path& root) {
         stopByF3_ = command == cmStoppedByF3;
         switch (command) {
             case cmEncryptFile:
@@ -488,21 +488,21 @@ class ReentrancyTest : public QObject {
     }
 
     // What a run left: its messages, the status shown, the key and every file under `root`.
-    struct TOutcome {
+    struct Outcome {
         QStringList messages;
         bool done, fileWiped, folderWiped;
         QString key;
-        TTree tree;
+        Tree tree;
         bool fromDrop;
-        TDropAction dropAction;
+        DropAction dropAction;
     };
 
-    TOutcome Run(TCommand command, const fs::path& root) {
+    Outcome Run(Command command, const fs::path& root) {
         const qsizetype before = dialogs.messages.size();
         {
             // "Да" to the wipe confirmation, once the hook has had its turn.
-            const ModalAnswerer<TForm4> yes(
-                [this](TForm4* dialog) {
+            const ModalAnswerer<WipeConfirmDialog> yes(
+                [this](WipeConfirmDialog* dialog) {
                     OnHook(hkConfirm);
                     dialog->Panel1Click();
                 },
@@ -511,13 +511,13 @@ class ReentrancyTest : public QObject {
         }
         // Whatever a refused attempt may have left for later.
         QTest::qWait(20);
-        const TRunState& state = form->RunState();
+        const RunState& state = form->State();
         return {dialogs.messages.mid(before),
                 form->Label2->isVisible(),
                 form->Label13->isVisible(),
                 form->Label17->isVisible(),
                 form->Memo1->toPlainText(),
-                Tree(root),
+                ReadTree(root),
                 state.FromDrop,
                 state.DropAction};
     }
@@ -526,7 +526,7 @@ class ReentrancyTest : public QObject {
     // one to open), the text of an earlier notepad kept for "Текст", and changed text now.
     void OpenNotepadWithAHistory() {
         QTest::mouseClick(form->Label18, Qt::LeftButton);
-        TForm5* notepad = Notepad();
+        NotepadWindow* notepad = Notepad();
         QVERIFY(notepad);
         notepad->Memo1->setPlainText(u"старая заметка"_s);
         dialogs.files = {Q(Dir("old"))};
@@ -534,18 +534,18 @@ class ReentrancyTest : public QObject {
         QVERIFY(fs::exists(Dir("old.zor5")));
         notepad->Memo1->setPlainText(u"заметка в работе"_s);
         notepad->Memo1->document()->setModified(true);
-        form->RunState().LastText = u"текст прошлого блокнота";
+        form->State().LastText = u"текст прошлого блокнота";
         dialogs.messages.clear();
         dialogs.fileCalls.clear();
     }
 
     // One run of the notepad on `note`, named `name`: what it wrote (or, for an open, the text
     // it shows), with the hook armed while the note's blocks move.
-    std::string NoteRun(TNoteRun run, const std::u16string& note, const char* name, THook hook) {
-        if (!Notepad() || !form->RunState().NotepadOpen) {
+    std::string RunNote(NoteRun run, const std::u16string& note, const char* name, Hook hook) {
+        if (!Notepad() || !form->State().NotepadOpen) {
             QTest::mouseClick(form->Label18, Qt::LeftButton);
         }
-        TForm5* notepad = Notepad();
+        NotepadWindow* notepad = Notepad();
         if (!notepad) return {};
         const fs::path file = Dir(name).concat(".zor5");
         notepad->Memo1->setPlainText(MemoTextFromCrLf(note));
@@ -584,7 +584,7 @@ class ReentrancyTest : public QObject {
                 break;
             case nrSaveOnClosing: {
                 const bool never = false;
-                const ModalAnswerer<TForm6> yes([](TForm6* prompt) { prompt->Panel1Click(); },
+                const ModalAnswerer<SaveChangesDialog> yes([](SaveChangesDialog* prompt) { prompt->Panel1Click(); },
                                                 never);
                 notepad->close();
                 break;
@@ -603,7 +603,7 @@ class ReentrancyTest : public QObject {
         previousDir = fs::current_path();
         // The notepad's files go to the start folder.
         fs::current_path(dir->path());
-        NotepadRunMemory() = TNotepadRunMemory{};
+        NotepadMemory() = NotepadRunMemory{};
         dialogs = FakeDialogs();
         keys = FakeKeyState();
         keys.stopKey = [this](int) {
@@ -621,8 +621,8 @@ class ReentrancyTest : public QObject {
         WriteFile(Intruder() / "in.bin", Pattern(3 * kBlock, 9));
         WriteFile(Intruder() / "folder" / "f.bin", Pattern(3 * kBlock, 10));
 
-        form = std::make_unique<TForm1>(
-            TForm1::TServices{dialogs, keys, keepAwake, [](const QUrl&) {}});
+        form = std::make_unique<MainWindow>(
+            MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         TypeKey(QString::fromUtf16(kKey));
@@ -652,8 +652,8 @@ void ReentrancyTest::refusedDuringARun_data() {
     QTest::addColumn<bool>("notepad");
     const struct {
         const char* name;
-        TCommand command;
-        THook hook;
+        Command command;
+        Hook hook;
         bool notepad;
     } rows[] = {
         {"encrypt file, at a poll", cmEncryptFile, hkPoll, true},
@@ -689,17 +689,17 @@ void ReentrancyTest::refusedDuringARun() {
     QFETCH(int, command);
     QFETCH(int, hook);
     QFETCH(bool, notepad);
-    const auto cmd = TCommand(command);
+    const auto cmd = Command(command);
     if (notepad) OpenNotepadWithAHistory();
-    const TTree intruderBefore = Tree(Intruder());
+    const Tree intruderBefore = ReadTree(Intruder());
 
     Prepare(cmd, Dir("calm"));
-    const TOutcome calm = Run(cmd, Dir("calm"));
+    const Outcome calm = Run(cmd, Dir("calm"));
 
     Prepare(cmd, Dir("busy"));
-    hook_ = THook(hook);
+    hook_ = Hook(hook);
     action_ = [this] { Intrude(); };
-    const TOutcome busy = Run(cmd, Dir("busy"));
+    const Outcome busy = Run(cmd, Dir("busy"));
     hook_ = hkNone;
 
     QVERIFY(intrusions_ > 0);
@@ -712,7 +712,7 @@ void ReentrancyTest::refusedDuringARun() {
     QVERIFY(busy.tree == calm.tree);
     QVERIFY(!calm.tree.empty() || cmd == cmNoKey);
     // Nothing was done afterwards either: the intruder's files stay as they were.
-    QVERIFY(Tree(Intruder()) == intruderBefore);
+    QVERIFY(ReadTree(Intruder()) == intruderBefore);
     QCOMPARE(busy.fromDrop, calm.fromDrop);
     QCOMPARE(int(busy.dropAction), int(calm.dropAction));
     QCOMPARE(bool(Notepad()), notepad);
@@ -726,8 +726,8 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock_data() {
     QTest::addColumn<bool>("changedNote");
     const struct {
         const char* name;
-        TCommand command;
-        THook hook;
+        Command command;
+        Hook hook;
         bool byLabel, changedNote;
     } rows[] = {
         {"encrypt file, by «закрыть» at a poll", cmEncryptFile, hkPoll, true, false},
@@ -754,25 +754,25 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     QFETCH(int, hook);
     QFETCH(bool, byLabel);
     QFETCH(bool, changedNote);
-    const auto cmd = TCommand(command);
+    const auto cmd = Command(command);
     const fs::path calm = Dir("calm"), busy = Dir("busy");
     // The undisturbed result, of which a stopped cipher run leaves a prefix.
     Prepare(cmd, calm);
-    const TOutcome whole = Run(cmd, calm);
+    const Outcome whole = Run(cmd, calm);
 
     const bool never = false;
-    std::unique_ptr<ModalAnswerer<TForm6>> no;
+    std::unique_ptr<ModalAnswerer<SaveChangesDialog>> no;
     if (changedNote) {
         QTest::mouseClick(form->Label18, Qt::LeftButton);
         Notepad()->Memo1->insertPlainText(u"несохранённая мысль"_s);
-        no = std::make_unique<ModalAnswerer<TForm6>>([](TForm6* prompt) { prompt->Panel2Click(); },
+        no = std::make_unique<ModalAnswerer<SaveChangesDialog>>([](SaveChangesDialog* prompt) { prompt->Panel2Click(); },
                                                      never);
     }
     Prepare(cmd, busy);
-    hook_ = THook(hook);
+    hook_ = Hook(hook);
     action_ = [this] { CloseOnce(); };
     closeByLabel_ = byLabel;
-    const TOutcome stopped = Run(cmd, busy);
+    const Outcome stopped = Run(cmd, busy);
     hook_ = hkNone;
     QVERIFY(closed_);
     QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
@@ -838,8 +838,8 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     }
     if (changedNote) {
         QCOMPARE(no->Count(), 1);
-        QVERIFY(form->RunState().LastText == u"несохранённая мысль");
-        QVERIFY(!form->RunState().NotepadOpen);
+        QVERIFY(form->State().LastText == u"несохранённая мысль");
+        QVERIFY(!form->State().NotepadOpen);
     }
 }
 
@@ -856,13 +856,13 @@ void ReentrancyTest::noteRunRefusesTheWindow_data() {
 void ReentrancyTest::noteRunRefusesTheWindow() {
     QFETCH(int, run);
     const std::u16string note = LongNote(2'000'000);
-    const TTree intruderBefore = Tree(Intruder());
-    form->RunState().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
-    const std::string calm = NoteRun(TNoteRun(run), note, "calm", hkNone);
+    const Tree intruderBefore = ReadTree(Intruder());
+    form->State().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
+    const std::string calm = RunNote(NoteRun(run), note, "calm", hkNone);
     QVERIFY(!calm.empty());
 
     action_ = [this] { Intrude(); };
-    const std::string busy = NoteRun(TNoteRun(run), note, "busy", hkBetween);
+    const std::string busy = RunNote(NoteRun(run), note, "busy", hkBetween);
     QTest::qWait(20);
     QVERIFY(intrusions_ > 0);
     QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
@@ -873,9 +873,9 @@ void ReentrancyTest::noteRunRefusesTheWindow() {
         QVERIFY(busy == calm);
     }
     QVERIFY(dialogs.messages.isEmpty());
-    QVERIFY(Tree(Intruder()) == intruderBefore);
+    QVERIFY(ReadTree(Intruder()) == intruderBefore);
     QCOMPARE(form->Memo1->toPlainText(), QString::fromUtf16(kKey));
-    QCOMPARE(form->RunState().NotepadOpen, run != nrSaveOnClosing);
+    QCOMPARE(form->State().NotepadOpen, run != nrSaveOnClosing);
 }
 
 void ReentrancyTest::closingWaitsForTheNoteRun_data() {
@@ -890,36 +890,36 @@ void ReentrancyTest::closingWaitsForTheNoteRun_data() {
 void ReentrancyTest::closingWaitsForTheNoteRun() {
     QFETCH(int, run);
     const std::u16string note = LongNote(2'000'000);
-    const std::string calm = NoteRun(TNoteRun(run), note, "calm", hkNone);
+    const std::string calm = RunNote(NoteRun(run), note, "calm", hkNone);
     action_ = [this] { CloseOnce(); };
-    const std::string busy = NoteRun(TNoteRun(run), note, "busy", hkBetween);
+    const std::string busy = RunNote(NoteRun(run), note, "busy", hkBetween);
     QVERIFY(closed_);
     QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
     if (run != nrOpen) QVERIFY(busy == calm);
     QTRY_VERIFY(!form->isVisible());
-    QVERIFY(!form->RunState().NotepadOpen);
-    QVERIFY(form->RunState().LastText == note);
+    QVERIFY(!form->State().NotepadOpen);
+    QVERIFY(form->State().LastText == note);
 }
 
 // Text typed while a long save runs is not in the file; the notepad still counts it as
 // changed, so closing asks about it.
 void ReentrancyTest::typingDuringASaveKeepsTheNoteChanged() {
     const std::u16string note = LongNote(2'000'000);
-    const std::string calm = NoteRun(nrSaveAs, note, "calm", hkNone);
-    TForm5* notepad = Notepad();
+    const std::string calm = RunNote(nrSaveAs, note, "calm", hkNone);
+    NotepadWindow* notepad = Notepad();
     int typed = 0;
     action_ = [&] {
         if (typed++ > 0) return;
         notepad->Memo1->moveCursor(QTextCursor::End);
         notepad->Memo1->insertPlainText(u" дописано"_s);
     };
-    QVERIFY(NoteRun(nrSaveAs, note, "busy", hkBetween) == calm);
+    QVERIFY(RunNote(nrSaveAs, note, "busy", hkBetween) == calm);
     QVERIFY(typed > 0);
     QVERIFY(notepad->Memo1->toPlainText().endsWith(u" дописано"_s));
     QVERIFY(notepad->Memo1->document()->isModified());
 
     const bool never = false;
-    const ModalAnswerer<TForm6> cancel([](TForm6* prompt) { prompt->Panel3Click(); }, never);
+    const ModalAnswerer<SaveChangesDialog> cancel([](SaveChangesDialog* prompt) { prompt->Panel3Click(); }, never);
     QVERIFY(!notepad->close());
     QCOMPARE(cancel.Count(), 1);
 }

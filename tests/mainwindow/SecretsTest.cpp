@@ -99,7 +99,7 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
     fs::create_directories(work);
     const fs::path previousDir = fs::current_path();
     fs::current_path(work);  // the notepad's files go to the start folder
-    NotepadRunMemory() = TNotepadRunMemory{};
+    NotepadMemory() = NotepadRunMemory{};
 
     QStringList log;
     capturedLog = &log;
@@ -113,7 +113,7 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
         std::fputs("stdout captured\n", stdout);
         std::fputs("stderr captured\n", stderr);
 
-        TForm1 form(TForm1::TServices{dialogs, keys, keepAwake, [](const QUrl&) {}});
+        MainWindow form(MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
         form.show();
         form.Memo1->setPlainText(QStringFromUtf16(key));
         form.Memo1->document()->setModified(true);
@@ -124,7 +124,7 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
         QTest::mouseClick(form.Label5, Qt::LeftButton);
 
         QTest::mouseClick(form.Label18, Qt::LeftButton);
-        auto* notepad = qobject_cast<TForm5*>(form.Notepad());
+        auto* notepad = qobject_cast<NotepadWindow*>(form.Notepad());
         notepad->Memo1->setPlainText(MemoTextFromCrLf(note));
         dialogs.files = {QStringFromPath(work / "note")};
         emit notepad->p4->clicked();
@@ -135,7 +135,7 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
         notepad->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::mouseClick(form.Label18, Qt::LeftButton);
-        notepad = qobject_cast<TForm5*>(form.Notepad());
+        notepad = qobject_cast<NotepadWindow*>(form.Notepad());
         emit notepad->p10->clicked();
         note2 = notepad->Memo1->toPlainText();
     }
@@ -182,14 +182,14 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
 void SecretsTest::lastNoteTextIsZeroedWithTheWindow() {
     // A short text is kept inside the window object: its bytes can be looked at after the
     // window is gone, in storage that is still the test's.
-    alignas(TForm1) static std::byte storage[sizeof(TForm1)];
-    auto* form = new (storage) TForm1(TForm1::TServices{dialogs, keys, keepAwake, {}});
-    std::u16string& last = form->RunState().LastText;
+    alignas(MainWindow) static std::byte storage[sizeof(MainWindow)];
+    auto* form = new (storage) MainWindow(MainWindow::Services{dialogs, keys, keepAwake, {}});
+    std::u16string& last = form->State().LastText;
     last = u"тайна";
     const auto* chars = reinterpret_cast<const std::byte*>(last.data());
     if (chars < storage || chars >= storage + sizeof(storage))
         QSKIP("this standard library keeps even a short text outside the object");
-    form->~TForm1();
+    form->~MainWindow();
     const std::string_view bytes(reinterpret_cast<const char*>(storage), sizeof(storage));
     QVERIFY(bytes.find(Forms(u"тайна")[1]) == std::string_view::npos);
 }

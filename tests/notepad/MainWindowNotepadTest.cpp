@@ -44,9 +44,9 @@ class MainWindowNotepadTest : public QObject {
     FakeDialogs dialogs;
     IdleKeys keys;
     NoKeepAwake keepAwake;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
-    TForm5* Notepad() { return qobject_cast<TForm5*>(form->Notepad()); }
+    NotepadWindow* Notepad() { return qobject_cast<NotepadWindow*>(form->Notepad()); }
 
     void TypeKey(const QString& key) {
         form->Memo1->clear();
@@ -59,10 +59,10 @@ class MainWindowNotepadTest : public QObject {
         dir = std::make_unique<TempDir>();
         previousDir = std::filesystem::current_path();
         std::filesystem::current_path(dir->path());
-        NotepadRunMemory() = TNotepadRunMemory{};
+        NotepadMemory() = NotepadRunMemory{};
         dialogs = FakeDialogs();
-        form = std::make_unique<TForm1>(
-            TForm1::TServices{dialogs, keys, keepAwake, [](const QUrl&) {}});
+        form = std::make_unique<MainWindow>(
+            MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
         form->show();
     }
     void cleanup() {
@@ -80,27 +80,27 @@ class MainWindowNotepadTest : public QObject {
 void MainWindowNotepadTest::blocknotOpensOneNotepad() {
     form->Label2->show();
     Click(form.get(), "Label18");
-    TForm5* notepad = Notepad();
+    NotepadWindow* notepad = Notepad();
     QVERIFY(notepad);
     QVERIFY(notepad->isVisible());
     QVERIFY(notepad->isWindow());
     QCOMPARE(notepad->parentWidget(), static_cast<QWidget*>(form.get()));
     QVERIFY(!form->Label2->isVisible());
-    QVERIFY(form->RunState().NotepadOpen);
+    QVERIFY(form->State().NotepadOpen);
 
     Click(form.get(), "Label18");
-    QCOMPARE(form->findChildren<TForm5*>().size(), 1);
+    QCOMPARE(form->findChildren<NotepadWindow*>().size(), 1);
     QCOMPARE(Notepad(), notepad);
 
     QVERIFY(NotepadRun::Close(notepad));  // and freed
-    QVERIFY(!form->RunState().NotepadOpen);
+    QVERIFY(!form->State().NotepadOpen);
     Click(form.get(), "Label18");
     QVERIFY(Notepad());  // a fresh window
 }
 
 void MainWindowNotepadTest::notepadUsesTheKeyAndStrengthOfTheMainWindow() {
     Click(form.get(), "Label18");
-    TForm5* notepad = Notepad();
+    NotepadWindow* notepad = Notepad();
     TypeKey(S(u""));
     Type(notepad, u"заметка");
     Click(notepad, "p4");
@@ -113,8 +113,8 @@ void MainWindowNotepadTest::notepadUsesTheKeyAndStrengthOfTheMainWindow() {
     Click(notepad, "p4");
     const auto key = PrepareKeyMaterial(u"общий ключ");
     std::int32_t keyIndex = 0;
-    const TDecryptedImage image = DecryptImage(*key, keyIndex, 5, ffBinary, ReadFile(note));
-    QCOMPARE(image.Status, TImageStatus::Decrypted);
+    const DecryptedImage image = DecryptImage(*key, keyIndex, 5, FileForm::Binary, ReadFile(note));
+    QCOMPARE(image.Status, ImageStatus::Decrypted);
     QVERIFY(std::string(image.Body.begin(), image.Body.end()) ==
             Utf16ToLittleEndianBytes(u"заметка"));
     QVERIFY(ReadFile(LastNoteFilePath(dir->path())) == Utf16ToLittleEndianBytes(PathToUtf16(note)));
@@ -150,7 +150,7 @@ void MainWindowNotepadTest::endingTheProgramAsksAboutChangedText() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!Notepad());
     QVERIFY(!form->isVisible());
-    QVERIFY(form->RunState().LastText == u"не сохранено");
+    QVERIFY(form->State().LastText == u"не сохранено");
 }
 
 QTEST_MAIN(MainWindowNotepadTest)

@@ -25,12 +25,12 @@ QString S(const std::u16string& text) {
 
 const QString kNoteFilter = S(u"Зашифрованные файлы|*.zor5|");
 
-void SaveAs(NotepadRun& run, TForm5* w, const QString& name) {
+void SaveAs(NotepadRun& run, NotepadWindow* w, const QString& name) {
     run.dialogs.files = {name};
     Click(w, "p4");
 }
 
-void OpenByDialog(NotepadRun& run, TForm5* w, const QString& name) {
+void OpenByDialog(NotepadRun& run, NotepadWindow* w, const QString& name) {
     run.dialogs.files = {name};
     Click(w, "p2");
 }
@@ -39,8 +39,8 @@ void OpenByDialog(NotepadRun& run, TForm5* w, const QString& name) {
 std::u16string Decrypted(NotepadRun& run, const std::filesystem::path& file, int strength = 5) {
     const auto key = PrepareKeyMaterial(run.frame.keyText);
     std::int32_t keyIndex = 0;
-    const TDecryptedImage image = DecryptImage(*key, keyIndex, strength, ffBinary, ReadFile(file));
-    if (image.Status != TImageStatus::Decrypted) return u"<not decrypted>";
+    const DecryptedImage image = DecryptImage(*key, keyIndex, strength, FileForm::Binary, ReadFile(file));
+    if (image.Status != ImageStatus::Decrypted) return u"<not decrypted>";
     return LittleEndianBytesToUtf16(std::string(image.Body.begin(), image.Body.end()));
 }
 
@@ -48,7 +48,7 @@ std::u16string Decrypted(NotepadRun& run, const std::filesystem::path& file, int
 std::string Image(NotepadRun& run, std::u16string_view extension, std::string_view body) {
     const auto key = PrepareKeyMaterial(run.frame.keyText);
     std::int32_t keyIndex = 0;
-    return EncryptImage(*key, keyIndex, 5, ffBinary, extension, body);
+    return EncryptImage(*key, keyIndex, 5, FileForm::Binary, extension, body);
 }
 
 bool Contains(const std::string& haystack, const std::string& needle) {
@@ -112,9 +112,9 @@ void NoteCommandsTest::savedNoteOpensWithTheSameText() {
     QFETCH(int, pauses);
     const std::u16string note = Utf16FromQString(text);
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, note);
-    run.state.SavePromptAnswer = spaYes;  // as the close sequence leaves it before "Да" saves
+    run.state.SavePromptAnswer = SaveChangesAnswer::Yes;  // as the close sequence leaves it before "Да" saves
     SaveAs(run, w, run.QPath(u"note"));
     const std::filesystem::path file = run.Path(u"note.zor5");
 
@@ -129,14 +129,14 @@ void NoteCommandsTest::savedNoteOpensWithTheSameText() {
     QVERIFY(!run.frame.busy);
     QVERIFY(w->Label4->isVisible());
     QVERIFY(!w->Memo1->document()->isModified());
-    QCOMPARE(run.state.SavePromptAnswer, spaNone);
+    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
     QVERIFY(w->CurrentFile().empty());  // "Сохранить как" never makes a file current
     QCOMPARE(w->Label3->text(), QString());
     QCOMPARE(ReadLastNoteFile(run.state.StartDir), file);
 
     QVERIFY(NotepadRun::Close(w));
     run.frame.pumps = 0;
-    TForm5* again = run.Open();
+    NotepadWindow* again = run.Open();
     OpenByDialog(run, again, run.QPath(u"note.zor5"));
     QVERIFY(run.dialogs.messages.isEmpty());
     QCOMPARE(run.dialogs.fileCalls.back().filter, kNoteFilter);
@@ -151,7 +151,7 @@ void NoteCommandsTest::savedNoteOpensWithTheSameText() {
 void NoteCommandsTest::saveAsAppendsZor5AndNeverOverwrites() {
     NotepadRun run;
     WriteFile(run.Path(u"a.zor5"), "not a note");
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
 
     Click(w, "p3");  // an empty memo saves nothing and asks nothing
     QVERIFY(run.dialogs.fileCalls.empty());
@@ -173,7 +173,7 @@ void NoteCommandsTest::saveAsAppendsZor5AndNeverOverwrites() {
 
 void NoteCommandsTest::saveGoesToTheFileOpenedEarlier() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"один");
     SaveAs(run, w, run.QPath(u"x"));
     OpenByDialog(run, w, run.QPath(u"x.zor5"));
@@ -195,7 +195,7 @@ void NoteCommandsTest::saveGoesToTheFileOpenedEarlier() {
 
     // Without a current file "Сохранить" asks for a name, as "Сохранить как" does.
     QVERIFY(NotepadRun::Close(w));
-    TForm5* fresh = run.Open();
+    NotepadWindow* fresh = run.Open();
     Type(fresh, u"новая");
     Click(fresh, "p3");
     QCOMPARE(run.dialogs.fileCalls.size(), dialogsBefore + 1);
@@ -205,15 +205,15 @@ void NoteCommandsTest::saveGoesToTheFileOpenedEarlier() {
 
 namespace {
 
-struct TOpenCase {
+struct OpenCase {
     const char* name;
     std::function<std::string(NotepadRun&)> bytes;  // nothing: no file at all
     const char16_t* message;                        // empty: silent
     const char16_t* opened;                         // the note's text, or null when refused
 };
 
-const TOpenCase& OpenCase(int row) {
-    static const TOpenCase cases[] = {
+const OpenCase& OpenCaseAt(int row) {
+    static const OpenCase cases[] = {
         {"TXT in capitals",
          [](NotepadRun& r) { return Image(r, u"TXT", std::string("o\0k\0", 4)); }, u"", u"ok"},
         {"odd body", [](NotepadRun& r) { return Image(r, u"txt", std::string("a\0b\0c", 5)); }, u"",
@@ -237,15 +237,15 @@ const TOpenCase& OpenCase(int row) {
 
 void NoteCommandsTest::openTellsWhatAFileIs_data() {
     QTest::addColumn<int>("row");
-    for (int row = 0; row < 9; ++row) QTest::newRow(OpenCase(row).name) << row;
+    for (int row = 0; row < 9; ++row) QTest::newRow(OpenCaseAt(row).name) << row;
 }
 
 // A refused file changes nothing; an accepted one replaces unsaved text without a question.
 void NoteCommandsTest::openTellsWhatAFileIs() {
     QFETCH(int, row);
-    const TOpenCase& c = OpenCase(row);
+    const OpenCase& c = OpenCaseAt(row);
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"прежний текст");
     w->Label4->show();
     const std::filesystem::path file = run.Path(u"probe.zor5");
@@ -271,12 +271,12 @@ void NoteCommandsTest::openTellsWhatAFileIs() {
 
 void NoteCommandsTest::anotherStrengthDoesNotDecrypt() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"сильная заметка");
     SaveAs(run, w, run.QPath(u"s"));
     QVERIFY(NotepadRun::Close(w));
 
-    TForm5* other = run.Open();
+    NotepadWindow* other = run.Open();
     run.frame.strength = 3;
     OpenByDialog(run, other, run.QPath(u"s.zor5"));
     QCOMPARE(run.dialogs.messages, QStringList{S(u"С этим кодом файл не дешифруется")});
@@ -293,7 +293,7 @@ void NoteCommandsTest::anotherStrengthDoesNotDecrypt() {
 void NoteCommandsTest::failedKeyPreparationStopsSilently() {
     NotepadRun run;
     run.frame.keyText = u"  \r\n ";
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"текст");
     Click(w, "p4");
     Click(w, "p2");
@@ -304,7 +304,7 @@ void NoteCommandsTest::failedKeyPreparationStopsSilently() {
 // "Текст" brings back the text of the window closed last; "Файл" the note saved last.
 void NoteCommandsTest::textAndFileAcrossWindows() {
     NotepadRun run;
-    TForm5* first = run.Open();
+    NotepadWindow* first = run.Open();
     Click(first, "p10");  // no window has closed yet
     QVERIFY(first->Memo1->document()->isEmpty());
     Type(first, u"первая заметка\r\nстрока 2");
@@ -313,7 +313,7 @@ void NoteCommandsTest::textAndFileAcrossWindows() {
     QVERIFY(run.state.LastText == u"первая заметка\r\nстрока 2");
     QVERIFY(!run.state.LastTextHasFile);
 
-    TForm5* second = run.Open();
+    NotepadWindow* second = run.Open();
     Click(second, "p10");
     QVERIFY(NoteOf(second) == u"первая заметка\r\nстрока 2");
     QVERIFY(second->CurrentFile().empty());
@@ -328,7 +328,7 @@ void NoteCommandsTest::textAndFileAcrossWindows() {
     QCOMPARE(second->Label3->text(), S(u"n1.zor5"));
     QVERIFY(NotepadRun::Close(second));
 
-    TForm5* third = run.Open();
+    NotepadWindow* third = run.Open();
     Click(third, "p10");
     QVERIFY(NoteOf(third) == u"первая заметка\r\nстрока 2");
     QCOMPARE(third->CurrentFile(), run.Path(u"n1.zor5"));
@@ -337,7 +337,7 @@ void NoteCommandsTest::textAndFileAcrossWindows() {
     // again and leaves the label empty.
     third->Memo1->clear();
     QVERIFY(NotepadRun::Close(third));
-    TForm5* fourth = run.Open();
+    NotepadWindow* fourth = run.Open();
     Click(fourth, "p10");
     QVERIFY(fourth->Memo1->document()->isEmpty());
     QCOMPARE(fourth->CurrentFile(), run.Path(u"n1.zor5"));
@@ -356,7 +356,7 @@ void NoteCommandsTest::lastNoteFileHoldsThePathInUtf16() {
     ShortFolder folder;
     QVERIFY(!folder.path().empty());
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"заметка");
     SaveAs(run, w, QStringFromPath(folder.path() / Utf16ToPath(u"ключи")));
     const std::u16string path = PathToUtf16(folder.path() / Utf16ToPath(u"ключи.zor5"));
@@ -368,7 +368,7 @@ void NoteCommandsTest::lastNoteFileHoldsThePathInUtf16() {
     // A last-note file longer than 2000 bytes is ignored.
     QVERIFY(NotepadRun::Close(w));
     WriteFile(run.LastNotePath(), bytes + std::string(2000, 'a'));
-    TForm5* next = run.Open();
+    NotepadWindow* next = run.Open();
     Click(next, "p9");
     QVERIFY(next->Memo1->document()->isEmpty());
     WriteFile(run.LastNotePath(), bytes);
@@ -383,7 +383,7 @@ void NoteCommandsTest::noPlainTextReachesTheDisk() {
     const std::u16string secret = u"СЕКРЕТНАЯ фраза secret-phrase-42";
     std::u16string note;
     while (note.size() < 15000) note += secret + u"\r\n";
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, note);
     SaveAs(run, w, run.QPath(u"note"));
     OpenByDialog(run, w, run.QPath(u"note.zor5"));
@@ -410,7 +410,7 @@ void NoteCommandsTest::noPlainTextReachesTheDisk() {
 // While any command runs, the storage commands and the close wait; the hourglass is up.
 void NoteCommandsTest::storageWaitsForTheRunningCommand() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     run.runner.Run([&] {
         for (const char* panel : {"p2", "p3", "p4", "p9"}) Click(w, panel);
         QVERIFY(!w->close());
@@ -440,7 +440,7 @@ void NoteCommandsTest::storageWaitsForTheRunningCommand() {
 
 void NoteCommandsTest::failedSaveLeavesTheOldNoteWhole() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"старая заметка");
     SaveAs(run, w, run.QPath(u"note"));
     OpenByDialog(run, w, run.QPath(u"note.zor5"));
@@ -451,7 +451,7 @@ void NoteCommandsTest::failedSaveLeavesTheOldNoteWhole() {
     Type(w, NoteText(20000));
     run.frame.pumps = 0;
     run.frame.onPump = [&](int pump) {
-        if (pump == 2) throw TFileError(TFileOp::Write, run.Path(u"note.zor5"), ENOSPC);
+        if (pump == 2) throw FileError(FileOp::Write, run.Path(u"note.zor5"), ENOSPC);
     };
     Click(w, "p3");
     QCOMPARE(run.dialogs.messages.size(), 1);

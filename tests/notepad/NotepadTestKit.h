@@ -94,12 +94,12 @@ class FakeMainFrame : public ICommandFrame {
     bool KeyModified() override { return keyModified; }
     void SetKeyModified(bool modified) override { keyModified = modified; }
     void SetKeyReadOnly(bool) override {}
-    TOptions Options() override {
-        TOptions options;
+    CommandOptions Options() override {
+        CommandOptions options;
         options.Strength = strength;
         return options;
     }
-    void SetStatusVisible(TStatusLabel, bool) override {}
+    void SetStatusVisible(StatusLabel, bool) override {}
     void SetCounters(std::u16string_view, std::u16string_view) override {}
     void SetCounterPanelVisible(bool) override {}
     void SetBusyCursor(bool b) override { busy = b; }
@@ -113,11 +113,11 @@ class FakeMainFrame : public ICommandFrame {
         dialogs_.Message(nullptr, QStringFromUtf16(text));
     }
     std::optional<std::filesystem::path> OpenFileDialog(
-        TFileDialog, std::u16string_view, std::optional<std::filesystem::path>) override {
+        FileDialog, std::u16string_view, std::optional<std::filesystem::path>) override {
         return std::nullopt;
     }
     std::optional<std::filesystem::path> SaveFileDialog(
-        TFileDialog, std::u16string_view, std::optional<std::filesystem::path>) override {
+        FileDialog, std::u16string_view, std::optional<std::filesystem::path>) override {
         return std::nullopt;
     }
     std::optional<std::filesystem::path> BrowseFolder(std::u16string_view,
@@ -137,24 +137,24 @@ class NotepadRun {
   public:
     NotepadRun() {
         state.StartDir = dir.path();
-        NotepadRunMemory() = TNotepadRunMemory{};
+        NotepadMemory() = NotepadRunMemory{};
     }
     ~NotepadRun() {
-        for (QPointer<TForm5>& window : windows_) delete window.data();
+        for (QPointer<NotepadWindow>& window : windows_) delete window.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A new notepad window, shown, as "блокнот" opens it.
-    TForm5* Open() {
-        auto* window = new TForm5(state, frame, runner, dialogs, nullptr);
+    NotepadWindow* Open() {
+        auto* window = new NotepadWindow(state, frame, runner, dialogs, nullptr);
         windows_.emplace_back(window);
         window->show();
         return window;
     }
 
     // Asks the window to close as its close box does; true when it closed.
-    static bool Close(TForm5* window) {
-        QPointer<TForm5> guard(window);
+    static bool Close(NotepadWindow* window) {
+        QPointer<NotepadWindow> guard(window);
         const bool closed = window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return closed && guard.isNull();
@@ -179,13 +179,13 @@ class NotepadRun {
     void WriteSettings(const char* text) const { WriteFile(SettingsPath(), text); }
 
     TempDir dir;
-    TRunState state;
+    RunState state;
     FakeDialogs dialogs;
     FakeMainFrame frame{dialogs};
-    TCommandRunner runner{frame};
+    CommandRunner runner{frame};
 
   private:
-    std::vector<QPointer<TForm5>> windows_;
+    std::vector<QPointer<NotepadWindow>> windows_;
 };
 
 // A note of `chars` characters: Cyrillic and Latin words and CR LF line breaks.
@@ -198,12 +198,12 @@ inline std::u16string NoteText(std::size_t chars) {
 }
 
 // The memo's text as the note file keeps it (CR LF line breaks).
-inline std::u16string NoteOf(TForm5* window) {
+inline std::u16string NoteOf(NotepadWindow* window) {
     return CrLfFromMemoText(window->Memo1->document()->toRawText());
 }
 
 // Types into the memo as the user does: the modified mark is set.
-inline void Type(TForm5* window, std::u16string_view text) {
+inline void Type(NotepadWindow* window, std::u16string_view text) {
     window->Memo1->moveCursor(QTextCursor::End);
     window->Memo1->insertPlainText(MemoTextFromCrLf(text));
 }

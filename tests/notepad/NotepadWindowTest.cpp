@@ -15,19 +15,19 @@ namespace {
 
 const QColor kAqua(0, 255, 255);
 
-using TSettings = std::map<QString, QString>;
+using Settings = std::map<QString, QString>;
 
 QString S(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
-bool BothScrollBars(TForm5* w) {
+bool BothScrollBars(NotepadWindow* w) {
     return w->Memo1->lineWrapMode() == QPlainTextEdit::NoWrap &&
            w->Memo1->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
            w->Memo1->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
 }
 
-bool WrappedWithVerticalBar(TForm5* w) {
+bool WrappedWithVerticalBar(NotepadWindow* w) {
     return w->Memo1->lineWrapMode() == QPlainTextEdit::WidgetWidth &&
            w->Memo1->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
            w->Memo1->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
@@ -99,8 +99,8 @@ void NotepadWindowTest::controlsSitWhereTheyBelong() {
     QFETCH(QString, hint);
     QFETCH(int, pixelSize);
     NotepadRun run;
-    TForm5* w = run.Open();
-    auto* panel = w->findChild<TStripPanel*>(name);
+    NotepadWindow* w = run.Open();
+    auto* panel = w->findChild<StripPanel*>(name);
     QVERIFY(panel);
     QCOMPARE(panel->geometry(), geometry);
     QCOMPARE(panel->parentWidget(), name == u"p1" ? static_cast<QWidget*>(w) : w->p1);
@@ -121,7 +121,7 @@ void NotepadWindowTest::controlsSitWhereTheyBelong() {
 // strip, memo and labels follow the window's edges.
 void NotepadWindowTest::controlsFollowTheWindowsSize() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     QCOMPARE(w->windowTitle(), S(u"Блокнот"));
     QVERIFY(w->isWindow());
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
@@ -129,9 +129,9 @@ void NotepadWindowTest::controlsFollowTheWindowsSize() {
     QCOMPARE(w->minimumSize(), QSize(652, 392));
 
     QStringList strip;
-    auto panels = w->p1->findChildren<TStripPanel*>();
+    auto panels = w->p1->findChildren<StripPanel*>();
     std::sort(panels.begin(), panels.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
-    for (TStripPanel* panel : panels) strip << panel->caption();
+    for (StripPanel* panel : panels) strip << panel->caption();
     QCOMPARE(strip, (QStringList{S(u"Открыть"), S(u"Сохранить"), S(u"Сохранить как"), S(u"Шрифт"),
                                  S(u"Цвет"), S(u"Перенос"), S(u"Выделить текст"), S(u"Файл"),
                                  S(u"Текст")}));
@@ -165,10 +165,10 @@ void NotepadWindowTest::controlsFollowTheWindowsSize() {
 
 void NotepadWindowTest::firstUseKeepsTheDesignLook() {
     NotepadRun run;
-    run.state.SavePromptAnswer = spaCancel;
-    TForm5* w = run.Open();
+    run.state.SavePromptAnswer = SaveChangesAnswer::Cancel;
+    NotepadWindow* w = run.Open();
     QVERIFY(run.state.NotepadOpen);
-    QCOMPARE(run.state.SavePromptAnswer, spaNone);
+    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
     QVERIFY(BothScrollBars(w));
     QCOMPARE(w->WrapState(), 0);
     QCOMPARE(w->Memo1->font().pixelSize(), 16);
@@ -180,7 +180,7 @@ void NotepadWindowTest::firstUseKeepsTheDesignLook() {
     // The remembered size is still 0: the first closing writes both values, nothing else.
     QVERIFY(NotepadRun::Close(w));
     QVERIFY(!run.state.NotepadOpen);
-    QCOMPARE(run.Settings(), (TSettings{{S(u"ab7"), S(u"668")}, {S(u"ab8"), S(u"430")}}));
+    QCOMPARE(run.Settings(), (Settings{{S(u"ab7"), S(u"668")}, {S(u"ab8"), S(u"430")}}));
     const std::string file = ReadFile(run.SettingsPath());
     QVERIFY2(file == "[fon1]\nab7=668\nab8=430\n", file.c_str());
 }
@@ -189,7 +189,7 @@ void NotepadWindowTest::firstUseKeepsTheDesignLook() {
 void NotepadWindowTest::fileWithOnlyTheSizeKeys() {
     NotepadRun run;
     run.WriteSettings("[fon1]\nab7=700\nab8=500\n");
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     const QFont font = w->Memo1->font();
     QCOMPARE(font.pointSizeF(), QApplication::font().pointSizeF());
     QCOMPARE(font.family(), LegacyFont(16).family());  // the name stays
@@ -198,8 +198,8 @@ void NotepadWindowTest::fileWithOnlyTheSizeKeys() {
     QCOMPARE(w->Memo1->palette().color(QPalette::Base), QColor(Qt::white));
     QVERIFY(BothScrollBars(w));
     QCOMPARE(Outer(w->size()), QSize(700, 500));
-    QCOMPARE(NotepadRunMemory().IniWidth, 700);
-    QCOMPARE(NotepadRunMemory().IniHeight, 500);
+    QCOMPARE(NotepadMemory().IniWidth, 700);
+    QCOMPARE(NotepadMemory().IniHeight, 500);
 }
 
 void NotepadWindowTest::everyKeyIsApplied() {
@@ -208,7 +208,7 @@ void NotepadWindowTest::everyKeyIsApplied() {
     run.WriteSettings(
         "[fon1]\nab1=14\nab2=197121\nab3=DejaVu "
         "Serif\nab4=13\nab5=15134970\nab6=1\nab7=800\nab8=600\n");
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     const QFont font = w->Memo1->font();
     QCOMPARE(font.pointSize(), 14);
     QCOMPARE(font.family(), S(u"DejaVu Serif"));
@@ -223,7 +223,7 @@ void NotepadWindowTest::everyKeyIsApplied() {
     // both bars but is remembered.
     NotepadRun other;
     other.WriteSettings("[fon1]\nab1=x\nab4=17\nab5=white\nab6=2\nab7=wide\n");
-    TForm5* v = other.Open();
+    NotepadWindow* v = other.Open();
     QVERIFY(!v->Memo1->font().bold());
     QCOMPARE(v->Memo1->palette().color(QPalette::Base), QColor(Qt::white));
     QVERIFY(BothScrollBars(v));
@@ -260,7 +260,7 @@ void NotepadWindowTest::styleCodesBothWays() {
     QFETCH(bool, strikeOut);
     NotepadRun run;
     run.WriteSettings(QStringLiteral("[fon1]\nab4=%1\n").arg(code).toLatin1().constData());
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     const QFont applied = w->Memo1->font();
     QCOMPARE(applied.bold(), bold);
     QCOMPARE(applied.italic(), italic);
@@ -281,7 +281,7 @@ void NotepadWindowTest::styleCodesBothWays() {
 void NotepadWindowTest::fontAndColourCommands() {
     NotepadRun run;
     run.WriteSettings("[fon1]\nab2=255\nab7=668\nab8=430\n");
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
 
     QFont chosen(S(u"DejaVu Serif"), 15);
     chosen.setBold(true);
@@ -292,7 +292,7 @@ void NotepadWindowTest::fontAndColourCommands() {
     QCOMPARE(run.dialogs.fontsOffered.size(), 1u);
     QCOMPARE(run.dialogs.fontsOffered[0], before);  // offers the memo's font
     // Written at once: the file holds the font before the window closes.
-    TSettings settings = run.Settings();
+    Settings settings = run.Settings();
     QCOMPARE(settings[S(u"ab1")], S(u"15"));
     QCOMPARE(settings[S(u"ab2")], S(u"255"));  // the text keeps its colour
     QCOMPARE(settings[S(u"ab3")], S(u"DejaVu Serif"));
@@ -308,7 +308,7 @@ void NotepadWindowTest::fontAndColourCommands() {
 
     // The next window shows what was chosen.
     QVERIFY(NotepadRun::Close(w));
-    TForm5* next = run.Open();
+    NotepadWindow* next = run.Open();
     QCOMPARE(next->Memo1->font().pointSize(), 15);
     QCOMPARE(next->Memo1->font().family(), S(u"DejaVu Serif"));
     QVERIFY(next->Memo1->font().bold() && next->Memo1->font().italic());
@@ -318,7 +318,7 @@ void NotepadWindowTest::fontAndColourCommands() {
 
 void NotepadWindowTest::cancelledDialogsChangeNothing() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     const QFont font = w->Memo1->font();
     const QPalette palette = w->Memo1->palette();
     Click(w, "p5");  // both dialogs answer "cancel"
@@ -333,7 +333,7 @@ void NotepadWindowTest::cancelledDialogsChangeNothing() {
 void NotepadWindowTest::wrapTwiceReturnsToWrapped() {
     NotepadRun run;
     run.WriteSettings("[fon1]\nab6=1\nab7=668\nab8=430\n");
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     QVERIFY(WrappedWithVerticalBar(w));
 
     Click(w, "p6");
@@ -360,12 +360,12 @@ void NotepadWindowTest::sizeIsWrittenOnlyWhenItChanged() {
     NotepadRun run;
     run.WriteSettings("[fon1]\nab7=700\nab8=500\n");
     const std::string before = ReadFile(run.SettingsPath());
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     w->move(w->pos() + QPoint(40, 30));
     if (resizeIt) w->resize(w->width() + 10, w->height());  // the width alone
     QVERIFY(NotepadRun::Close(w));
     if (resizeIt) {
-        QCOMPARE(run.Settings(), (TSettings{{S(u"ab7"), S(u"710")}, {S(u"ab8"), S(u"500")}}));
+        QCOMPARE(run.Settings(), (Settings{{S(u"ab7"), S(u"710")}, {S(u"ab8"), S(u"500")}}));
     } else {
         QVERIFY2(ReadFile(run.SettingsPath()) == before, "a moved window writes nothing");
     }
@@ -374,14 +374,14 @@ void NotepadWindowTest::sizeIsWrittenOnlyWhenItChanged() {
 void NotepadWindowTest::maximisedClosingWritesOnlyTheFlag() {
     NotepadRun run;
     run.WriteSettings("[fon1]\nab7=720\nab8=480\n");
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     w->showMaximized();
     QVERIFY(w->isMaximized());
     QVERIFY(NotepadRun::Close(w));
     QCOMPARE(run.Settings(),
-             (TSettings{{S(u"ab10"), S(u"1")}, {S(u"ab7"), S(u"720")}, {S(u"ab8"), S(u"480")}}));
+             (Settings{{S(u"ab10"), S(u"1")}, {S(u"ab7"), S(u"720")}, {S(u"ab8"), S(u"480")}}));
 
-    TForm5* next = run.Open();
+    NotepadWindow* next = run.Open();
     QVERIFY(next->isMaximized());
     QCOMPARE(Outer(next->normalGeometry().size()),
              QSize(720, 480));  // restores to the size last written
@@ -393,7 +393,7 @@ void NotepadWindowTest::maximisedClosingWritesOnlyTheFlag() {
 
 void NotepadWindowTest::selectAllAndSavedLabel() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     w->Memo1->setPlainText(S(u"первая\nвторая"));
@@ -412,7 +412,7 @@ void NotepadWindowTest::selectAllAndSavedLabel() {
 void NotepadWindowTest::unwritableSettingsAreReported() {
     NotepadRun run;
     std::filesystem::create_directory(run.SettingsPath());  // in the way of the file
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Click(w, "p6");
     QVERIFY(WrappedWithVerticalBar(w));
     QCOMPARE(run.dialogs.messages.size(), 1);

@@ -23,25 +23,25 @@ QString S(const char16_t* text) {
 std::u16string Decrypted(NotepadRun& run, const std::filesystem::path& file) {
     const auto key = PrepareKeyMaterial(run.frame.keyText);
     std::int32_t keyIndex = 0;
-    const TDecryptedImage image = DecryptImage(*key, keyIndex, 5, ffBinary, ReadFile(file));
+    const DecryptedImage image = DecryptImage(*key, keyIndex, 5, FileForm::Binary, ReadFile(file));
     return LittleEndianBytesToUtf16(std::string(image.Body.begin(), image.Body.end()));
 }
 
 // How the user answers the prompt.
-enum class TAnswer { Yes, No, Cancel, CloseBox };
+enum class Answer { Yes, No, Cancel, CloseBox };
 
-void Answer(QWidget* prompt, TAnswer answer) {
+void GiveAnswer(QWidget* prompt, Answer answer) {
     switch (answer) {
-        case TAnswer::Yes:
+        case Answer::Yes:
             Click(prompt, "Panel1");
             break;
-        case TAnswer::No:
+        case Answer::No:
             Click(prompt, "Panel2");
             break;
-        case TAnswer::Cancel:
+        case Answer::Cancel:
             Click(prompt, "Panel3");
             break;
-        case TAnswer::CloseBox:
+        case Answer::CloseBox:
             prompt->close();
             break;
     }
@@ -49,8 +49,8 @@ void Answer(QWidget* prompt, TAnswer answer) {
 
 // Closes the notepad as its close box does, answering the prompt if it comes. Returns
 // whether the window closed; `asked` tells whether the prompt showed.
-bool CloseAnswering(TForm5* w, TAnswer answer, bool* asked = nullptr) {
-    ModalPlayer player([answer](QWidget* prompt) { Answer(prompt, answer); });
+bool CloseAnswering(NotepadWindow* w, Answer answer, bool* asked = nullptr) {
+    ModalPlayer player([answer](QWidget* prompt) { GiveAnswer(prompt, answer); });
     const bool closed = NotepadRun::Close(w);
     if (asked) *asked = player.Shown();
     return closed;
@@ -96,8 +96,8 @@ void SavePromptTest::promptLooksAsDrawn() {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(QColor, colour);
-    TRunState state;
-    auto* prompt = new TForm6(state, nullptr);
+    RunState state;
+    auto* prompt = new SaveChangesDialog(state, nullptr);
     prompt->show();
     QCOMPARE(prompt->windowTitle(), S(u"Блокнот"));
     QCOMPARE(prompt->size(), QSize(389, 149));
@@ -108,7 +108,7 @@ void SavePromptTest::promptLooksAsDrawn() {
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->font().pixelSize(), 16);
-    if (auto* panel = qobject_cast<TAnswerPanel*>(control)) {
+    if (auto* panel = qobject_cast<AnswerPanel*>(control)) {
         QCOMPARE(panel->caption(), caption);
         QCOMPARE(panel->colour(), colour);
         QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
@@ -126,18 +126,18 @@ void SavePromptTest::promptLooksAsDrawn() {
 void SavePromptTest::everyWayOfClosingAnswers_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("expected");
-    QTest::newRow("Да") << int(TAnswer::Yes) << int(spaYes);
-    QTest::newRow("Нет") << int(TAnswer::No) << int(spaNo);
-    QTest::newRow("Отмена") << int(TAnswer::Cancel) << int(spaCancel);
-    QTest::newRow("close box") << int(TAnswer::CloseBox) << int(spaCancel);
+    QTest::newRow("Да") << int(Answer::Yes) << int(SaveChangesAnswer::Yes);
+    QTest::newRow("Нет") << int(Answer::No) << int(SaveChangesAnswer::No);
+    QTest::newRow("Отмена") << int(Answer::Cancel) << int(SaveChangesAnswer::Cancel);
+    QTest::newRow("close box") << int(Answer::CloseBox) << int(SaveChangesAnswer::Cancel);
 }
 
 void SavePromptTest::everyWayOfClosingAnswers() {
     QFETCH(int, answer);
     QFETCH(int, expected);
-    TRunState state;
-    QPointer<TForm6> prompt = new TForm6(state, nullptr);
-    QTimer::singleShot(0, prompt, [&] { Answer(prompt, TAnswer(answer)); });
+    RunState state;
+    QPointer<SaveChangesDialog> prompt = new SaveChangesDialog(state, nullptr);
+    QTimer::singleShot(0, prompt, [&] { GiveAnswer(prompt, Answer(answer)); });
     prompt->exec();
     QCOMPARE(int(state.SavePromptAnswer), expected);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -145,41 +145,41 @@ void SavePromptTest::everyWayOfClosingAnswers() {
 }
 
 void SavePromptTest::enterAndEscGiveNoAnswer() {
-    TRunState state;
-    QPointer<TForm6> prompt = new TForm6(state, nullptr);
+    RunState state;
+    QPointer<SaveChangesDialog> prompt = new SaveChangesDialog(state, nullptr);
     bool stillOpen = false;
     QTimer::singleShot(0, prompt, [&] {
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(prompt, key);
         stillOpen = prompt && prompt->isVisible();
-        QCOMPARE(state.SavePromptAnswer, spaNone);
+        QCOMPARE(state.SavePromptAnswer, SaveChangesAnswer::None);
         prompt->close();
     });
     prompt->exec();
     QVERIFY(stillOpen);
-    QCOMPARE(state.SavePromptAnswer, spaCancel);
+    QCOMPARE(state.SavePromptAnswer, SaveChangesAnswer::Cancel);
 }
 
 void SavePromptTest::noKeepsTheTextForTheNextWindow() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"несохранённое\r\nвторая строка");
     bool asked = false;
-    QVERIFY(CloseAnswering(w, TAnswer::No, &asked));
+    QVERIFY(CloseAnswering(w, Answer::No, &asked));
     QVERIFY(asked);
     QVERIFY(run.dialogs.fileCalls.empty());  // nothing saved
     QVERIFY(!run.state.NotepadOpen);
-    QCOMPARE(run.state.SavePromptAnswer, spaNo);  // acted upon; the next window starts afresh
+    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::No);  // acted upon; the next window starts afresh
 
-    TForm5* next = run.Open();
-    QCOMPARE(run.state.SavePromptAnswer, spaNone);
+    NotepadWindow* next = run.Open();
+    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
     Click(next, "p10");
     QVERIFY(NoteOf(next) == u"несохранённое\r\nвторая строка");
 }
 
 void SavePromptTest::yesOverwritesTheCurrentFileAndCloses() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"версия 1");
     run.dialogs.files = {run.QPath(u"note")};
     Click(w, "p4");
@@ -189,7 +189,7 @@ void SavePromptTest::yesOverwritesTheCurrentFileAndCloses() {
     const std::size_t dialogs = run.dialogs.fileCalls.size();
 
     bool asked = false;
-    QVERIFY(CloseAnswering(w, TAnswer::Yes, &asked));
+    QVERIFY(CloseAnswering(w, Answer::Yes, &asked));
     QVERIFY(asked);
     QCOMPARE(run.dialogs.fileCalls.size(), dialogs);  // no dialog
     QVERIFY(Decrypted(run, run.Path(u"note.zor5")) == u"версия 1, версия 2");
@@ -200,35 +200,35 @@ void SavePromptTest::yesOverwritesTheCurrentFileAndCloses() {
 
 void SavePromptTest::yesWithoutAFileAsksForAName() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, u"черновик");
 
     bool asked = false;
-    QVERIFY(!CloseAnswering(w, TAnswer::Yes, &asked));  // the save dialog is cancelled
+    QVERIFY(!CloseAnswering(w, Answer::Yes, &asked));  // the save dialog is cancelled
     QVERIFY(asked);
     QCOMPARE(run.dialogs.fileCalls.size(), 1u);
     QVERIFY(run.dialogs.fileCalls[0].save);
     QCOMPARE(run.dialogs.messages, QStringList{S(u"Текст не сохранён")});
-    QCOMPARE(run.state.SavePromptAnswer, spaNone);
+    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
     QVERIFY(run.state.NotepadOpen);
     QVERIFY(w->Memo1->document()->isModified());
 
     // Asked again; "Отмена" keeps the window without trying to save.
-    QVERIFY(!CloseAnswering(w, TAnswer::Cancel, &asked));
+    QVERIFY(!CloseAnswering(w, Answer::Cancel, &asked));
     QVERIFY(asked);
     QCOMPARE(run.dialogs.fileCalls.size(), 1u);
-    QCOMPARE(run.state.SavePromptAnswer, spaNone);
+    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
 
     // An opened, unedited note then closes without a question and without a save.
     WriteFile(run.Path(u"other.zor5"), [&] {
         const auto key = PrepareKeyMaterial(run.frame.keyText);
         std::int32_t keyIndex = 0;
-        return EncryptImage(*key, keyIndex, 5, ffBinary, u"txt",
+        return EncryptImage(*key, keyIndex, 5, FileForm::Binary, u"txt",
                             Utf16ToLittleEndianBytes(u"другая"));
     }());
     run.dialogs.files = {run.QPath(u"other.zor5")};
     Click(w, "p2");
-    QVERIFY(CloseAnswering(w, TAnswer::Yes, &asked));
+    QVERIFY(CloseAnswering(w, Answer::Yes, &asked));
     QVERIFY(!asked);
     QCOMPARE(run.dialogs.fileCalls.size(), 2u);
     QCOMPARE(run.dialogs.messages.size(), 1);
@@ -237,18 +237,18 @@ void SavePromptTest::yesWithoutAFileAsksForAName() {
 void SavePromptTest::unchangedOrEmptyMemoClosesWithoutAQuestion() {
     NotepadRun run;
     bool asked = true;
-    TForm5* empty = run.Open();
+    NotepadWindow* empty = run.Open();
     Type(empty, u"x");
     QTest::keyClick(empty->Memo1, Qt::Key_Backspace);  // changed, and empty again
     QVERIFY(empty->Memo1->document()->isModified());
-    QVERIFY(CloseAnswering(empty, TAnswer::Cancel, &asked));
+    QVERIFY(CloseAnswering(empty, Answer::Cancel, &asked));
     QVERIFY(!asked);
 
-    TForm5* unchanged = run.Open();
+    NotepadWindow* unchanged = run.Open();
     Click(unchanged, "p10");  // the empty text of the window before
     unchanged->Memo1->setPlainText(S(u"загружено"));
     unchanged->Memo1->document()->setModified(false);
-    QVERIFY(CloseAnswering(unchanged, TAnswer::Cancel, &asked));
+    QVERIFY(CloseAnswering(unchanged, Answer::Cancel, &asked));
     QVERIFY(!asked);
     QVERIFY(run.state.LastText == u"загружено");
 }
@@ -256,14 +256,14 @@ void SavePromptTest::unchangedOrEmptyMemoClosesWithoutAQuestion() {
 // A save that fails with a file error is reported once; the window stays, no answer left.
 void SavePromptTest::yesWithAFileErrorKeepsTheWindow() {
     NotepadRun run;
-    TForm5* w = run.Open();
+    NotepadWindow* w = run.Open();
     Type(w, NoteText(7000));
-    run.frame.onPump = [&](int) { throw TFileError(TFileOp::Write, run.Path(u"n.zor5"), EIO); };
+    run.frame.onPump = [&](int) { throw FileError(FileOp::Write, run.Path(u"n.zor5"), EIO); };
     run.dialogs.files = {run.QPath(u"n")};
-    QVERIFY(!CloseAnswering(w, TAnswer::Yes));
+    QVERIFY(!CloseAnswering(w, Answer::Yes));
     QCOMPARE(run.dialogs.messages.size(), 1);
     QVERIFY(!run.dialogs.messages[0].contains(S(u"Текст не сохранён")));
-    QCOMPARE(run.state.SavePromptAnswer, spaNone);
+    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
     QVERIFY(run.state.NotepadOpen);
     QVERIFY(w->Memo1->document()->isModified());
 }

@@ -18,8 +18,8 @@ const std::vector<NamedKey>& FixedKeys() {
     return keys;
 }
 
-const TKeyMaterial& PreparedKey(std::string_view name) {
-    static std::map<std::string, TKeyMaterial, std::less<>> cache;
+const KeyMaterial& PreparedKey(std::string_view name) {
+    static std::map<std::string, KeyMaterial, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     for (const NamedKey& key : FixedKeys()) {
         if (name == key.name) {
@@ -31,8 +31,8 @@ const TKeyMaterial& PreparedKey(std::string_view name) {
     throw std::logic_error("no such fixed key");
 }
 
-TKeyMaterial MaterialFromDigits(std::vector<std::uint8_t> digits, std::int32_t blockCount) {
-    TKeyMaterial material;
+KeyMaterial MaterialFromDigits(std::vector<std::uint8_t> digits, std::int32_t blockCount) {
+    KeyMaterial material;
     material.KeyDigits.resize(digits.size());
     for (std::size_t i = 0; i < digits.size(); ++i) material.KeyDigits[i] = digits[i];
     material.KeyBlockCount = blockCount;

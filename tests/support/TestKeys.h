@@ -16,10 +16,10 @@ struct NamedKey {
 };
 
 const std::vector<NamedKey>& FixedKeys();          // one char, Latin, Cyrillic, CJK
-const TKeyMaterial& PreparedKey(std::string_view name);
+const KeyMaterial& PreparedKey(std::string_view name);
 
 // Key material with chosen digits, for tests that steer the walk.
-TKeyMaterial MaterialFromDigits(std::vector<std::uint8_t> digits, std::int32_t blockCount);
+KeyMaterial MaterialFromDigits(std::vector<std::uint8_t> digits, std::int32_t blockCount);
 
 // Reproducible pseudo-random bytes.
 std::string PatternBytes(std::size_t n, std::uint32_t seed = 0x9E3779B9u);
