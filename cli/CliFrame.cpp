@@ -9,8 +9,8 @@
 #include "SecretBytes.h"
 #include "StopSignal.h"
 #include "TerminalLine.h"
-#include "commands/SecretText.h"
-#include "commands/TextEncoding.h"
+#include "engine/SecretText.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora::cli {
 
@@ -110,11 +110,11 @@ std::optional<std::filesystem::path> CliFrame::BrowseFolder(std::u16string_view,
     return TakeOnce(++folderBrowses_ == 1 ? answers_.SourceFolder : answers_.OutputParent);
 }
 
-void CliFrame::ConfirmWipe() {
-    state_.WipeConfirmed = answers_.ConfirmWithoutAsking || AskWipeQuestion();
+WipeAnswer CliFrame::ConfirmWipe(const WipeQuestion& question) {
+    return {answers_.ConfirmWithoutAsking || AskWipeQuestion(question), question.Passes};
 }
 
-bool CliFrame::AskWipeQuestion() {
+bool CliFrame::AskWipeQuestion(const WipeQuestion& question) {
     bool owned = false;
     const int terminal = OpenQuestionTerminal(owned);
     if (terminal < 0) {
@@ -122,9 +122,9 @@ bool CliFrame::AskWipeQuestion() {
             "Нет терминала для подтверждения: ничего не удалено (подтвердите заранее: --yes)");
         return false;
     }
-    PrintError(state_.WipeQuestion);
+    PrintError(question.Text);
     const std::string prompt =
-        "Проходов затирания: " + std::to_string(state_.WipePasses) + ". Удалить? [д/н] ";
+        "Проходов затирания: " + std::to_string(question.Passes) + ". Удалить? [д/н] ";
     SecretBytes answer;
     const LineResult result = ReadTerminalLine(terminal, prompt, /*echo=*/true, answer);
     if (owned) ::close(terminal);

@@ -72,10 +72,10 @@ class CliFrame final : public ICommandFrame {
         std::optional<std::filesystem::path> fileName) override;
     std::optional<std::filesystem::path> BrowseFolder(
         std::u16string_view prompt, const std::filesystem::path& preselect) override;
-    void ConfirmWipe() override;
+    WipeAnswer ConfirmWipe(const WipeQuestion& question) override;
 
   private:
-    bool AskWipeQuestion();
+    bool AskWipeQuestion(const WipeQuestion& question);
 
     RunState& state_;
     FrameAnswers answers_;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "commands/TextEncoding.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora::cli {
 

@@ -9,9 +9,9 @@
 #include <set>
 #include <system_error>
 
-#include "commands/FileIo.h"
-#include "commands/FileNames.h"
-#include "commands/TextEncoding.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora::cli {
 

@@ -9,8 +9,8 @@
 #include "SecretBytes.h"
 #include "StopSignal.h"
 #include "TerminalLine.h"
-#include "commands/FileIo.h"
-#include "commands/KeyFileText.h"
+#include "files/FileIo.h"
+#include "engine/KeyFileText.h"
 
 namespace kelmora::cli {
 

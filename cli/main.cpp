@@ -18,11 +18,11 @@
 #include "KeyInput.h"
 #include "StopSignal.h"
 #include "commands/FileCommands.h"
-#include "commands/FileIo.h"
-#include "commands/FileNames.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "commands/FolderCommands.h"
-#include "commands/SecretText.h"
-#include "commands/TextEncoding.h"
+#include "engine/SecretText.h"
+#include "files/TextEncoding.h"
 #include "commands/WipeCommands.h"
 
 #ifndef KELMORA_VERSION

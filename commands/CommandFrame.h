@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/RunProgress.h"
+
 namespace kelmora {
 
 // The status labels of the main window.
@@ -23,13 +25,22 @@ struct CommandOptions {
     int Strength = 5;      // "0" to "5"
 };
 
+// The question of the wipe confirmation dialog, and its answer.
+struct WipeQuestion {
+    std::u16string Text;   // "<question>" CR LF "\"<name>\" ?"
+    bool Folder = false;   // the title names a folder rather than a file
+    int Passes = 2;        // the pass count checked when the dialog shows
+};
+struct WipeAnswer {
+    bool Confirmed = false;  // "Да"; every other way of closing is no
+    int Passes = 2;          // the pass count checked at the end, kept whatever the answer
+};
+
 // Everything a long command needs from the window, and nothing more: the commands know no
 // widget. Filters are given as "caption|pattern|caption|pattern"; a caption without a
 // pattern stands alone.
-class ICommandFrame {
-public:
-    virtual ~ICommandFrame() = default;
-
+class ICommandFrame : public IRunProgress {
+  public:
     // The key box: its text with CR LF line breaks, its modified and read-only marks.
     virtual std::u16string KeyText() = 0;
     virtual void SetKeyText(std::u16string_view text) = 0;
@@ -44,19 +55,9 @@ public:
     virtual void SetCounters(std::u16string_view line1, std::u16string_view line2) = 0;
     virtual void SetCounterPanelVisible(bool visible) = 0;
 
-    // Busy look and progress.
+    // Busy look.
     virtual void SetBusyCursor(bool busy) = 0;
     virtual void SetStopHintVisible(bool visible) = 0;
-    virtual void SetProgressMaximum(std::int32_t maximum) = 0;
-    virtual void SetProgressPosition(std::int32_t position) = 0;
-
-    // Lets pending window events through after a block of work (the window may skip calls
-    // that come much faster than it can repaint).
-    virtual void LetEventsThrough() = 0;
-    // The stop-key poll: lets pending events through, then tells whether F3 is held.
-    virtual bool StopKeyHeld() = 0;
-    // True once the user closed the main window during the command: stop at the next block.
-    virtual bool StopRequested() = 0;
 
     // A modal message box with one OK button.
     virtual void Message(std::u16string_view text) = 0;
@@ -68,12 +69,8 @@ public:
         FileDialog dialog, std::u16string_view filter, std::optional<std::filesystem::path> fileName) = 0;
     virtual std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
                                                               const std::filesystem::path& preselect) = 0;
-    // The wipe confirmation dialog, shown modally on the run state's wipe fields.
-    virtual void ConfirmWipe() = 0;
-
-    // Test seam: a wipe pass (numbered from 1) has been written over the whole file and
-    // synced to the medium; the file is still open and not yet deleted. The window ignores it.
-    virtual void AfterWipePass(const std::filesystem::path& /*file*/, int /*pass*/) {}
+    // The wipe confirmation dialog, shown modally.
+    virtual WipeAnswer ConfirmWipe(const WipeQuestion& question) = 0;
 };
 
 // Hides the three status labels.

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "FileIo.h"
-#include "TextEncoding.h"
+#include "files/FileIo.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora {
 

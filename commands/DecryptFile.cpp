@@ -3,12 +3,12 @@
 #include <string>
 
 #include "BusyLook.h"
-#include "CipherFile.h"
+#include "engine/CipherFile.h"
 #include "FileCommands.h"
-#include "FileIo.h"
-#include "FileNames.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "KeyStep.h"
-#include "RestoredName.h"
+#include "engine/RestoredName.h"
 #include "fileforms/FormHeader.h"
 
 namespace kelmora {

@@ -1,10 +1,10 @@
 #include <string>
 
 #include "BusyLook.h"
-#include "CipherFile.h"
+#include "engine/CipherFile.h"
 #include "FileCommands.h"
-#include "FileIo.h"
-#include "FileNames.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "KeyStep.h"
 
 namespace kelmora {

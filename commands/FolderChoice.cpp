@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "FileIo.h"
-#include "FileNames.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 
 namespace kelmora {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "BusyLook.h"
-#include "CipherFile.h"
-#include "FileIo.h"
-#include "FileNames.h"
+#include "engine/CipherFile.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "FolderChoice.h"
-#include "FolderWalk.h"
+#include "engine/FolderWalk.h"
 #include "KeyStep.h"
-#include "RestoredName.h"
+#include "engine/RestoredName.h"
 #include "fileforms/FormHeader.h"
 
 namespace kelmora {

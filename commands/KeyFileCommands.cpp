@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "FileIo.h"
-#include "FileNames.h"
-#include "KeyFileText.h"
-#include "SecretText.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
+#include "engine/KeyFileText.h"
+#include "engine/SecretText.h"
 
 namespace kelmora {
 

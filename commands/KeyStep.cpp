@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "SecretText.h"
+#include "engine/SecretText.h"
 #include "cipher/KeyPreparation.h"
 
 namespace kelmora {

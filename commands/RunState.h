@@ -17,14 +17,11 @@ enum class SaveChangesAnswer : std::uint8_t { None, Cancel, No, Yes };
 // The one record of state that outlives a single command or passes between windows. The
 // main window owns it for the program's life; nothing of it is stored on disk.
 struct RunState {
-    std::u16string WipeQuestion;            // question of the wipe confirmation dialog
     std::filesystem::path StartDir;         // working folder at start: the notepad's files
     std::u16string LastText;                // notepad text when a notepad window last closed
     std::filesystem::path LastTextFile;     // its current file at that moment
     std::filesystem::path DroppedPath;      // first item of the last drop
     std::uint8_t WipePasses = 2;            // overwrite passes: 2, 4, 6, 8 or 10
-    bool WipeConfirmed = false;             // answer of the wipe confirmation dialog
-    bool WipeFolder = false;                // the pending wipe is a folder
     bool NotepadOpen = false;               // a notepad window exists
     SaveChangesAnswer SavePromptAnswer = SaveChangesAnswer::None;
     bool LastTextHasFile = false;           // LastTextFile names a file

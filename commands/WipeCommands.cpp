@@ -6,10 +6,10 @@
 #include <system_error>
 #include <vector>
 
-#include "FileIo.h"
-#include "FileNames.h"
-#include "FolderListing.h"
-#include "WipePasses.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
+#include "files/FolderListing.h"
+#include "engine/WipePasses.h"
 
 namespace kelmora {
 
@@ -21,15 +21,16 @@ void GiveUp(ICommandFrame& frame, std::u16string_view message = {}) {
     frame.SetKeyReadOnly(false);
 }
 
-// Asks "<question> CR LF "<name>" ?" in the confirmation dialog; true only on "Да".
-bool Confirmed(RunState& state, ICommandFrame& frame, std::u16string_view question,
+// Asks "<question> CR LF "<name>" ?" in the confirmation dialog; true only on "Да". The
+// pass count the dialog ends with stays for later wipes, whatever the answer.
+bool Confirmed(RunState& state, ICommandFrame& frame, bool folder, std::u16string_view question,
                std::u16string_view name) {
-    state.WipeQuestion = std::u16string(question) + u"\r\n\"" + std::u16string(name) + u"\" ?";
-    // A dialog that never showed must not pass on the answer of the last one.
-    state.WipeConfirmed = false;
-    frame.ConfirmWipe();
+    const WipeQuestion asked{std::u16string(question) + u"\r\n\"" + std::u16string(name) + u"\" ?",
+                             folder, state.WipePasses};
+    const WipeAnswer answer = frame.ConfirmWipe(asked);
+    state.WipePasses = static_cast<std::uint8_t>(answer.Passes);
     // The main window closed while the question was open: nothing is to be touched.
-    return state.WipeConfirmed && !frame.StopRequested();
+    return answer.Confirmed && !frame.StopRequested();
 }
 
 // The folder's own name, also when the path ends in a separator.
@@ -97,7 +98,6 @@ void ShowBusy(ICommandFrame& frame, bool busy) {
 
 void WipeFile(RunState& state, ICommandFrame& frame) {
     frame.SetKeyReadOnly(true);
-    state.WipeFolder = false;
     HideStatusLabels(frame);
     frame.SetCounterPanelVisible(false);
 
@@ -111,7 +111,7 @@ void WipeFile(RunState& state, ICommandFrame& frame) {
         if (!chosen || !FileExists(*chosen)) return GiveUp(frame);
         file = *chosen;
     }
-    if (!Confirmed(state, frame, u"Вы действительно хотите удалить файл", FileNameOf(file))) {
+    if (!Confirmed(state, frame, false, u"Вы действительно хотите удалить файл", FileNameOf(file))) {
         return GiveUp(frame);
     }
 
@@ -136,7 +136,6 @@ void WipeFile(RunState& state, ICommandFrame& frame) {
 
 void WipeFolder(RunState& state, ICommandFrame& frame) {
     frame.SetKeyReadOnly(true);
-    state.WipeFolder = true;
     HideStatusLabels(frame);
     frame.SetCounterPanelVisible(false);
 
@@ -150,7 +149,7 @@ void WipeFolder(RunState& state, ICommandFrame& frame) {
         chosen = *answer;
     }
     if (IsFileSystemRoot(chosen)) return GiveUp(frame, u"Корневую папку диска удалить нельзя.");
-    if (!Confirmed(state, frame, u"Вы действительно хотите удалить папку", FolderNameOf(chosen))) {
+    if (!Confirmed(state, frame, true, u"Вы действительно хотите удалить папку", FolderNameOf(chosen))) {
         return GiveUp(frame);
     }
 

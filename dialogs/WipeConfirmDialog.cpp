@@ -64,10 +64,18 @@ AnswerPanel* MakeAnswer(QWidget* parent, const QString& name, const QString& cap
 
 }  // namespace
 
-WipeConfirmDialog::WipeConfirmDialog(RunState& state, QWidget* owner)
+WipeAnswer WipeConfirmDialog::Ask(const WipeQuestion& question, QWidget* owner) {
+    WipeAnswer answer{false, question.Passes};
+    // The dialog frees itself when it closes.
+    (new WipeConfirmDialog(question, answer, owner))->exec();
+    return answer;
+}
+
+WipeConfirmDialog::WipeConfirmDialog(const WipeQuestion& question, WipeAnswer& answer, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      State(state) {
+      question_(question),
+      answer_(answer) {
     setObjectName(u"Form4"_s);
     setWindowTitle(u"Подтверждение удаления файла"_s);
     // FormClose: every way of closing frees the dialog.
@@ -106,7 +114,7 @@ WipeConfirmDialog::WipeConfirmDialog(RunState& state, QWidget* owner)
     }
     // RadioButton1Click ... RadioButton5Click: the count takes effect at once.
     connect(Passes, &QButtonGroup::idClicked, this,
-            [this](int id) { State.WipePasses = static_cast<std::uint8_t>(id); });
+            [this](int id) { answer_.Passes = id; });
 
     Panel1 = MakeAnswer(this, u"Panel1"_s, u"Да"_s, kYesColour, 208);
     Panel2 = MakeAnswer(this, u"Panel2"_s, u"Нет"_s, kNoColour, 376);
@@ -118,12 +126,12 @@ WipeConfirmDialog::WipeConfirmDialog(RunState& state, QWidget* owner)
 }
 
 void WipeConfirmDialog::showEvent(QShowEvent* event) {
-    setWindowTitle(State.WipeFolder ? u"Подтверждение удаления папки"_s
+    setWindowTitle(question_.Folder ? u"Подтверждение удаления папки"_s
                                     : u"Подтверждение удаления файла"_s);
     // The question comes with CR LF line breaks.
-    Label1->setText(QString::fromStdU16String(State.WipeQuestion).replace(u"\r\n"_s, u"\n"_s));
-    State.WipeConfirmed = false;
-    if (QAbstractButton* button = Passes->button(State.WipePasses)) button->setChecked(true);
+    Label1->setText(QString::fromStdU16String(question_.Text).replace(u"\r\n"_s, u"\n"_s));
+    answer_ = WipeAnswer{false, question_.Passes};
+    if (QAbstractButton* button = Passes->button(question_.Passes)) button->setChecked(true);
     QDialog::showEvent(event);
 }
 
@@ -136,7 +144,7 @@ void WipeConfirmDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void WipeConfirmDialog::Panel1Click() {
-    State.WipeConfirmed = true;
+    answer_.Confirmed = true;
     close();
 }
 

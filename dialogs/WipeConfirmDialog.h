@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "commands/RunState.h"
+#include "commands/CommandFrame.h"
 
 class QButtonGroup;
 class QLabel;
@@ -12,17 +12,20 @@ namespace kelmora {
 
 class AnswerPanel;
 
-// The wipe confirmation "Подтверждение удаления файла" / "... папки": the question of the
-// run state, the number of overwrite passes (2 to 10) and the answers "Да" and "Нет". It
-// meets the commands only through the run state: WipeQuestion and WipeFolder in,
-// WipeConfirmed and WipePasses out. A pass button takes effect at once and stays for later
-// wipes, whatever the answer. Every way of closing other than "Да" is no, and every way of
-// closing destroys the dialog: the caller makes one per question and shows it modally.
+// The wipe confirmation "Подтверждение удаления файла" / "... папки": the question, the
+// number of overwrite passes (2 to 10) and the answers "Да" and "Нет". A pass button takes
+// effect at once and is part of the answer, whatever the answer. Every way of closing other
+// than "Да" is no, and every way of closing destroys the dialog: Ask makes one per question
+// and shows it modally.
 class WipeConfirmDialog : public QDialog {
     Q_OBJECT
 
   public:
-    WipeConfirmDialog(RunState& state, QWidget* owner);
+    // Shows the question modally over `owner` and returns its answer.
+    static WipeAnswer Ask(const WipeQuestion& question, QWidget* owner);
+
+    // The answer is written into `answer` as the user gives it.
+    WipeConfirmDialog(const WipeQuestion& question, WipeAnswer& answer, QWidget* owner);
 
   public Q_SLOTS:
     void Panel1Click();  // "Да"
@@ -35,7 +38,8 @@ class WipeConfirmDialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    RunState& State;
+    const WipeQuestion question_;
+    WipeAnswer& answer_;
     QLabel* Label1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;

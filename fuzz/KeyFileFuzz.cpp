@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/KeyFileText.h"
+#include "engine/KeyFileText.h"
 
 using namespace kelmora;
 

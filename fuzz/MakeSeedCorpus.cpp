@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzKey.h"
-#include "commands/KeyFileText.h"
+#include "engine/KeyFileText.h"
 #include "fileforms/EncryptedImage.h"
 
 using namespace kelmora;

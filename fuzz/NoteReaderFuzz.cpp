@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzKey.h"
-#include "commands/NoteStorage.h"
+#include "engine/NoteStorage.h"
 
 using namespace kelmora;
 

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "MainWindow.h"
-#include "commands/FileIo.h"
+#include "files/FileIo.h"
 #include "platform/KeyState.h"
 #include "platform/PathText.h"
 

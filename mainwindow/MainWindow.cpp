@@ -7,7 +7,7 @@
 
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
-#include "commands/SecretText.h"
+#include "engine/SecretText.h"
 #include "commands/WipeCommands.h"
 #include "dialogs/HelpWindow.h"
 #include "notepad/NotepadWindow.h"

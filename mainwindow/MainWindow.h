@@ -127,7 +127,7 @@ private:
                                                         std::optional<std::filesystem::path> fileName) override;
     std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
                                                       const std::filesystem::path& preselect) override;
-    void ConfirmWipe() override;
+    WipeAnswer ConfirmWipe(const WipeQuestion& question) override;
 
     void CreateControls();
     void PlaceControls();

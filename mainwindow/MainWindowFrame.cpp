@@ -129,9 +129,8 @@ std::optional<std::filesystem::path> MainWindow::BrowseFolder(std::u16string_vie
     return PathFromQString(*chosen);
 }
 
-void MainWindow::ConfirmWipe() {
-    // The dialog frees itself when it closes.
-    (new WipeConfirmDialog(state_, this))->exec();
+WipeAnswer MainWindow::ConfirmWipe(const WipeQuestion& question) {
+    return WipeConfirmDialog::Ask(question, this);
 }
 
 }  // namespace kelmora

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <array>
 
-#include "commands/FileNames.h"
+#include "files/FileNames.h"
 #include "platform/PathText.h"
 
 namespace kelmora {

@@ -6,11 +6,11 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "commands/FileIo.h"
-#include "commands/FileNames.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "commands/KeyStep.h"
-#include "commands/NoteStorage.h"
-#include "commands/SecretText.h"
+#include "engine/NoteStorage.h"
+#include "engine/SecretText.h"
 #include "notepad/NotepadSettings.h"
 #include "notepad/SavePrompt.h"
 #include "platform/Dialogs.h"

@@ -9,8 +9,8 @@
 #include "CliFixture.h"
 #include "commands/FakeFrame.h"
 #include "commands/FileCommands.h"
-#include "commands/KeyFileText.h"
-#include "commands/TextEncoding.h"
+#include "engine/KeyFileText.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora::testing {
 namespace {

@@ -43,7 +43,11 @@ public:
     int files = 0;  // progress bars started: one per file that is worked
     std::function<void(int file)> onFileStart = [](int) {};
     bool stopRequested = false;
-    std::function<void()> onConfirmWipe = [] {};
+    // The wipe dialog's answer; by default "Нет" with the passes it showed.
+    std::function<WipeAnswer(const WipeQuestion&)> onConfirmWipe = [](const WipeQuestion& q) {
+        return WipeAnswer{false, q.Passes};
+    };
+    std::vector<WipeQuestion> wipeQuestions;
 
     bool StatusVisible(StatusLabel label) const { return status[static_cast<int>(label)]; }
 
@@ -89,7 +93,10 @@ public:
         folderAnswers.pop_front();
         return answer;
     }
-    void ConfirmWipe() override { onConfirmWipe(); }
+    WipeAnswer ConfirmWipe(const WipeQuestion& question) override {
+        wipeQuestions.push_back(question);
+        return onConfirmWipe(question);
+    }
 
 private:
     std::optional<std::filesystem::path> Answer(FileDialog dialog, std::u16string_view filter,

@@ -6,7 +6,7 @@
 #include "cipher/KeyPreparation.h"
 #include "commands/FileCommands.h"
 #include "commands/CommandFixture.h"
-#include "commands/TextEncoding.h"
+#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
 #include "fileforms/FileForm.h"
 #include "support/TestKeys.h"

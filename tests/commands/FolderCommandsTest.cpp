@@ -15,7 +15,7 @@
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
-#include "commands/TextEncoding.h"
+#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
 #include "support/TestKeys.h"
 

@@ -5,8 +5,8 @@
 
 #include "commands/CommandFixture.h"
 #include "commands/KeyFileCommands.h"
-#include "commands/KeyFileText.h"
-#include "commands/TextEncoding.h"
+#include "engine/KeyFileText.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora::testing {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "commands/CommandRunner.h"
 #include "commands/FakeFrame.h"
-#include "commands/FileIo.h"
-#include "commands/FileNames.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "commands/RunState.h"
-#include "commands/TextEncoding.h"
+#include "files/TextEncoding.h"
 #include "commands/WipeCommands.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
@@ -113,11 +113,10 @@ class WipeFixture : public ::testing::Test {
 
     // The confirmation dialog's answer, with the passes chosen in it.
     void Answer(bool yes, int passes = 2) {
-        frame.onConfirmWipe = [this, yes, passes] {
-            questions.push_back(state.WipeQuestion);
-            askedForFolder.push_back(state.WipeFolder);
-            state.WipePasses = static_cast<std::uint8_t>(passes);
-            state.WipeConfirmed = yes;
+        frame.onConfirmWipe = [this, yes, passes](const WipeQuestion& question) {
+            questions.push_back(question.Text);
+            askedForFolder.push_back(question.Folder);
+            return WipeAnswer{yes, passes};
         };
     }
 
@@ -576,9 +575,9 @@ TEST_F(WipeFolderTest, ClosingTheWindowDuringTheQuestionTouchesNothing) {
     Make(dir / "Q" / "f", "keep");
     std::filesystem::create_symlink(dir / "Q" / "f", dir / "Q" / "a-link");
     frame.folderAnswers = {dir / "Q"};
-    frame.onConfirmWipe = [this] {
-        state.WipeConfirmed = true;
+    frame.onConfirmWipe = [this](const WipeQuestion& question) {
         frame.stopRequested = true;
+        return WipeAnswer{true, question.Passes};
     };
     Run(WipeFolder);
     EXPECT_TRUE(frame.messages.empty());
@@ -604,7 +603,6 @@ TEST_F(WipeFolderTest, NoOrCancelKeepsTheTree) {
     const auto before = Tree(dir.path());
     frame.folderAnswers = {std::nullopt, dir / "tree"};
     Answer(false);
-    state.WipeConfirmed = true;
     Run(WipeFolder);
     EXPECT_TRUE(questions.empty()) << "a cancelled browser asks nothing";
     Run(WipeFolder);

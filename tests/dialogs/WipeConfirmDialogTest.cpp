@@ -43,10 +43,19 @@ void Click(QWidget* form, const QString& name) {
 
 using Play = std::function<void(WipeConfirmDialog*)>;
 
+// One question and the answer the dialog writes while it is played.
+struct Exchange {
+    kelmora::WipeQuestion question;
+    kelmora::WipeAnswer answer;
+
+    // The next question, as a wipe command asks it: with the passes of the last answer.
+    void AskAgain() { question.Passes = answer.Passes; }
+};
+
 // Asks as a wipe command does: a new dialog owned by the window, shown modally, played by
 // `play` once it is up. True when the dialog was gone when the modal loop returned.
-bool Ask(RunState& state, QWidget* owner, const Play& play) {
-    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, owner);
+bool Ask(Exchange& state, QWidget* owner, const Play& play) {
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state.question, state.answer, owner);
     QTimer::singleShot(0, form, [form, play] { play(form); });
     // Should the play fail to close it, the test must still end.
     QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
@@ -65,7 +74,7 @@ class WipeConfirmDialogTest : public QObject {
     void controlsSitWhereTheyBelong();
     void showsTheQuestionWithItsTitle_data();
     void showsTheQuestionWithItsTitle();
-    void passChoiceStaysForTheNextDialog();
+    void passChoiceIsPartOfTheAnswer();
     void onlyYesConfirms_data();
     void onlyYesConfirms();
     void enterAndEscGiveNoAnswer();
@@ -93,8 +102,8 @@ void WipeConfirmDialogTest::controlsSitWhereTheyBelong() {
     QFETCH(QString, caption);
     QFETCH(int, pixelSize);
 
-    RunState state;
-    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, nullptr);
+    Exchange state;
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state.question, state.answer, nullptr);
     form->show();
     QCOMPARE(form->size(), QSize(515, 180));
     QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -141,10 +150,10 @@ void WipeConfirmDialogTest::showsTheQuestionWithItsTitle() {
     QFETCH(QString, title);
     QFETCH(QString, shown);
 
-    RunState state;
-    state.WipeFolder = folder;
-    state.WipeQuestion = question.toStdU16String();
-    state.WipeConfirmed = true;  // a leftover of an earlier dialog
+    Exchange state;
+    state.question.Folder = folder;
+    state.question.Text = question.toStdU16String();
+    state.answer.Confirmed = true;  // a leftover of an earlier dialog
     QString seenTitle, seenText, checked;
     Qt::TextFormat format = Qt::AutoText;
     bool confirmedWhileShown = true;
@@ -154,7 +163,7 @@ void WipeConfirmDialogTest::showsTheQuestionWithItsTitle() {
         seenText = label->text();
         format = label->textFormat();
         checked = CheckedPassButton(form);
-        confirmedWhileShown = state.WipeConfirmed;
+        confirmedWhileShown = state.answer.Confirmed;
         Click(form, u"Panel2"_s);
     }));
     QCOMPARE(seenTitle, title);
@@ -162,13 +171,13 @@ void WipeConfirmDialogTest::showsTheQuestionWithItsTitle() {
     QCOMPARE(format, Qt::PlainText);  // a name is shown as written, never as markup
     QCOMPARE(checked, u"RadioButton1"_s);
     QVERIFY(!confirmedWhileShown);
-    QVERIFY(!state.WipeConfirmed);
+    QVERIFY(!state.answer.Confirmed);
 }
 
-void WipeConfirmDialogTest::passChoiceStaysForTheNextDialog() {
+void WipeConfirmDialogTest::passChoiceIsPartOfTheAnswer() {
     QWidget owner;
     owner.show();
-    RunState state;
+    Exchange state;
     bool wasModal = false;
     QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
         wasModal = QApplication::activeModalWidget() == form;
@@ -176,29 +185,31 @@ void WipeConfirmDialogTest::passChoiceStaysForTheNextDialog() {
         Click(form, u"Panel2"_s);
     }));
     QVERIFY(wasModal);
-    QVERIFY(!state.WipeConfirmed);
-    QCOMPARE(state.WipePasses, std::uint8_t{8});
+    QVERIFY(!state.answer.Confirmed);
+    QCOMPARE(state.answer.Passes, 8);
 
     QString checked;
+    state.AskAgain();
     QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
         checked = CheckedPassButton(form);
         Click(form, u"Panel1"_s);
     }));
     QCOMPARE(checked, u"RadioButton4"_s);
-    QVERIFY(state.WipeConfirmed);
-    QCOMPARE(state.WipePasses, std::uint8_t{8});
+    QVERIFY(state.answer.Confirmed);
+    QCOMPARE(state.answer.Passes, 8);
 
     // Every button gives its own count, and the buttons are one group.
-    const std::uint8_t counts[] = {2, 4, 6, 8, 10};
+    const int counts[] = {2, 4, 6, 8, 10};
     for (int i = 4; i >= 0; --i) {
         QString checkedNow;
+        state.AskAgain();
         QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
             Click(form, kPassButtons[i]);
             checkedNow = CheckedPassButton(form);
             form->close();
         }));
         QCOMPARE(checkedNow, kPassButtons[i]);
-        QCOMPARE(state.WipePasses, counts[i]);
+        QCOMPARE(state.answer.Passes, counts[i]);
     }
 }
 
@@ -218,14 +229,14 @@ void WipeConfirmDialogTest::onlyYesConfirms() {
     QFETCH(Play, answer);
     QFETCH(bool, confirmed);
 
-    RunState state;
+    Exchange state;
     QVERIFY(Ask(state, nullptr, answer));  // every way of closing destroys the dialog
-    QCOMPARE(state.WipeConfirmed, confirmed);
+    QCOMPARE(state.answer.Confirmed, confirmed);
 }
 
 void WipeConfirmDialogTest::enterAndEscGiveNoAnswer() {
-    RunState state;
-    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, nullptr);
+    Exchange state;
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state.question, state.answer, nullptr);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
     for (QWidget* target :
@@ -236,14 +247,14 @@ void WipeConfirmDialogTest::enterAndEscGiveNoAnswer() {
             QVERIFY(form->isVisible());
         }
     }
-    QVERIFY(!state.WipeConfirmed);
+    QVERIFY(!state.answer.Confirmed);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void WipeConfirmDialogTest::panelLooksPressedWhileHeld() {
-    RunState state;
-    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state, nullptr);
+    Exchange state;
+    QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state.question, state.answer, nullptr);
     form->show();
     auto* yes = Child<AnswerPanel>(form, u"Panel1"_s);
     // The outermost pixel belongs to the outer bevel, the third to the inner one; a lowered
@@ -265,7 +276,7 @@ void WipeConfirmDialogTest::panelLooksPressedWhileHeld() {
         QCOMPARE(bevels(), std::pair(dark, light));
     }
     QVERIFY(form->isVisible());
-    QVERIFY(!state.WipeConfirmed);
+    QVERIFY(!state.answer.Confirmed);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

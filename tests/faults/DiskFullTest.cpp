@@ -17,8 +17,8 @@
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/KeyFileCommands.h"
-#include "commands/KeyFileText.h"
-#include "commands/NoteStorage.h"
+#include "engine/KeyFileText.h"
+#include "engine/NoteStorage.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {

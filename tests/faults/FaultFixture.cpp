@@ -8,9 +8,9 @@
 
 #include "cipher/KeyPreparation.h"
 #include "commands/FileCommands.h"
-#include "commands/FileNames.h"
+#include "files/FileNames.h"
 #include "commands/FolderCommands.h"
-#include "commands/TextEncoding.h"
+#include "files/TextEncoding.h"
 #include "commands/WipeCommands.h"
 #include "fileforms/EncryptedImage.h"
 #include "support/Sha256.h"
@@ -99,10 +99,7 @@ FaultFixture::~FaultFixture() {
 
 void FaultFixture::ResetFrame() {
     frame = FakeFrame();
-    frame.onConfirmWipe = [this] {
-        state.WipePasses = 2;
-        state.WipeConfirmed = true;
-    };
+    frame.onConfirmWipe = [](const WipeQuestion&) { return WipeAnswer{true, 2}; };
 }
 
 void FaultFixture::EncryptByDialog(const path& source, const path& typed) {

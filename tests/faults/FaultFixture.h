@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands/CommandFixture.h"
-#include "commands/FileIo.h"
+#include "files/FileIo.h"
 #include "commands/RunState.h"
 #include "fileforms/FileForm.h"
 

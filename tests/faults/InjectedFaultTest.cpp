@@ -13,7 +13,7 @@
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/KeyFileCommands.h"
-#include "commands/NoteStorage.h"
+#include "engine/NoteStorage.h"
 #include "commands/WipeCommands.h"
 #include "fileforms/FileForm.h"
 #include "support/TestKeys.h"

@@ -11,10 +11,10 @@
 
 #include "FaultFixture.h"
 #include "commands/FileCommands.h"
-#include "commands/FileNames.h"
+#include "files/FileNames.h"
 #include "commands/FolderCommands.h"
 #include "commands/KeyFileCommands.h"
-#include "commands/NoteStorage.h"
+#include "engine/NoteStorage.h"
 #include "commands/WipeCommands.h"
 #include "support/TestKeys.h"
 
@@ -122,7 +122,8 @@ TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
     ResetFrame();
     WipeFileAt(source);
     EXPECT_TRUE(frame.StatusVisible(StatusLabel::FileWiped));
-    EXPECT_TRUE(state.WipeQuestion ==
+    ASSERT_FALSE(frame.wipeQuestions.empty());
+    EXPECT_TRUE(frame.wipeQuestions.back().Text ==
                 u"Вы действительно хотите удалить файл\r\n\"\uFFFD\uFFFDx.doc\" ?");
     EXPECT_FALSE(std::filesystem::exists(source));
 }

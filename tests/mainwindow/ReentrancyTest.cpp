@@ -113,7 +113,6 @@ struct RunStateView {
         : droppedPath(s.DroppedPath),
           lastTextFile(s.LastTextFile),
           lastText(s.LastText),
-          wipeQuestion(s.WipeQuestion),
           keyIndex(s.KeyIndex),
           keyBlocks(s.Key.KeyBlockCount),
           wipePasses(s.WipePasses),
@@ -122,18 +121,16 @@ struct RunStateView {
           fromDrop(s.FromDrop),
           notepadOpen(s.NotepadOpen),
           lastTextHasFile(s.LastTextHasFile),
-          wipeConfirmed(s.WipeConfirmed),
-          wipeFolder(s.WipeFolder),
           keyFailed(s.KeyFailed) {}
     bool operator==(const RunStateView&) const = default;
 
     fs::path droppedPath, lastTextFile;
-    std::u16string lastText, wipeQuestion;
+    std::u16string lastText;
     std::int32_t keyIndex, keyBlocks;
     std::uint8_t wipePasses;
     DropAction dropAction;
     SaveChangesAnswer answer;
-    bool fromDrop, notepadOpen, lastTextHasFile, wipeConfirmed, wipeFolder, keyFailed;
+    bool fromDrop, notepadOpen, lastTextHasFile, keyFailed;
 };
 
 // Closes every modal window that comes up while it lives, other than the one that was up

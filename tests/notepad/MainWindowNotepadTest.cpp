@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "cipher/KeyPreparation.h"
-#include "commands/NoteStorage.h"
-#include "commands/TextEncoding.h"
+#include "engine/NoteStorage.h"
+#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
 #include "mainwindow/MainWindow.h"
 #include "notepad/NotepadTestKit.h"

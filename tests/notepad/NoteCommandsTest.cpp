@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "cipher/KeyPreparation.h"
-#include "commands/FileIo.h"
-#include "commands/NoteStorage.h"
-#include "commands/TextEncoding.h"
+#include "files/FileIo.h"
+#include "engine/NoteStorage.h"
+#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
 #include "notepad/NotepadTestKit.h"
 

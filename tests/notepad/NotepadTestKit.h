@@ -19,7 +19,7 @@
 
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
-#include "commands/FileNames.h"
+#include "files/FileNames.h"
 #include "commands/RunState.h"
 #include "notepad/NotepadWindow.h"
 #include "platform/Dialogs.h"
@@ -124,7 +124,7 @@ class FakeMainFrame : public ICommandFrame {
                                                       const std::filesystem::path&) override {
         return std::nullopt;
     }
-    void ConfirmWipe() override {}
+    WipeAnswer ConfirmWipe(const WipeQuestion& question) override { return {false, question.Passes}; }
 
   private:
     FakeDialogs& dialogs_;

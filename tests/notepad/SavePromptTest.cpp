@@ -4,8 +4,8 @@
 #include <cerrno>
 
 #include "cipher/KeyPreparation.h"
-#include "commands/FileIo.h"
-#include "commands/TextEncoding.h"
+#include "files/FileIo.h"
+#include "files/TextEncoding.h"
 #include "dialogs/AnswerPanel.h"
 #include "fileforms/EncryptedImage.h"
 #include "notepad/NotepadTestKit.h"

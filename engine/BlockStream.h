@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FileIo.h"
+#include "files/FileIo.h"
 #include "StopPoll.h"
 #include "cipher/CipherTransform.h"
 #include "fileforms/FileForm.h"

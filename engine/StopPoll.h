@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "CommandFrame.h"
+#include "RunProgress.h"
 
 namespace kelmora {
 
@@ -13,7 +13,7 @@ public:
     static constexpr std::int32_t kCipherLimit = 10;  // polled every 11th full block
     static constexpr std::int32_t kWipeLimit = 200;   // polled every 201st full block
 
-    StopPoll(ICommandFrame& frame, std::int32_t limit) : frame_(frame), limit_(limit) {}
+    StopPoll(IRunProgress& frame, std::int32_t limit) : frame_(frame), limit_(limit) {}
 
     // True when the block must not be touched: the command stops here.
     bool StopBeforeFullBlock() {
@@ -27,7 +27,7 @@ public:
     void Restart() { counter_ = 0; }
 
 private:
-    ICommandFrame& frame_;
+    IRunProgress& frame_;
     std::int32_t limit_;
     std::int32_t counter_ = 0;
 };
@@ -39,7 +39,7 @@ public:
     static constexpr std::int64_t kLargeFile = 2147000000;
 
     // `divisor` scales the maximum for bodies counted in letters (2) or digits (4).
-    FileProgress(ICommandFrame& frame, std::int64_t length, int divisor = 1) : frame_(frame) {
+    FileProgress(IRunProgress& frame, std::int64_t length, int divisor = 1) : frame_(frame) {
         std::int64_t maximum = length;
         step_ = 12288;
         if (length > kLargeFile) {
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    ICommandFrame& frame_;
+    IRunProgress& frame_;
     std::int32_t step_;
     std::int32_t position_ = 0;
 };

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "FileIo.h"
+#include "files/FileIo.h"
 
 namespace kelmora {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "CommandFrame.h"
-#include "FileIo.h"
+#include "RunProgress.h"
+#include "files/FileIo.h"
 #include "StopPoll.h"
 
 namespace kelmora {
@@ -16,7 +16,7 @@ namespace kelmora {
 // (every 201st full block of 12288 bytes) and the pattern order run on from file to file.
 class WipeOverwriter {
   public:
-    WipeOverwriter(ICommandFrame& frame, int passes);
+    WipeOverwriter(IRunProgress& frame, int passes);
 
     // Overwrites the regular file at `path` with every pass and closes it; the file is not
     // deleted. False when the stop key ended it: the file stays, overwritten up to the
@@ -35,7 +35,7 @@ class WipeOverwriter {
     // write would make it long again, with new blocks instead of the ones that held the data.
     void WritePattern(File& file, std::size_t n, std::int64_t length);
 
-    ICommandFrame& frame_;
+    IRunProgress& frame_;
     int passes_;
     StopPoll poll_;
     bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next

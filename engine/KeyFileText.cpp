@@ -1,6 +1,6 @@
 #include "KeyFileText.h"
 
-#include "TextEncoding.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <system_error>
 
-#include "FileNames.h"
-#include "TextEncoding.h"
+#include "files/FileNames.h"
+#include "files/TextEncoding.h"
 #include "cipher/CipherTransform.h"
 #include "fileforms/FormHeader.h"
 #include "fileforms/HeaderBlock.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "FolderListing.h"
+#include "files/FolderListing.h"
 
 namespace kelmora {
 

@@ -12,7 +12,7 @@ constexpr std::size_t kCallBytes = kBlocksPerCall * kBlock;
 
 }  // namespace
 
-WipeOverwriter::WipeOverwriter(ICommandFrame& frame, int passes)
+WipeOverwriter::WipeOverwriter(IRunProgress& frame, int passes)
     : frame_(frame),
       passes_(passes),
       poll_(frame, StopPoll::kWipeLimit),

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "FileIo.h"
+#include "files/FileIo.h"
 #include "cipher/KeyMaterial.h"
 #include "fileforms/FileForm.h"
 

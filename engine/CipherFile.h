@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "FileIo.h"
+#include "files/FileIo.h"
 #include "StopPoll.h"
 #include "cipher/KeyMaterial.h"
 #include "fileforms/FileForm.h"
