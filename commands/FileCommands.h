@@ -2,8 +2,12 @@
 
 #include "CommandFrame.h"
 #include "RunState.h"
+#include "fileforms/FileForm.h"
 
 namespace kelmora {
+
+// The form that the options "Текст" and "Цифра" choose; "Текст" wins when both are on.
+FileForm FormOf(const CommandOptions& options);
 
 // "шифровать" for one file: a chosen or dropped file into a new file of the form that the
 // options choose. The source is only read; an existing file is never overwritten.

@@ -12,6 +12,9 @@ class IRunProgress {
   public:
     virtual ~IRunProgress() = default;
 
+    // The checks have passed and the work begins: the caller may show that it is busy.
+    virtual void WorkStarting() {}
+
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetProgressPosition(std::int32_t position) = 0;
 

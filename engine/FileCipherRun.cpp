@@ -1,0 +1,176 @@
+#include "FileCipherRun.h"
+
+#include <algorithm>
+#include <array>
+
+#include "CipherFile.h"
+#include "files/FileNames.h"
+#include "OutputNames.h"
+#include "RestoredName.h"
+#include "StopPoll.h"
+#include "fileforms/FormHeader.h"
+#include "files/FileIo.h"
+
+namespace kelmora {
+
+namespace {
+
+constexpr std::size_t kProbeSize = 105;
+
+// The first bytes of the input, read once; what the length does not allow stays zero.
+struct Probe {
+    std::array<std::uint8_t, kProbeSize> bytes{};
+    std::int64_t length = 0;
+
+    bool Has(FileForm form) const { return HasMarker(form, bytes.data(), bytes.size()); }
+};
+
+Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) {
+    Probe probe;
+    File file = File::OpenRead(path);
+    probe.length = file.Size();
+    std::size_t want = 0;
+    const std::int64_t len = probe.length;
+    switch (form) {
+        case FileForm::Text:
+            if (len > 105) want = 104;
+            else if (len > 57) want = 57;
+            else if (len > 33) want = 32;
+            break;
+        case FileForm::Digits:
+            if (len > 105) want = 105;
+            else if (len > 33) want = 32;
+            break;
+        case FileForm::Binary:
+            if (dropped && len > 105) want = 104;
+            else if (dropped && len > 57) want = 56;
+            if (len > 33) want = std::max<std::size_t>(want, 33);
+            break;
+    }
+    if (want > 0) file.ReadExact(probe.bytes.data(), want);
+    file.Close();
+    return probe;
+}
+
+Refusal NotEncrypted(std::u16string text) { return {RefusalId::NotEncrypted, std::move(text)}; }
+Refusal OtherForm(std::u16string text) { return {RefusalId::OtherForm, std::move(text)}; }
+
+// The recognition of the form asked for: nothing when the file is of that form, otherwise
+// the refusal that says what it is.
+std::optional<Refusal> Recognise(const Probe& probe, FileForm form, bool dropped,
+                                 const std::u16string& inputExtension) {
+    const std::int64_t len = probe.length;
+    if (len == 0) return Refusal{RefusalId::EmptyInput, u"Файл не содержит информации"};
+    switch (form) {
+        case FileForm::Text:
+            if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            if (probe.Has(FileForm::Binary))
+                return OtherForm(u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок \"Текст\".");
+            if (len > 105 && probe.Has(FileForm::Digits))
+                return OtherForm(u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".");
+            if (!probe.Has(FileForm::Text)) return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            return std::nullopt;
+        case FileForm::Digits:
+            if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            if (probe.Has(FileForm::Binary))
+                return OtherForm(u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок \"Цифра\".");
+            if (len < 58) return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            if (probe.Has(FileForm::Text))
+                return OtherForm(u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\".");
+            if (!probe.Has(FileForm::Digits)) return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            return std::nullopt;
+        case FileForm::Binary:
+            if (len <= 33) return NotEncrypted(u"Этот файл не зашифрован");
+            if (!probe.Has(FileForm::Binary)) {
+                if (dropped && len > 57 && inputExtension == u".txt" && probe.Has(FileForm::Text))
+                    return OtherForm(u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите флажок \"Текст\".");
+                if (dropped && len > 105 && probe.Has(FileForm::Digits))
+                    return OtherForm(u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".");
+                return NotEncrypted(u"Этот файл не зашифрован");
+            }
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Taken(const std::filesystem::path& output) {
+    return FileExists(output) || FolderExists(output);
+}
+
+}  // namespace
+
+Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
+    if (Taken(request.Output)) {
+        return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(request.Form, true));
+    }
+    progress.WorkStarting();
+    bool created = false;
+    try {
+        File in = File::OpenRead(request.Source);
+        const std::int64_t size = in.Size();
+        if (size == 0) {
+            in.Close();
+            return Outcome::Refuse(RefusalId::EmptyInput, u"Файл не содержит информации");
+        }
+        FileProgress bar(progress, size);
+        File out = File::CreateNew(request.Output);
+        created = true;
+        StopPoll poll(progress, StopPoll::kCipherLimit);
+        const bool done = WriteEncrypted(in, size, out, request.Form, key.Material, key.Index,
+                                         request.Strength, ExtensionOf(request.Source), poll, bar);
+        out.Close();
+        in.Close();
+        return done ? Outcome{} : Outcome::Stop({request.Output});
+    } catch (const FileError& error) {
+        return Outcome::Fail(error, created ? std::vector{request.Output}
+                                            : std::vector<std::filesystem::path>{});
+    }
+}
+
+EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form,
+                                  bool dropped, const KeyMaterial& key, int strength) {
+    const std::u16string extension = ExtensionOf(input);
+    const std::u16string inputExtension = AsciiLower(extension.empty() ? u"" : u"." + extension);
+    const Probe probe = ReadProbe(input, form, dropped);
+    EncryptedFileLook look;
+    look.Length = probe.length;
+    look.Refused = Recognise(probe, form, dropped, inputExtension);
+    if (look.Refused) return look;
+    const StoredHeader header = ReadHeaderBlock(key, DecodeHeaderBlock(form, probe.bytes.data()));
+    look.RestoredSuffix =
+        RestoredSuffix(header, form, probe.bytes[static_cast<std::size_t>(HeaderLength(form) - 1)]);
+    look.KeyOpens = KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength));
+    return look;
+}
+
+Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,
+                IRunProgress& progress) {
+    if (look.Refused) return Outcome::Refuse(look.Refused->Id, look.Refused->Text);
+    if (Taken(request.Output)) {
+        return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(request.Form, false));
+    }
+    if (!look.KeyOpens) {
+        return Outcome::Refuse(RefusalId::WrongKey, u"С этим кодом файл не дешифруется");
+    }
+    progress.WorkStarting();
+    bool created = false;
+    try {
+        File in = File::OpenRead(request.Input);
+        const std::int64_t length = in.Size();
+        if (length != look.Length) throw FileError(FileOp::Shrank, request.Input, 0);
+        File out = File::CreateNew(request.Output);
+        created = true;
+        FileProgress bar(progress, length, UnitsPerByte(request.Form));
+        StopPoll poll(progress, StopPoll::kCipherLimit);
+        const bool done = WriteDecrypted(in, length, request.Form, out, key.Material, key.Index,
+                                         request.Strength, poll, bar);
+        out.Close();
+        in.Close();
+        return done ? Outcome{} : Outcome::Stop({request.Output});
+    } catch (const FileError& error) {
+        return Outcome::Fail(error, created ? std::vector{request.Output}
+                                            : std::vector<std::filesystem::path>{});
+    }
+}
+
+}  // namespace kelmora

@@ -1,0 +1,90 @@
+#include "OutputNames.h"
+
+#include <system_error>
+
+#include "files/FileNames.h"
+
+namespace kelmora {
+
+namespace {
+
+// True when `inner` is `outer` itself or lies below it, whole part for whole part.
+bool SameOrBelow(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto at = inner.begin();
+    for (const std::filesystem::path& part : outer) {
+        if (at == inner.end() || at->native() != part.native()) return false;
+        ++at;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path DroppedFileOutputFolder(const std::filesystem::path& input, FileForm form,
+                                              bool encrypt) {
+    std::u16string name = encrypt ? u"Ш" : u"Д";
+    if (form == FileForm::Text) name += u"Т";
+    if (form == FileForm::Digits) name += u"ЦТ";
+    return input.parent_path() / Utf16ToPath(name + u" Файлы");
+}
+
+std::filesystem::path EncryptedFileName(std::filesystem::path stem,
+                                        const std::filesystem::path& source, FileForm form,
+                                        bool format) {
+    if (form != FileForm::Binary) {
+        stem += ".txt";
+    } else if (format) {
+        stem += kEncryptedExtension;
+    } else if (!ExtensionOf(source).empty()) {
+        stem += source.filename().extension();
+    }
+    return stem;
+}
+
+std::filesystem::path DecryptedBaseName(const std::filesystem::path& input, FileForm form) {
+    return form == FileForm::Binary ? BaseNameOf(input) : NameLessLastCharacters(input, 4);
+}
+
+std::filesystem::path TreeEncryptedName(const std::filesystem::path& name, bool format) {
+    std::filesystem::path outputName = name;
+    if (format) outputName.replace_extension(kEncryptedExtension);
+    return outputName;
+}
+
+std::filesystem::path DroppedTreeParent(const std::filesystem::path& source, bool encrypt) {
+    return source.parent_path() / Utf16ToPath(encrypt ? u"Ш Папка" : u"Д Папка");
+}
+
+std::u16string DroppedTreeInsideItselfText(bool encrypt) {
+    return encrypt ? u"Эту папку нельзя шифровать перетаскиванием: новая папка оказалась бы "
+                     u"внутри неё самой."
+                   : u"Эту папку нельзя дешифровать перетаскиванием: новая папка оказалась бы "
+                     u"внутри неё самой.";
+}
+
+std::filesystem::path TidyFolderPath(const std::filesystem::path& path) {
+    std::filesystem::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal;
+}
+
+bool OutputLiesInSource(const std::filesystem::path& outputParent,
+                        const std::filesystem::path& source) {
+    if (SameOrBelow(outputParent, source)) return true;
+    std::error_code sourceError, parentError;
+    const auto realSource = std::filesystem::weakly_canonical(source, sourceError);
+    const auto realParent = std::filesystem::weakly_canonical(outputParent, parentError);
+    return !sourceError && !parentError &&
+           SameOrBelow(TidyFolderPath(realParent), TidyFolderPath(realSource));
+}
+
+std::u16string OutputExistsText(FileForm form, bool encrypt) {
+    if (!encrypt || form == FileForm::Text) {
+        // The text form's own message starts with a blank.
+        return encrypt ? u" Файл с таким именем уже существует."
+                       : u"Файл с таким именем уже существует.";
+    }
+    return u"Зашифрованный файл с таким именем уже существует.";
+}
+
+}  // namespace kelmora
