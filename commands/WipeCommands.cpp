@@ -5,29 +5,20 @@
 #include "WindowRun.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
-#include "files/FileNames.h"
 
 namespace kelmora {
 
 namespace {
 
-// Asks "<question> CR LF "<name>" ?" in the confirmation dialog; true only on "Да". The
-// pass count the dialog ends with stays for later wipes, whatever the answer.
-bool Confirmed(RunState& state, ICommandFrame& frame, bool folder, std::u16string_view question,
-               std::u16string_view name) {
-    const WipeQuestion asked{std::u16string(question) + u"\r\n\"" + std::u16string(name) + u"\" ?",
-                             folder, state.WipePasses};
-    const WipeAnswer answer = frame.ConfirmWipe(asked);
+// Asks the wipe question in the confirmation dialog; true only on "Да". The pass count
+// the dialog ends with stays for later wipes, whatever the answer.
+bool Confirmed(RunState& state, ICommandFrame& frame, bool folder,
+               const std::filesystem::path& target) {
+    const WipeAnswer answer =
+        frame.ConfirmWipe(WipeQuestion{WipeQuestionText(folder, target), folder, state.WipePasses});
     state.WipePasses = static_cast<std::uint8_t>(answer.Passes);
     // The main window closed while the question was open: nothing is to be touched.
     return answer.Confirmed && !frame.StopRequested();
-}
-
-// The folder's own name, also when the path ends in a separator.
-std::u16string FolderNameOf(const std::filesystem::path& folder) {
-    if (!folder.has_filename() && folder.has_relative_path())
-        return FileNameOf(folder.parent_path());
-    return FileNameOf(folder);
 }
 
 }  // namespace
@@ -47,9 +38,7 @@ void WipeFile(RunState& state, ICommandFrame& frame) {
         if (!chosen || !FileExists(*chosen)) return;
         file = *chosen;
     }
-    if (!Confirmed(state, frame, false, u"Вы действительно хотите удалить файл", FileNameOf(file))) {
-        return;
-    }
+    if (!Confirmed(state, frame, false, file)) return;
     ShowFileOutcome(frame, Wipe(WipeFileRequest{file, state.WipePasses}, run),
                     StatusLabel::FileWiped);
 }
@@ -72,9 +61,7 @@ void WipeFolder(RunState& state, ICommandFrame& frame) {
     if (IsFileSystemRoot(chosen)) {
         return ShowFileOutcome(frame, Wipe(WipeTreeRequest{chosen}, run), StatusLabel::FolderWiped);
     }
-    if (!Confirmed(state, frame, true, u"Вы действительно хотите удалить папку", FolderNameOf(chosen))) {
-        return;
-    }
+    if (!Confirmed(state, frame, true, chosen)) return;
 
     const Outcome outcome = Wipe(WipeTreeRequest{chosen, state.WipePasses}, run);
     if (outcome.Kind == OutcomeKind::Failed) throw *outcome.Failure;

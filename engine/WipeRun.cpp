@@ -8,6 +8,7 @@
 
 #include "WipePasses.h"
 #include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "files/FolderListing.h"
 
 namespace kelmora {
@@ -52,6 +53,14 @@ void RemoveVisitedFolders(const std::vector<WalkedFolder>& visited) {
 }
 
 }  // namespace
+
+std::u16string WipeQuestionText(bool folder, const std::filesystem::path& target) {
+    std::filesystem::path named = target;
+    if (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
+    return std::u16string(folder ? u"Вы действительно хотите удалить папку"
+                                 : u"Вы действительно хотите удалить файл") +
+           u"\r\n\"" + FileNameOf(named) + u"\" ?";
+}
 
 // A file-system root: its wipe would reach everything mounted below it. Judged on the path
 // as written and on the folder it leads to, so a link to the root counts as the root.

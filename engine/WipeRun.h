@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "Outcome.h"
 #include "RunProgress.h"
@@ -25,6 +26,11 @@ struct WipeTreeRequest {
 Outcome Wipe(const WipeFileRequest& request, IRunProgress& progress);
 // Refused for a file system's root.
 Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress);
+
+// The question asked before a wipe: "Вы действительно хотите удалить файл" (or "папку"),
+// a line break and the quoted name, the folder's own name also when the path ends in a
+// separator.
+std::u16string WipeQuestionText(bool folder, const std::filesystem::path& target);
 
 // A file-system root: its wipe would reach everything mounted below it. Judged on the path
 // as written and on the folder it leads to, so a link to the root counts as the root.

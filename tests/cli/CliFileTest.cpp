@@ -345,6 +345,23 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
 }
 
+// A write that fails half-way (the file size limit of the process): the exact output is
+// left under its own name and named as unfinished, nothing under any other name.
+TEST_F(CliTest, FailedWriteNamesTheUnfinishedExactOutput) {
+    Make("report.dat", PatternBytes(1 << 20));
+    CliStart start;
+    start.args = {"encrypt", "--key-file", kKeyFile, "-o", "out.zor5", "report.dat"};
+    start.dir = dir.path();
+    start.fileSizeLimit = 64 * 1024;
+    CliProcess cli(start);
+    const CliResult r = cli.Finish();
+
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Не завершено: \"out.zor5\""), std::string::npos) << r.err;
+    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "out.zor5", "report.dat"}));
+}
+
 struct FileErrorCase {
     const char* name;
     std::vector<std::string> args;   // after the key

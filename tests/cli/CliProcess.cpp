@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,12 @@ CliProcess::CliProcess(const CliStart& start) {
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(start.stderrTerminal >= 0 ? start.stderrTerminal : err[1], STDERR_FILENO);
         if (::chdir(start.dir.c_str()) != 0) ::_exit(126);
+        if (start.fileSizeLimit) {
+            // A write past the limit then fails with EFBIG instead of killing the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const ::rlimit limit{*start.fileSizeLimit, *start.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

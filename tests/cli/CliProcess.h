@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ struct CliStart {
     int stdinTerminal = -1;            // a terminal's device side as standard input
     int stderrTerminal = -1;           // a terminal's device side as standard error...
     int stderrTerminalMaster = -1;     // ...read from this side
+    std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
 };
 
 // kelmora-cli running as a child process, its outputs collected as they come.

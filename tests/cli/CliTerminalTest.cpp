@@ -127,7 +127,7 @@ TEST_F(CliTest, CtrlCStopsAtTheNextBlockWithThePartialResultInPlace) {
 
     EXPECT_EQ(r.status, 130);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Процесс прерван. Удалите файл\n");
+    EXPECT_EQ(r.err, "Процесс прерван. Удалите файл\nНе завершено: \"big.zor5\"\n");
     ASSERT_TRUE(fs::is_regular_file(dir / "big.zor5"));
     EXPECT_LT(fs::file_size(dir / "big.zor5"), (std::uintmax_t{1} << 30) / 2);
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));

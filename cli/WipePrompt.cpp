@@ -1,0 +1,57 @@
+#include "WipePrompt.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "ErrorText.h"
+#include "SecretBytes.h"
+#include "TerminalLine.h"
+#include "files/TextEncoding.h"
+
+namespace kelmora::cli {
+
+namespace {
+
+// Lower case for the answers that count: ASCII and the Russian alphabet.
+char16_t LowerLetter(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 0x20);
+    if (c >= u'А' && c <= u'Я') return static_cast<char16_t>(c + 0x20);
+    if (c == u'Ё') return u'ё';
+    return c;
+}
+
+}  // namespace
+
+bool ConfirmsWipe(std::string_view answer) {
+    std::u16string text = Utf8ToUtf16(answer);
+    const auto first = text.find_first_not_of(u" \t");
+    if (first == std::u16string::npos) return false;
+    text = text.substr(first, text.find_last_not_of(u" \t") - first + 1);
+    for (char16_t& c : text) c = LowerLetter(c);
+    return text == u"д" || text == u"да" || text == u"y" || text == u"yes";
+}
+
+bool AskWipeQuestion(std::u16string_view question, int passes) {
+    bool owned = false;
+    const int terminal = OpenQuestionTerminal(owned);
+    if (terminal < 0) {
+        PrintError(
+            "Нет терминала для подтверждения: ничего не удалено (подтвердите заранее: --yes)");
+        return false;
+    }
+    PrintError(question);
+    const std::string prompt =
+        "Проходов затирания: " + std::to_string(passes) + ". Удалить? [д/н] ";
+    SecretBytes answer;
+    const LineResult result = ReadTerminalLine(terminal, prompt, /*echo=*/true, answer);
+    if (owned) ::close(terminal);
+    if (result != LineResult::Line) {
+        PrintError("");
+        return false;
+    }
+    return ConfirmsWipe(answer.view());
+}
+
+
+}  // namespace kelmora::cli
