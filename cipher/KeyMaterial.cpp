@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-namespace kelmora {
+#include "SecureZero.h"
 
-namespace {
-// Writes through a volatile pointer so that the compiler cannot drop the zeroing of
-// memory that is about to be freed.
-void ZeroBytes(std::uint8_t* p, std::size_t n) {
-    volatile std::uint8_t* v = p;
-    for (std::size_t i = 0; i < n; ++i) v[i] = 0;
-}
-}  // namespace
+namespace kelmora {
 
 SecureBytes& SecureBytes::operator=(const SecureBytes& other) {
     if (this != &other) {
@@ -31,7 +24,7 @@ SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept {
 
 void SecureBytes::resize(std::size_t n) {
     if (n <= bytes_.capacity()) {
-        if (n < bytes_.size()) ZeroBytes(bytes_.data() + n, bytes_.size() - n);
+        if (n < bytes_.size()) SecureZero(bytes_.data() + n, bytes_.size() - n);
         bytes_.resize(n);
         return;
     }
@@ -48,7 +41,7 @@ void SecureBytes::clear() {
 }
 
 void SecureBytes::Wipe() {
-    ZeroBytes(bytes_.data(), bytes_.size());
+    SecureZero(bytes_.data(), bytes_.size());
     bytes_.clear();
 }
 

@@ -7,6 +7,7 @@
 
 #include "CipherTransform.h"
 #include "KeyTables.h"
+#include "SecureZero.h"
 
 namespace kelmora {
 
@@ -26,10 +27,7 @@ public:
     ScrubbedVector(ScrubbedVector&&) noexcept = default;
     ScrubbedVector& operator=(ScrubbedVector&&) = delete;
     ~ScrubbedVector() { Scrub(); }
-    void Scrub() {
-        volatile T* v = this->data();
-        for (std::size_t i = 0; i < this->size(); ++i) v[i] = T{};
-    }
+    void Scrub() { SecureZeroAll(*this); }
 };
 
 // t[2j] = s[N-1-j], t[2j+1] = s[j]: alternately from the end and the start, the end first.

@@ -9,6 +9,7 @@
 #include "SecretBytes.h"
 #include "StopSignal.h"
 #include "TerminalLine.h"
+#include "cipher/SecureZero.h"
 #include "files/FileIo.h"
 #include "engine/KeyFileText.h"
 
@@ -24,8 +25,7 @@ void ReadKeyFile(const std::filesystem::path& path, SecretBytes& bytes) {
         bytes.Append(chunk, got);
         if (got < sizeof chunk) break;
     }
-    volatile char* p = chunk;
-    for (std::size_t i = 0; i < sizeof chunk; ++i) p[i] = 0;
+    SecureZero(chunk, sizeof chunk);
     file.Close();
 }
 
@@ -42,8 +42,7 @@ void ReadStandardInput(SecretBytes& bytes) {
         if (got == 0) break;
         bytes.Append(chunk, static_cast<std::size_t>(got));
     }
-    volatile char* p = chunk;
-    for (std::size_t i = 0; i < sizeof chunk; ++i) p[i] = 0;
+    SecureZero(chunk, sizeof chunk);
 }
 
 void ReadFromPrompt(SecretBytes& bytes) {

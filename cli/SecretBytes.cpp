@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cipher/SecureZero.h"
+
 namespace kelmora::cli {
 
 void SecretBytes::Append(const char* data, std::size_t n) {
@@ -22,8 +24,7 @@ void SecretBytes::PopBack() {
 }
 
 void SecretBytes::Scrub(std::vector<char>& bytes) {
-    volatile char* p = bytes.data();
-    for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
+    SecureZeroAll(bytes);
 }
 
 }  // namespace kelmora::cli

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cipher/SecureZero.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
 #include "engine/KeyFileText.h"
@@ -31,7 +32,7 @@ void OpenKeyFile(ICommandFrame& frame) {
         file.ReadExact(bytes.data(), bytes.size());
         file.Close();
         SecretText text(DecodeKeyFile(bytes));
-        std::fill(bytes.begin(), bytes.end(), '\0');
+        SecureZeroAll(bytes);
         frame.SetKeyText(text.view());
     }
     frame.SetKeyModified(true);
@@ -52,7 +53,7 @@ void SaveKeyFile(ICommandFrame& frame) {
     std::string bytes = EncodeKeyFile(text.view());
     File file = File::CreateNew(*chosen, /*ownerOnly=*/true);
     file.WriteAll(bytes.data(), bytes.size());
-    std::fill(bytes.begin(), bytes.end(), '\0');
+    SecureZeroAll(bytes);
     file.Close();
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "cipher/SecureZero.h"
+
 namespace kelmora {
 
 // A copy of key or note text that is overwritten with zeros when it goes out of scope.
@@ -16,8 +18,7 @@ public:
     std::u16string_view view() const { return text_; }
 
     static void Scrub(std::u16string& text) {
-        volatile char16_t* p = text.data();
-        for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
+        SecureZeroAll(text);
         text.clear();
     }
 

@@ -1,0 +1,10 @@
+#include "SecureZero.h"
+
+namespace kelmora {
+
+void SecureZero(void* data, std::size_t size) {
+    volatile unsigned char* bytes = static_cast<unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
+}
+
+}  // namespace kelmora

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kelmora {
+
+// Zeroes memory that held a secret (key text, key material, a note's plain text) before it
+// is freed or reused. The stores go through a volatile pointer, so the compiler cannot drop
+// them as dead.
+void SecureZero(void* data, std::size_t size);
+
+// The same for the elements of a contiguous container (a string, a vector, an array).
+template <typename Container>
+void SecureZeroAll(Container& container) {
+    SecureZero(container.data(), container.size() * sizeof(*container.data()));
+}
+
+}  // namespace kelmora
