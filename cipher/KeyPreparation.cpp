@@ -13,7 +13,7 @@ namespace kelmora {
 
 namespace {
 
-constexpr std::size_t kMinGroupedUnits = 70 * keytables::kGroupSize;  // 7910
+constexpr std::size_t kMinGroupedUnits = std::size_t{70} * keytables::kGroupSize;  // 7910
 constexpr std::size_t kMinStretchedUnits = 30;
 constexpr int kMixRounds = 10;
 

@@ -58,7 +58,7 @@ StoredHeader ReadHeaderBlock(const KeyMaterial& key, const HeaderBlock& block) {
 std::u16string StoredExtension(const ExtensionFieldBytes& field, int length) {
     const int units = std::clamp(length, 0, kStoredExtensionUnits);
     std::u16string extension;
-    for (int i = 0; i < units; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(units); ++i) {
         extension.push_back(static_cast<char16_t>(field[2 * i] | field[2 * i + 1] << 8));
     }
     return extension;

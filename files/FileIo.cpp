@@ -38,7 +38,6 @@ constexpr int kBinary = _O_BINARY;
 #define KELMORA_UNLINK ::unlink
 #define KELMORA_RMDIR ::rmdir
 using StatBuffer = struct ::stat;
-constexpr int kBinary = 0;
 #endif
 
 #ifndef O_CLOEXEC
