@@ -22,29 +22,6 @@ struct PendingFolder {
     FolderId outputHolderId;
 };
 
-// The folder at `path` that is the folder `id`: `current` when it is that one, otherwise the
-// folder the path leads to if that still is the one. Nothing when it is no longer there.
-class Holder {
-  public:
-    Holder(const Folder* current, const std::filesystem::path::string_type& path,
-            const FolderId& id) {
-        if (current != nullptr && current->Id() == id) {
-            folder_ = current;
-        } else if ((reached_ = Folder::OpenSame(std::filesystem::path(path), id))) {
-            folder_ = &*reached_;
-        }
-    }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-
-    const Folder* operator->() const { return folder_; }
-    explicit operator bool() const { return folder_ != nullptr; }
-
-  private:
-    std::optional<Folder> reached_;
-    const Folder* folder_ = nullptr;
-};
-
 }  // namespace
 
 void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
@@ -74,7 +51,8 @@ void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::
         pending.pop_back();
 
         // Its place in the new tree, made in the folder made for its holder.
-        const Holder outputHolder(&output, next.outputHolder, next.outputHolderId);
+        const HolderFolder outputHolder(&output, next.outputHolderId,
+                                        [&] { return std::filesystem::path(next.outputHolder); });
         if (!outputHolder) {
             throw FileError(FileOp::MakeFolder, JoinPathText(next.outputHolder, next.name),
                              ENOENT);
@@ -82,8 +60,8 @@ void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::
         Folder made = outputHolder->MakeSub(next.name);
 
         // The folder itself, opened in the folder that held it when it was listed.
-        const Holder sourceHolder(input ? &*input : nullptr, next.sourceHolder,
-                                   next.sourceHolderId);
+        const HolderFolder sourceHolder(input ? &*input : nullptr, next.sourceHolderId,
+                                        [&] { return std::filesystem::path(next.sourceHolder); });
         std::optional<Folder> found =
             sourceHolder ? sourceHolder->OpenSub(next.name, next.id) : std::nullopt;
         output = std::move(made);

@@ -2,10 +2,36 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "files/FileIo.h"
 
 namespace kelmora {
+
+// The folder that held a folder of a walk when it was listed, found again: `current` when
+// it is that folder, otherwise the folder at the path `pathOf()` gives (asked only then) if
+// that still is the folder `id`. Empty when it is no longer there.
+class HolderFolder {
+  public:
+    template <typename PathOf>
+    HolderFolder(const Folder* current, const FolderId& id, PathOf&& pathOf) {
+        if (current != nullptr && current->Id() == id) {
+            folder_ = current;
+        } else if ((reached_ = Folder::OpenSame(pathOf(), id))) {
+            folder_ = &*reached_;
+        }
+    }
+    HolderFolder(const HolderFolder&) = delete;
+    HolderFolder& operator=(const HolderFolder&) = delete;
+
+    const Folder* operator->() const { return folder_; }
+    const Folder& operator*() const { return *folder_; }
+    explicit operator bool() const { return folder_ != nullptr; }
+
+  private:
+    std::optional<Folder> reached_;
+    const Folder* folder_ = nullptr;
+};
 
 // What the folder walk does with one file it meets: the entry `name` of the open folder
 // `source`, and the open folder `output` of the new tree beside which it belongs. Both are

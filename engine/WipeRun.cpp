@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "FolderWalk.h"
 #include "WipePasses.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -136,12 +137,8 @@ Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
             place = std::move(pending.back());
             pending.pop_back();
             // Opened in the folder that held it: the one just walked, or reached again by its path.
-            std::optional<Folder> reached;
-            const Folder* holder = current && current->Id() == place.holderId ? &*current : nullptr;
-            if (holder == nullptr &&
-                (reached = Folder::OpenSame(PathOf(visited, place.holder), place.holderId))) {
-                holder = &*reached;
-            }
+            const HolderFolder holder(current ? &*current : nullptr, place.holderId,
+                                      [&] { return PathOf(visited, place.holder); });
             std::optional<Folder> next = holder ? holder->OpenSub(place.name, place.id) : std::nullopt;
             current = std::move(next);
         }
