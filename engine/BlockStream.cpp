@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "fileforms/DigitEncoding.h"
 #include "fileforms/LetterEncoding.h"
@@ -20,9 +21,44 @@ std::size_t BatchBlocks(std::int64_t fullBlocks) {
     return static_cast<std::size_t>(std::clamp<std::int64_t>(fullBlocks, 1, kBlocksPerCall));
 }
 
+// The kernel's copy between the page cache and a user buffer runs several times slower when
+// the destination lies 1 to 31 bytes past the source within a page, and the buffers of a
+// plain allocation start 16 bytes into one. So each buffer starts at the place in a page of
+// the file offset it is read from or written to; as every batch is a whole number of pages,
+// that one place holds for the whole body.
+constexpr std::size_t kPageSize = 4096;
+constexpr int kSlowCopyBand = 31;
+static_assert(kDataBlockSize % kPageSize == 0);
+// A binary body is worked in place, so its buffer follows the file it is read from and the
+// other file lies the header's length away, past the slow band on either side.
+static_assert(HeaderLength(FileForm::Binary) > kSlowCopyBand &&
+              HeaderLength(FileForm::Binary) < static_cast<int>(kPageSize) - kSlowCopyBand);
+
+class PageBuffer {
+public:
+    // `size` bytes whose first lies at `fileOffset`'s place in a page.
+    PageBuffer(std::size_t size, std::int64_t fileOffset)
+        : block_(size == 0 ? nullptr
+                           : static_cast<std::uint8_t*>(::operator new(
+                                 size + kPageSize, std::align_val_t{kPageSize}))),
+          data_(block_ ? block_.get() + static_cast<std::size_t>(fileOffset) % kPageSize
+                       : nullptr) {}
+
+    std::uint8_t* data() { return data_; }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* p) const {
+            ::operator delete(p, std::align_val_t{kPageSize});
+        }
+    };
+    std::unique_ptr<std::uint8_t, Free> block_;
+    std::uint8_t* data_;
+};
+
 // Writes n transformed bytes in the form's units; the binary form writes them as they are.
 void WriteInForm(File& out, FileForm form, const std::uint8_t* bytes, std::size_t n,
-                 std::vector<std::uint8_t>& units) {
+                 PageBuffer& units) {
     if (n == 0) return;
     switch (form) {
         case FileForm::Binary: return out.WriteAll(bytes, n);
@@ -63,8 +99,11 @@ bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form,
     // Full blocks are those followed by more bytes; the last block holds 1 to 12288.
     const std::int64_t fullBlocks = (length - 1) / kDataBlockSize;
     const std::size_t batch = BatchBlocks(fullBlocks);
-    std::vector<std::uint8_t> plain(batch * kDataBlockSize);
-    std::vector<std::uint8_t> units(form == FileForm::Binary ? 0 : plain.size() * static_cast<std::size_t>(UnitsPerByte(form)));
+    // The plain bytes are read from the start of `in`; the body follows the form's header.
+    const std::size_t plainSize = batch * kDataBlockSize;
+    PageBuffer plain(plainSize, 0);
+    const std::size_t unitsSize = plainSize * static_cast<std::size_t>(UnitsPerByte(form));
+    PageBuffer units(form == FileForm::Binary ? 0 : unitsSize, HeaderLength(form));
     for (std::int64_t done = 0; done < fullBlocks;) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(batch, fullBlocks - done));
         in.ReadExact(plain.data(), count * kDataBlockSize);
@@ -92,9 +131,10 @@ bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out,
     // Full chunks are those followed by more units, as the writer cut them.
     const std::int64_t fullChunks = (units - 1) / chunk;
     const std::size_t batch = BatchBlocks(fullChunks);
-    std::vector<std::uint8_t> input(batch * static_cast<std::size_t>(chunk));
+    // The body is read from after the form's header; the plain bytes go to the start of `out`.
+    PageBuffer input(batch * static_cast<std::size_t>(chunk), HeaderLength(form));
     // The binary form is worked in place; the letter and digit forms decode into blocks.
-    std::vector<std::uint8_t> decoded(form == FileForm::Binary ? 0 : batch * kDataBlockSize);
+    PageBuffer decoded(form == FileForm::Binary ? 0 : batch * kDataBlockSize, 0);
     std::uint8_t* blocks = form == FileForm::Binary ? input.data() : decoded.data();
     UnitDecoder decoder(form);
     for (std::int64_t done = 0; done < fullChunks;) {
