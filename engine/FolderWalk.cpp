@@ -5,68 +5,61 @@
 #include <utility>
 #include <vector>
 
-#include "files/FolderListing.h"
+#include "TreeWalk.h"
 
 namespace kelmora {
 
 namespace {
 
-// A sub-folder found and not yet walked: where it lies, which folder it was, and which
-// folders held it and its place in the new tree.
-struct PendingFolder {
-    std::filesystem::path name;
-    std::filesystem::path::string_type sourceHolder;
-    std::filesystem::path::string_type outputHolder;
-    FolderId id;
-    FolderId sourceHolderId;
-    FolderId outputHolderId;
+// The walk that makes the new tree: each folder of the source gets its place in the new
+// tree when its turn comes, made in the place made for its holder, before its own files.
+class ParallelTree final : public ITreeVisitor {
+  public:
+    ParallelTree(const std::filesystem::path& top, const FileVisit& visit)
+        : top_(top), visit_(visit) {}
+
+    bool EnterFolder(const TreeWalk& walk, std::size_t index) override {
+        if (index == 0) {
+            Keep(Folder::Make(top_));
+            return true;
+        }
+        const WalkedFolder& folder = walk.Walked()[index];
+        std::optional<Folder> made;
+        {
+            const HolderFolder holder(&*output_, madeIds_[folder.holder],
+                                      [&] { return walk.PathOf(folder.holder, top_); });
+            if (!holder) {
+                throw FileError(FileOp::MakeFolder, walk.PathOf(index, top_), ENOENT);
+            }
+            made = holder->MakeSub(folder.name);
+        }
+        Keep(std::move(*made));
+        return true;
+    }
+
+    bool VisitFile(const Folder& folder, const std::filesystem::path& name) override {
+        return visit_(folder, name, *output_);
+    }
+
+  private:
+    void Keep(Folder made) {
+        madeIds_.push_back(made.Id());
+        output_ = std::move(made);
+    }
+
+    const std::filesystem::path& top_;
+    const FileVisit& visit_;
+    std::optional<Folder> output_;    // the place of the folder being walked
+    std::vector<FolderId> madeIds_;   // the place of every folder walked, by its index
 };
 
 }  // namespace
 
 void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
                     bool includeHidden, const FileVisit& visit) {
-    std::vector<PendingFolder> pending;
-    Folder output = Folder::Make(top);
-    std::optional<Folder> input = Folder::Open(source);
-    for (;;) {
-        if (input) {
-            for (const FolderEntry& entry : ListFolder(*input, includeHidden)) {
-                switch (entry.kind) {
-                    case EntryKind::Folder:
-                        pending.push_back({entry.name, input->PathText(), output.PathText(),
-                                           entry.id, input->Id(), output.Id()});
-                        break;
-                    case EntryKind::File:
-                        if (!visit(*input, entry.name, output)) return;
-                        break;
-                    case EntryKind::Link:
-                    case EntryKind::Special:
-                        break;
-                }
-            }
-        }
-        if (pending.empty()) return;
-        PendingFolder next = std::move(pending.back());
-        pending.pop_back();
-
-        // Its place in the new tree, made in the folder made for its holder.
-        const HolderFolder outputHolder(&output, next.outputHolderId,
-                                        [&] { return std::filesystem::path(next.outputHolder); });
-        if (!outputHolder) {
-            throw FileError(FileOp::MakeFolder, JoinPathText(next.outputHolder, next.name),
-                             ENOENT);
-        }
-        Folder made = outputHolder->MakeSub(next.name);
-
-        // The folder itself, opened in the folder that held it when it was listed.
-        const HolderFolder sourceHolder(input ? &*input : nullptr, next.sourceHolderId,
-                                        [&] { return std::filesystem::path(next.sourceHolder); });
-        std::optional<Folder> found =
-            sourceHolder ? sourceHolder->OpenSub(next.name, next.id) : std::nullopt;
-        output = std::move(made);
-        input = std::move(found);
-    }
+    ParallelTree tree(top, visit);
+    TreeWalk walk(source, includeHidden);
+    walk.Run(tree);
 }
 
 }  // namespace kelmora

@@ -2,36 +2,10 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 
 #include "files/FileIo.h"
 
 namespace kelmora {
-
-// The folder that held a folder of a walk when it was listed, found again: `current` when
-// it is that folder, otherwise the folder at the path `pathOf()` gives (asked only then) if
-// that still is the folder `id`. Empty when it is no longer there.
-class HolderFolder {
-  public:
-    template <typename PathOf>
-    HolderFolder(const Folder* current, const FolderId& id, PathOf&& pathOf) {
-        if (current != nullptr && current->Id() == id) {
-            folder_ = current;
-        } else if ((reached_ = Folder::OpenSame(pathOf(), id))) {
-            folder_ = &*reached_;
-        }
-    }
-    HolderFolder(const HolderFolder&) = delete;
-    HolderFolder& operator=(const HolderFolder&) = delete;
-
-    const Folder* operator->() const { return folder_; }
-    const Folder& operator*() const { return *folder_; }
-    explicit operator bool() const { return folder_ != nullptr; }
-
-  private:
-    std::optional<Folder> reached_;
-    const Folder* folder_ = nullptr;
-};
 
 // What the folder walk does with one file it meets: the entry `name` of the open folder
 // `source`, and the open folder `output` of the new tree beside which it belongs. Both are
@@ -43,8 +17,7 @@ using FileVisit = std::function<bool(const Folder& source, const std::filesystem
 // Walks the tree of `source` into a new parallel tree whose top folder is `top`: every
 // folder is made when its turn comes, before its own files; then its files are visited in
 // listing order and its sub-folders put aside; the sub-folder put aside last is walked
-// next, depth first (an explicit stack: no depth limit, and paths longer than the system
-// takes in one call). Links and special entries are left out, never followed or opened;
+// next, depth first (see TreeWalk). Links and special entries are left out, never followed or opened;
 // hidden entries only walked when asked for. A folder that cannot be listed counts as
 // empty, and so does one that is no longer the folder that was listed (removed, or replaced
 // by a link). A folder that cannot be made throws FileError.

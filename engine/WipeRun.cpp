@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "FolderWalk.h"
+#include "TreeWalk.h"
 #include "WipePasses.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -16,36 +16,47 @@ namespace kelmora {
 
 namespace {
 
-// A folder of a wipe as the walk found it: its name in the folder that held it (for the
-// chosen folder, the path it was chosen by), where that holder stands in the list of folders
-// walked, and which folders the two were. Names, not paths, so that a deep tree's list stays
-// as long as the tree has folders, not as long as all their paths together.
-struct WalkedFolder {
-    std::filesystem::path name;
-    std::size_t holder = 0;
-    FolderId id;
-    FolderId holderId;
+// The walk of a tree wipe: every file overwritten and deleted through its folder, links and
+// special entries deleted without their targets; it ends where the overwrite was stopped.
+class TreeWipe final : public ITreeVisitor {
+  public:
+    TreeWipe(WipeOverwriter& wipe, IRunProgress& progress, Outcome& outcome)
+        : wipe_(wipe), progress_(progress), outcome_(outcome) {}
+
+    bool VisitFile(const Folder& folder, const std::filesystem::path& name) override {
+        ++outcome_.Total;
+        if (wipe_.Overwrite(folder, name)) {
+            folder.RemoveEntry(name);
+            ++outcome_.Processed;
+        }
+        return !wipe_.Stopped();
+    }
+    // Never opened: a link goes without its target, a FIFO or device unread.
+    bool VisitOther(const Folder& folder, const FolderEntry& entry) override {
+        folder.RemoveEntry(entry.name);
+        return true;
+    }
+    void FolderDone() override { progress_.SetProgressPosition(0); }
+
+  private:
+    WipeOverwriter& wipe_;
+    IRunProgress& progress_;
+    Outcome& outcome_;
 };
 
-std::filesystem::path PathOf(const std::vector<WalkedFolder>& walked, std::size_t index) {
-    std::vector<const std::filesystem::path*> names;
-    for (; index > 0; index = walked[index].holder) names.push_back(&walked[index].name);
-    std::filesystem::path::string_type path = walked[0].name.native();
-    for (auto it = names.rbegin(); it != names.rend(); ++it) path = JoinPathText(path, **it);
-    return std::filesystem::path(std::move(path));
-}
-
-// Removes the folders of a wipe, the last visited first; each through the folder that holds
-// it, reached from the one removed before when that is the same, otherwise by its path. The
+// Removes the folders of a wipe, the last walked first (each was walked after the one that
+// holds it, so each goes after everything inside it); each through the folder that holds it,
+// reached from the one removed before when that is the same, otherwise by its path. The
 // chosen folder, first in the list, goes by the path it was chosen by.
-void RemoveVisitedFolders(const std::vector<WalkedFolder>& visited) {
+void RemoveWalkedFolders(const TreeWalk& walk) {
+    const std::vector<WalkedFolder>& visited = walk.Walked();
     std::optional<Folder> held;  // the holder of the folder removed last
     for (std::size_t i = visited.size(); i-- > 1;) {
         const WalkedFolder& folder = visited[i];
         std::optional<Folder> holder;
         if (held && held->Id() == folder.id) holder = held->OpenHolder(folder.holderId);
-        if (!holder) holder = Folder::OpenSame(PathOf(visited, folder.holder), folder.holderId);
-        if (!holder) throw FileError(FileOp::Remove, PathOf(visited, i), ENOENT);
+        if (!holder) holder = Folder::OpenSame(walk.PathOf(folder.holder), folder.holderId);
+        if (!holder) throw FileError(FileOp::Remove, walk.PathOf(i), ENOENT);
         holder->RemoveSub(folder.name);
         held = std::move(holder);
     }
@@ -95,58 +106,10 @@ Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
     progress.WorkStarting();
     Outcome outcome;
     try {
-    // Depth first: the files of a folder, then the sub-folder found last. Every folder is
-        // visited after the one that holds it, so removing the visited list from its end
-        // removes each folder after everything inside it. Folders are opened through the one
-        // that held them when they were listed, and files wiped and deleted through their
-        // folder: a folder renamed or replaced by a link meanwhile cannot lead the wipe out of
-        // the tree; such a folder counts as one that cannot be listed.
-        std::vector<WalkedFolder> pending;
-        std::vector<WalkedFolder> visited;
-        WalkedFolder place{chosen, 0, {}, {}};
-        std::optional<Folder> current = Folder::Open(chosen);
-        if (current) place.id = current->Id();
-        for (;;) {
-            const std::vector<FolderEntry> entries =
-                current ? ListFolder(*current, /*includeHidden=*/true) : std::vector<FolderEntry>();
-            for (const FolderEntry& entry : entries) {
-                if (wipe.Stopped()) break;
-                switch (entry.kind) {
-                    case EntryKind::Folder:
-                        // Held by the current folder, which is listed as visited next.
-                        pending.push_back({entry.name, visited.size(), entry.id, current->Id()});
-                        break;
-                    case EntryKind::File:
-                        ++outcome.Total;
-                        if (wipe.Overwrite(*current, entry.name)) {
-                            current->RemoveEntry(entry.name);
-                            ++outcome.Processed;
-                        }
-                        break;
-                    // Never opened: a link goes without its target, a FIFO or device unread.
-                    case EntryKind::Link:
-                    case EntryKind::Special:
-                        current->RemoveEntry(entry.name);
-                        break;
-                }
-            }
-            progress.SetProgressPosition(0);
-            if (wipe.Stopped()) break;
-            visited.push_back(std::move(place));
-            if (pending.empty()) break;
-            place = std::move(pending.back());
-            pending.pop_back();
-            // Opened in the folder that held it: the one just walked, or reached again by its path.
-            const HolderFolder holder(current ? &*current : nullptr, place.holderId,
-                                      [&] { return PathOf(visited, place.holder); });
-            std::optional<Folder> next = holder ? holder->OpenSub(place.name, place.id) : std::nullopt;
-            current = std::move(next);
-        }
-
-        if (!wipe.Stopped()) {
-            current.reset();
-            RemoveVisitedFolders(visited);
-        }
+        TreeWalk walk(chosen, /*includeHidden=*/true);
+        TreeWipe visitor(wipe, progress, outcome);
+        walk.Run(visitor);
+        if (!wipe.Stopped()) RemoveWalkedFolders(walk);
     } catch (const FileError& error) {
         Outcome failed = Outcome::Fail(error, {chosen});
         failed.Total = outcome.Total;
