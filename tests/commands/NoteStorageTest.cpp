@@ -3,18 +3,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
-#include "files/FileNames.h"
+#include "commands/NoteCommands.h"
 #include "engine/NoteStorage.h"
-#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
 #include "fileforms/FileForm.h"
 #include "fileforms/HeaderBlock.h"
+#include "files/FileNames.h"
+#include "files/TextEncoding.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -93,7 +98,8 @@ TEST_F(NoteStorage, NoteIsTheBinaryFormOfItsUtf16Text) {
             << "the file forms' own image";
 
         std::int32_t index = 0;
-        const DecryptedImage image = DecryptImage(NoteKey(), index, c.strength, FileForm::Binary, file);
+        const DecryptedImage image =
+            DecryptImage(NoteKey(), index, c.strength, FileForm::Binary, file);
         ASSERT_EQ(image.Status, ImageStatus::Decrypted);
         EXPECT_EQ(image.Extension, u"txt");
         EXPECT_TRUE(std::string(image.Body.begin(), image.Body.end()) == utf16);
@@ -280,6 +286,222 @@ TEST_F(NoteAsFile, FileCommandDecryptsANoteToItsUtf16Bytes) {
     Run(DecryptFile);
     ASSERT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
     EXPECT_TRUE(ReadFile(dir / "plain.txt") == Utf16ToLittleEndianBytes(text));
+}
+
+// The notepad's storage commands between a fake main window and a fake notepad: which file
+// they write or read, and which window hears what.
+class FakeNoteWindow : public INoteWindow {
+  public:
+    std::deque<std::optional<path>> saveAnswers, openAnswers;
+    std::vector<std::u16string> filters;
+    std::vector<std::u16string> messages;
+    int saved = 0;
+    std::u16string shownText;
+    path shownFile;
+    std::function<void()> onSaved = [] {};
+
+    std::optional<path> NoteSaveDialog(std::u16string_view filter) override {
+        return Answer(saveAnswers, filter);
+    }
+    std::optional<path> NoteOpenDialog(std::u16string_view filter) override {
+        return Answer(openAnswers, filter);
+    }
+    void NoteMessage(std::u16string_view text) override { messages.emplace_back(text); }
+    void NoteSaved() override {
+        ++saved;
+        onSaved();
+    }
+    void ShowNote(std::u16string_view text, const path& file) override {
+        shownText = std::u16string(text);
+        shownFile = file;
+    }
+
+  private:
+    std::optional<path> Answer(std::deque<std::optional<path>>& answers,
+                               std::u16string_view filter) {
+        filters.emplace_back(filter);
+        if (answers.empty()) return std::nullopt;
+        std::optional<path> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class NoteCommandsFlow : public CommandFixture {
+  protected:
+    NoteCommandsFlow() { state.StartDir = dir.path(); }
+
+    void Save(std::u16string_view text, const path& currentFile = {}) {
+        runner.Run([&] { SaveNote(state, frame, notepad, text, currentFile); });
+    }
+    void Open(const std::optional<path>& given = std::nullopt) {
+        runner.Run([&] { OpenNote(state, frame, notepad, given); });
+    }
+    // The text of a note file as the fake main window's key reads it.
+    std::u16string TextOf(const path& file) {
+        const auto key = PrepareKeyMaterial(frame.keyText);
+        NoteReader reader(file);
+        if (reader.Check(*key, frame.options.Strength) != NoteCheck::Note) return u"<no note>";
+        std::int32_t keyIndex = 0;
+        return reader.ReadText(*key, keyIndex, frame.options.Strength, {});
+    }
+
+    FakeNoteWindow notepad;
+};
+
+TEST_F(NoteCommandsFlow, SaveAsAddsZor5AndMakesThePathWhole) {
+    struct Case {
+        const char* chosen;  // relative to the working folder
+        const char* written;
+    };
+    const Case cases[] = {
+        {"note", "note.zor5"}, {"note.txt", "note.txt.zor5"}, {"note.zor5", "note.zor5.zor5"}};
+    const path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        notepad.saveAnswers = {path(c.chosen)};
+        Save(u"заметка");
+        EXPECT_TRUE(frame.messages.empty());
+        EXPECT_TRUE(notepad.messages.empty());
+        EXPECT_TRUE(TextOf(dir / c.written) == u"заметка");
+        // The last-note file must lead back to it from any working folder.
+        EXPECT_EQ(ReadLastNoteFile(dir.path()), dir / c.written);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(notepad.saved, 3);
+    EXPECT_EQ(notepad.filters, std::vector<std::u16string>(3, u"Зашифрованные файлы|*.zor5|"));
+    EXPECT_FALSE(frame.busy);
+}
+
+TEST_F(NoteCommandsFlow, SaveAsRefusesAnyNameThatIsTaken) {
+    std::filesystem::create_symlink(dir / "nowhere", dir / "link.zor5");
+    std::filesystem::create_directory(dir / "folder.zor5");
+    Make("file.zor5", "kept");
+    for (const char* taken : {"link", "folder", "file"}) {
+        SCOPED_TRACE(taken);
+        notepad.messages.clear();
+        notepad.saveAnswers = {dir / taken};
+        Save(u"заметка");
+        // Said over the notepad, not over the main window.
+        EXPECT_EQ(notepad.messages,
+                  std::vector<std::u16string>{
+                      u"Файл с таким именем  уже существует. Замените имя файла"});
+        EXPECT_TRUE(frame.messages.empty());
+    }
+    EXPECT_EQ(notepad.saved, 0);
+    EXPECT_EQ(ReadFile(dir / "file.zor5"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+    EXPECT_FALSE(ReadLastNoteFile(dir.path()));
+}
+
+TEST_F(NoteCommandsFlow, SaveReplacesTheCurrentFileWithoutADialog) {
+    const path current = dir / "current.zor5";
+    Make("current.zor5", "old");
+    Save(u"новый текст", current);
+    EXPECT_TRUE(notepad.filters.empty());
+    EXPECT_TRUE(TextOf(current) == u"новый текст");
+    EXPECT_EQ(notepad.saved, 1);
+    EXPECT_EQ(ReadLastNoteFile(dir.path()), current);
+}
+
+// Only a text and a usable key are saved; the key's "Нет кода" comes from the main window.
+TEST_F(NoteCommandsFlow, NothingToSaveAsksNothing) {
+    Save(u"");
+    EXPECT_TRUE(notepad.filters.empty());
+    frame.keyText = u" \r\n ";
+    frame.keyModified = true;
+    Save(u"заметка");
+    EXPECT_TRUE(notepad.filters.empty());
+    EXPECT_EQ(frame.messages, std::vector<std::u16string>{u"Нет кода"});
+    EXPECT_TRUE(notepad.messages.empty());
+    EXPECT_EQ(notepad.saved, 0);
+    EXPECT_EQ(TreeListing(dir.path()), std::set<std::string>{});
+}
+
+// The note is in its file before the last-note file is written: a failure of that file alone
+// comes after the notepad was told, and names that file.
+TEST_F(NoteCommandsFlow, LastNoteFailureComesAfterTheNoteIsSaved) {
+    std::filesystem::create_directory(LastNoteFilePath(dir.path()));
+    bool noteOnDisk = false;
+    notepad.onSaved = [&] { noteOnDisk = TextOf(dir / "n.zor5") == u"заметка"; };
+    notepad.saveAnswers = {dir / "n"};
+    Save(u"заметка");
+    EXPECT_EQ(notepad.saved, 1);
+    EXPECT_TRUE(noteOnDisk);
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_NE(frame.messages[0].find(PathToUtf16(LastNoteFilePath(dir.path()))),
+              std::u16string::npos);
+    EXPECT_FALSE(frame.busy);
+}
+
+TEST_F(NoteCommandsFlow, OpenShowsANoteWithItsWholePathAndRefusesTheRest) {
+    const auto key = PrepareKeyMaterial(frame.keyText);
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // nothing: no such file
+        std::u16string message;            // over the notepad; empty: silent
+        bool shown;
+    };
+    const Case cases[] = {
+        {"note", ImageFile(u"txt", Utf16ToLittleEndianBytes(u"текст"), *key), u"", true},
+        {"missing", std::nullopt, u"", false},
+        {"empty", std::string(), u"", false},
+        {"plain",
+         [] {
+             std::string bytes(100, 'x');
+             bytes[32] = 3;  // a length byte of three, as a note's
+             return bytes;
+         }(),
+         u"Этот файл не зашифрован", false},
+        {"other key", ImageFile(u"txt", "abcd"), u"С этим кодом файл не дешифруется", false},
+        {"doc", ImageFile(u"doc", "abcd", *key), u"ЭТО НЕ ТЕКСТОВЫЙ ФАЙЛ", false},
+    };
+    const path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notepad = FakeNoteWindow();
+        const path file = std::string(c.name) + ".zor5";
+        if (c.bytes) WriteFile(dir.path() / file, *c.bytes);
+        notepad.openAnswers = {file};
+        Open();
+        EXPECT_EQ(notepad.messages, c.message.empty() ? std::vector<std::u16string>{}
+                                                      : std::vector<std::u16string>{c.message});
+        EXPECT_EQ(notepad.shownFile, c.shown ? dir.path() / file : path());
+        EXPECT_TRUE(notepad.shownText == (c.shown ? u"текст" : u""));
+        EXPECT_EQ(notepad.filters, std::vector<std::u16string>{u"Зашифрованные файлы|*.zor5|"});
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(frame.messages.empty());
+    EXPECT_FALSE(frame.busy);
+
+    // A given file ("Файл") asks no dialog.
+    notepad = FakeNoteWindow();
+    Open(dir / "note.zor5");
+    EXPECT_TRUE(notepad.filters.empty());
+    EXPECT_TRUE(notepad.shownText == u"текст");
+}
+
+// "Файл" opens what the last-note file names, and keeps the last one found for when that
+// file names none any more.
+TEST_F(NoteCommandsFlow, LastNoteToOpenKeepsWhatItFound) {
+    std::optional<path> found;
+    EXPECT_FALSE(LastNoteToOpen(state, found));
+
+    Make("a.zor5", "a");
+    WriteLastNoteFile(dir.path(), dir / "a.zor5");
+    EXPECT_EQ(LastNoteToOpen(state, found), dir / "a.zor5");
+
+    std::filesystem::remove(LastNoteFilePath(dir.path()));
+    EXPECT_EQ(LastNoteToOpen(state, found), dir / "a.zor5");
+
+    WriteLastNoteFile(dir.path(), dir / "gone.zor5");
+    EXPECT_FALSE(LastNoteToOpen(state, found)) << "a note that is gone is not opened";
+    EXPECT_EQ(found, dir / "gone.zor5");
+
+    WriteLastNoteFile(dir.path(), path());
+    EXPECT_FALSE(LastNoteToOpen(state, found)) << "an empty last-note file names none";
 }
 
 }  // namespace
