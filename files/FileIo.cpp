@@ -658,6 +658,34 @@ void File::Sync() {
     if (const auto& observer = SyncObserver()) observer(path_);
 }
 
+std::uint64_t File::LinkCount() const {
+    StatBuffer st{};
+    if (KELMORA_FSTAT(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);
+    return static_cast<std::uint64_t>(st.st_nlink);
+}
+
+std::int64_t File::AllocatedBytes() const {
+    StatBuffer st{};
+    if (KELMORA_FSTAT(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);
+#if defined(_WIN32)
+    return static_cast<std::int64_t>(st.st_size);
+#else
+    return static_cast<std::int64_t>(st.st_blocks) * 512;
+#endif
+}
+
+void File::GiveUsualPermissions() {
+#if !defined(_WIN32)
+    // The umask can only be read by setting it; it is put back at once.
+    static const ::mode_t usual = [] {
+        const ::mode_t mask = ::umask(077);
+        ::umask(mask);
+        return static_cast<::mode_t>(0666 & ~mask);
+    }();
+    if (::fchmod(fd_, usual) != 0) throw FileError(FileOp::Create, path_, errno);
+#endif
+}
+
 void File::Close() {
     if (fd_ < 0) return;
     const int fd = std::exchange(fd_, -1);

@@ -87,6 +87,13 @@ public:
     void WriteAll(const void* data, std::size_t n);
     // Forces what was written to the medium.
     void Sync();
+    // The names the file has on its file system: above 1, other names share its content.
+    std::uint64_t LinkCount() const;
+    // The bytes the file system holds for it: less than its size for a sparse file.
+    std::int64_t AllocatedBytes() const;
+    // A file made owner-only while it was written gets the permissions a new file usually
+    // gets (those the umask leaves of read and write for all) once it is complete.
+    void GiveUsualPermissions();
     // Closes and reports a failing close; the destructor closes silently.
     void Close();
 

@@ -1,0 +1,98 @@
+#include "FileSystem.h"
+
+#include <cerrno>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
+
+namespace kelmora {
+
+#if defined(_WIN32)
+
+void SyncFolder(const std::filesystem::path&) {}  // NTFS commits folder entries itself
+
+void SyncFileSystemOf(const std::filesystem::path&) {}
+
+std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto space = std::filesystem::space(path, ec);
+    if (ec) return std::nullopt;
+    return static_cast<std::int64_t>(space.available);
+}
+
+std::optional<MountId> MountOf(const Folder&) { return std::nullopt; }
+std::optional<MountId> MountOf(const Folder&, const std::filesystem::path&) { return std::nullopt; }
+
+#else
+
+namespace {
+
+// An open folder for a sync; closed when it goes.
+class OpenForSync {
+  public:
+    explicit OpenForSync(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) throw FileError(FileOp::Sync, path, errno);
+    }
+    ~OpenForSync() { ::close(fd_); }
+    OpenForSync(const OpenForSync&) = delete;
+    OpenForSync& operator=(const OpenForSync&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// The folder itself when `path` is one, otherwise the folder that holds it.
+std::filesystem::path FolderAt(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return path;
+    const std::filesystem::path parent = path.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+std::optional<MountId> MountAt(int fd, const char* name, int flags) {
+    struct ::statx st {};
+    if (::statx(fd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0) return std::nullopt;
+    MountId id;
+    id.device = (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
+    if (st.stx_mask & STATX_MNT_ID) id.mount = st.stx_mnt_id;
+    return id;
+}
+
+}  // namespace
+
+void SyncFolder(const std::filesystem::path& path) {
+    const OpenForSync folder(path);
+    if (::fsync(folder.fd()) != 0) throw FileError(FileOp::Sync, path, errno);
+}
+
+void SyncFileSystemOf(const std::filesystem::path& path) {
+    const std::filesystem::path folderPath = FolderAt(path);
+    const OpenForSync folder(folderPath);
+    if (::syncfs(folder.fd()) != 0) throw FileError(FileOp::Sync, folderPath, errno);
+}
+
+std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {
+    struct ::statvfs st {};
+    if (::statvfs(FolderAt(path).c_str(), &st) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+}
+
+std::optional<MountId> MountOf(const Folder& folder) {
+    return MountAt(folder.Descriptor(), "", AT_EMPTY_PATH);
+}
+
+std::optional<MountId> MountOf(const Folder& folder, const std::filesystem::path& name) {
+    return MountAt(folder.Descriptor(), name.c_str(), 0);
+}
+
+#endif
+
+}  // namespace kelmora
