@@ -6,10 +6,12 @@
 #include "platform/KeepAwake.h"
 #include "platform/KeyState.h"
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelmora"));
-    QApplication::setOrganizationName(QStringLiteral("Kelmora"));
+    QApplication::setApplicationName(u"Kelmora"_s);
+    QApplication::setOrganizationName(u"Kelmora"_s);
 
     kelmora::DesktopDialogs dialogs;
     kelmora::ApplicationKeyState keys;

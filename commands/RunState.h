@@ -23,7 +23,6 @@ struct RunState {
     std::filesystem::path DroppedPath;      // first item of the last drop
     std::uint8_t WipePasses = 2;            // overwrite passes: 2, 4, 6, 8 or 10
     bool NotepadOpen = false;               // a notepad window exists
-    SaveChangesAnswer SavePromptAnswer = SaveChangesAnswer::None;
     bool LastTextHasFile = false;           // LastTextFile names a file
     std::int32_t KeyIndex = 0;              // running position of the transform in the key
     bool FromDrop = false;                  // a drop is pending for the command it names

@@ -1,7 +1,6 @@
 #include "dialogs/HelpWindow.h"
 
 #include <QDesktopServices>
-#include <QFont>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,8 +8,8 @@
 #include <utility>
 
 #include "dialogs/HelpText.h"
+#include "platform/FixedDialog.h"
 #include "platform/LegacyFont.h"
-#include "platform/CentreOnScreen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,56 +41,46 @@ UrlOpener DesktopUrlOpener() {
 }
 
 HelpWindow::HelpWindow(QWidget* owner, UrlOpener openUrl)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      OpenUrl(openUrl ? std::move(openUrl) : DesktopUrlOpener()),
-      Sites(ReadHelpSites()) {
-    setObjectName(u"Form2"_s);
-    setWindowTitle(u"Справка"_s);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(575, 399);
-    setFont(LegacyFont(11));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kAqua);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    : QDialog(owner, kFixedDialogFlags),
+      openUrl_(openUrl ? std::move(openUrl) : DesktopUrlOpener()),
+      sites_(ReadHelpSites()) {
+    SetUpFixedDialog(this, {u"helpWindow"_s, u"Справка"_s, QSize(575, 399), kAqua}, owner);
 
     // Created first, so first in the tab order and focused when the window opens.
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(u"Memo1"_s);
-    Memo1->setGeometry(8, 8, 559, 337);
-    Memo1->setFont(LegacyFont(13));
-    QPalette memoPalette = Memo1->palette();
+    guideText_ = new QPlainTextEdit(this);
+    guideText_->setObjectName(u"guideText"_s);
+    guideText_->setGeometry(8, 8, 559, 337);
+    guideText_->setFont(LegacyFont(13));
+    QPalette memoPalette = guideText_->palette();
     memoPalette.setColor(QPalette::Base, kAqua);
     memoPalette.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(memoPalette);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setPlainText(HelpText(Sites).join(u'\n'));
+    guideText_->setPalette(memoPalette);
+    guideText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    guideText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    guideText_->setReadOnly(true);
+    guideText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    guideText_->setPlainText(HelpText(sites_).join(u'\n'));
 
-    But2 = MakeButton(this, u"But2"_s, u"Сайт программы"_s, QRect(96, 362, 129, 25));
-    But3 = MakeButton(this, u"But3"_s, u"Сайт программы2"_s, QRect(272, 362, 129, 25));
-    but1 = MakeButton(this, u"but1"_s, u"Закрыть"_s, QRect(464, 362, 75, 25));
-    connect(but1, &QPushButton::clicked, this, &HelpWindow::but1Click);
-    connect(But2, &QPushButton::clicked, this, &HelpWindow::But2Click);
-    connect(But3, &QPushButton::clicked, this, &HelpWindow::But3Click);
-
-    // Centred on the screen rather than over the owner.
-    CentreOnScreen(this, owner);
+    firstSiteButton_ =
+        MakeButton(this, u"firstSiteButton"_s, u"Сайт программы"_s, QRect(96, 362, 129, 25));
+    secondSiteButton_ =
+        MakeButton(this, u"secondSiteButton"_s, u"Сайт программы2"_s, QRect(272, 362, 129, 25));
+    closeButton_ = MakeButton(this, u"closeButton"_s, u"Закрыть"_s, QRect(464, 362, 75, 25));
+    connect(closeButton_, &QPushButton::clicked, this, &HelpWindow::CloseClicked);
+    connect(firstSiteButton_, &QPushButton::clicked, this, &HelpWindow::FirstSiteClicked);
+    connect(secondSiteButton_, &QPushButton::clicked, this, &HelpWindow::SecondSiteClicked);
 }
 
-void HelpWindow::but1Click() {
+void HelpWindow::CloseClicked() {
     close();
 }
 
-void HelpWindow::But2Click() {
-    OpenUrl(Sites.Site1);
+void HelpWindow::FirstSiteClicked() {
+    openUrl_(sites_.Site1);
 }
 
-void HelpWindow::But3Click() {
-    OpenUrl(Sites.Site2);
+void HelpWindow::SecondSiteClicked() {
+    openUrl_(sites_.Site2);
 }
 
 }  // namespace kelmora

@@ -27,17 +27,17 @@ class HelpWindow : public QDialog {
     explicit HelpWindow(QWidget* owner = nullptr, UrlOpener openUrl = DesktopUrlOpener());
 
   public Q_SLOTS:
-    void but1Click();
-    void But2Click();
-    void But3Click();
+    void CloseClicked();
+    void FirstSiteClicked();
+    void SecondSiteClicked();
 
   private:
-    UrlOpener OpenUrl;
-    HelpSites Sites;
-    QPlainTextEdit* Memo1;
-    QPushButton* but1;
-    QPushButton* But2;
-    QPushButton* But3;
+    UrlOpener openUrl_;
+    HelpSites sites_;
+    QPlainTextEdit* guideText_;
+    QPushButton* closeButton_;
+    QPushButton* firstSiteButton_;
+    QPushButton* secondSiteButton_;
 };
 
 }  // namespace kelmora

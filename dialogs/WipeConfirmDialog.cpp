@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -11,8 +10,8 @@
 #include <QTextOption>
 
 #include "dialogs/AnswerPanel.h"
+#include "platform/FixedDialog.h"
 #include "platform/LegacyFont.h"
-#include "platform/CentreOnScreen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,16 +41,15 @@ class QuestionLabel : public QLabel {
     }
 };
 
-QRadioButton* MakePassButton(QWidget* parent, const QString& name, int passes, int left) {
+QRadioButton* MakePassButton(QWidget* parent, int passes, int left) {
     auto* button = new QRadioButton(QString::number(passes), parent);
-    button->setObjectName(name);
     button->setGeometry(left, 96, 41, 17);
     button->setFont(LegacyFont(13));
     return button;
 }
 
 AnswerPanel* MakeAnswer(QWidget* parent, const QString& name, const QString& caption,
-                         const QColor& colour, int left) {
+                        const QColor& colour, int left) {
     auto* panel = new AnswerPanel(caption, colour, parent);
     panel->setObjectName(name);
     panel->setGeometry(left, 128, 100, 30);
@@ -71,67 +69,48 @@ WipeAnswer WipeConfirmDialog::Ask(const WipeQuestion& question, QWidget* owner) 
     return answer;
 }
 
-WipeConfirmDialog::WipeConfirmDialog(const WipeQuestion& question, WipeAnswer& answer, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      question_(question),
-      answer_(answer) {
-    setObjectName(u"Form4"_s);
-    setWindowTitle(u"Подтверждение удаления файла"_s);
-    // FormClose: every way of closing frees the dialog.
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(515, 180);
-    setFont(LegacyFont(11));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kBackground);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    setPalette(palette);
-    setAutoFillBackground(true);
+WipeConfirmDialog::WipeConfirmDialog(const WipeQuestion& question, WipeAnswer& answer,
+                                     QWidget* owner)
+    : QDialog(owner, kFixedDialogFlags), asked_(question), answer_(answer) {
+    SetUpFixedDialog(
+        this,
+        {u"wipeConfirmDialog"_s, u"Подтверждение удаления файла"_s, QSize(515, 180), kBackground},
+        owner);
 
-    Label1 = new QuestionLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setGeometry(24, 24, 465, 57);
-    Label1->setFont(LegacyFont(16));
-    Label1->setTextFormat(Qt::PlainText);  // a name is never markup
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setWordWrap(true);
-    QPalette labelPalette = Label1->palette();
+    question_ = new QuestionLabel(this);
+    question_->setObjectName(u"question"_s);
+    question_->setGeometry(24, 24, 465, 57);
+    question_->setFont(LegacyFont(16));
+    question_->setTextFormat(Qt::PlainText);  // a name is never markup
+    question_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    question_->setWordWrap(true);
+    QPalette labelPalette = question_->palette();
     labelPalette.setColor(QPalette::WindowText, kNavy);
-    Label1->setPalette(labelPalette);
+    question_->setPalette(labelPalette);
 
-    RadioButton1 = MakePassButton(this, u"RadioButton1"_s, 2, 112);
-    RadioButton2 = MakePassButton(this, u"RadioButton2"_s, 4, 176);
-    RadioButton3 = MakePassButton(this, u"RadioButton3"_s, 6, 240);
-    RadioButton4 = MakePassButton(this, u"RadioButton4"_s, 8, 312);
-    RadioButton5 = MakePassButton(this, u"RadioButton5"_s, 10, 376);
-    Passes = new QButtonGroup(this);
-    Passes->setExclusive(true);
-    int passes = 2;
-    for (QRadioButton* button :
-         {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5}) {
-        Passes->addButton(button, passes);
-        passes += 2;
+    passButtons_ = new QButtonGroup(this);
+    passButtons_->setObjectName(u"passButtons"_s);
+    passButtons_->setExclusive(true);
+    const std::pair<int, int> passes[] = {{2, 112}, {4, 176}, {6, 240}, {8, 312}, {10, 376}};
+    for (const auto& [count, left] : passes) {
+        passButtons_->addButton(MakePassButton(this, count, left), count);
     }
-    // RadioButton1Click ... RadioButton5Click: the count takes effect at once.
-    connect(Passes, &QButtonGroup::idClicked, this,
-            [this](int id) { answer_.Passes = id; });
+    // A pass button takes effect at once.
+    connect(passButtons_, &QButtonGroup::idClicked, this, [this](int id) { answer_.Passes = id; });
 
-    Panel1 = MakeAnswer(this, u"Panel1"_s, u"Да"_s, kYesColour, 208);
-    Panel2 = MakeAnswer(this, u"Panel2"_s, u"Нет"_s, kNoColour, 376);
-    connect(Panel1, &AnswerPanel::clicked, this, &WipeConfirmDialog::Panel1Click);
-    connect(Panel2, &AnswerPanel::clicked, this, &WipeConfirmDialog::Panel2Click);
-
-    // Centred on the screen rather than over the owner.
-    CentreOnScreen(this, owner);
+    yesPanel_ = MakeAnswer(this, u"yesPanel"_s, u"Да"_s, kYesColour, 208);
+    noPanel_ = MakeAnswer(this, u"noPanel"_s, u"Нет"_s, kNoColour, 376);
+    connect(yesPanel_, &AnswerPanel::clicked, this, &WipeConfirmDialog::YesClicked);
+    connect(noPanel_, &AnswerPanel::clicked, this, &WipeConfirmDialog::NoClicked);
 }
 
 void WipeConfirmDialog::showEvent(QShowEvent* event) {
-    setWindowTitle(question_.Folder ? u"Подтверждение удаления папки"_s
-                                    : u"Подтверждение удаления файла"_s);
+    setWindowTitle(asked_.Folder ? u"Подтверждение удаления папки"_s
+                                 : u"Подтверждение удаления файла"_s);
     // The question comes with CR LF line breaks.
-    Label1->setText(QString::fromStdU16String(question_.Text).replace(u"\r\n"_s, u"\n"_s));
-    answer_ = WipeAnswer{false, question_.Passes};
-    if (QAbstractButton* button = Passes->button(question_.Passes)) button->setChecked(true);
+    question_->setText(QString::fromStdU16String(asked_.Text).replace(u"\r\n"_s, u"\n"_s));
+    answer_ = WipeAnswer{false, asked_.Passes};
+    if (QAbstractButton* button = passButtons_->button(asked_.Passes)) button->setChecked(true);
     QDialog::showEvent(event);
 }
 
@@ -143,12 +122,12 @@ void WipeConfirmDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void WipeConfirmDialog::Panel1Click() {
+void WipeConfirmDialog::YesClicked() {
     answer_.Confirmed = true;
     close();
 }
 
-void WipeConfirmDialog::Panel2Click() {
+void WipeConfirmDialog::NoClicked() {
     close();
 }
 

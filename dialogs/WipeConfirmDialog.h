@@ -6,7 +6,6 @@
 
 class QButtonGroup;
 class QLabel;
-class QRadioButton;
 
 namespace kelmora {
 
@@ -28,27 +27,22 @@ class WipeConfirmDialog : public QDialog {
     WipeConfirmDialog(const WipeQuestion& question, WipeAnswer& answer, QWidget* owner);
 
   public Q_SLOTS:
-    void Panel1Click();  // "Да"
-    void Panel2Click();  // "Нет"
+    void YesClicked();
+    void NoClicked();
 
   protected:
-    // FormShow: title, question, no answer yet, the button of the current pass count.
+    // As it shows: title, question, no answer yet, the button of the current pass count.
     void showEvent(QShowEvent* event) override;
     // Neither Enter nor Esc answers: there is no default and no cancel button.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    const WipeQuestion question_;
+    const WipeQuestion asked_;
     WipeAnswer& answer_;
-    QLabel* Label1;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QRadioButton* RadioButton3;
-    QRadioButton* RadioButton4;
-    QRadioButton* RadioButton5;
-    AnswerPanel* Panel1;
-    AnswerPanel* Panel2;
-    QButtonGroup* Passes;
+    QLabel* question_;
+    QButtonGroup* passButtons_;  // id: the pass count
+    AnswerPanel* yesPanel_;
+    AnswerPanel* noPanel_;
 };
 
 }  // namespace kelmora

@@ -1,7 +1,9 @@
 // Files and folders dropped from the desktop: the keys held choose the command.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFrame>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -41,10 +43,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     // The command runs after the drop has returned, so the file manager is not held.
-    QTimer::singleShot(0, this, [this, path] { WMDropFiles(path); });
+    QTimer::singleShot(0, this, [this, path] { HandleDrop(path); });
 }
 
-void MainWindow::WMDropFiles(const QString& path) {
+void MainWindow::HandleDrop(const QString& path) {
     // A command may have started between the drop and now.
     if (runner_.Busy()) return;
     state_.DropAction = DropAction::Encrypt;
@@ -55,29 +57,37 @@ void MainWindow::WMDropFiles(const QString& path) {
         state_.DropAction = DropAction::Wipe;
     }
     HideStatusLabels(*this);
-    Panel1->hide();
+    counterPanel_->hide();
     state_.DroppedPath.clear();
     state_.FromDrop = false;
     activateWindow();
     state_.DroppedPath = PathFromQString(path.left(kDroppedPathLimit));
 
-    if (CheckBox2->isChecked()) {
+    if (folderOption_->isChecked()) {
         if (!FolderExists(state_.DroppedPath)) return Message(u"Выключите флажок \"Папка\".");
         state_.FromDrop = true;
         switch (state_.DropAction) {
-            case DropAction::Encrypt: return Label15Click();
-            case DropAction::Decrypt: return Label16Click();
-            case DropAction::Wipe: return Label14Click();
-            case DropAction::None: return;
+            case DropAction::Encrypt:
+                return EncryptFolderClicked();
+            case DropAction::Decrypt:
+                return DecryptFolderClicked();
+            case DropAction::Wipe:
+                return WipeFolderClicked();
+            case DropAction::None:
+                return;
         }
     } else {
         if (!FileExists(state_.DroppedPath)) return Message(u"Включите флажок \"Папка\".");
         state_.FromDrop = true;
         switch (state_.DropAction) {
-            case DropAction::Encrypt: return Label4Click();
-            case DropAction::Decrypt: return Label5Click();
-            case DropAction::Wipe: return Label12Click();
-            case DropAction::None: return;
+            case DropAction::Encrypt:
+                return EncryptFileClicked();
+            case DropAction::Decrypt:
+                return DecryptFileClicked();
+            case DropAction::Wipe:
+                return WipeFileClicked();
+            case DropAction::None:
+                return;
         }
     }
 }

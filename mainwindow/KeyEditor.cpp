@@ -1,46 +1,47 @@
 // The key box and its tools: open and save key files, hide, show, clear.
 #include <QEvent>
-#include <QMouseEvent>
+#include <QPlainTextEdit>
 
 #include "MainWindow.h"
 #include "commands/KeyFileCommands.h"
-#include "commands/KeyStep.h"
+#include "platform/ClickableLabel.h"
 
 namespace kelmora {
 
-void MainWindow::Cod() { PrepareKeyFromBox(state_, *this); }
-
-void MainWindow::Label6Click() {
+void MainWindow::OpenKeyFileClicked() {
     RunCommand([this] { OpenKeyFile(*this); });
 }
 
-void MainWindow::Label7Click() {
+void MainWindow::SaveKeyFileClicked() {
     RunCommand([this] { SaveKeyFile(*this); });
 }
 
 // Hiding only takes the text off the screen; the commands use it as before.
-void MainWindow::Label9Click() {
-    Memo1->hide();
-    Label9->hide();
-    Label8->show();
+void MainWindow::HideKeyClicked() {
+    keyEdit_->hide();
+    hideKeyLabel_->hide();
+    showKeyLabel_->show();
 }
 
-void MainWindow::Label8Click() {
-    Memo1->show();
-    Label9->show();
-    Label8->hide();
+void MainWindow::ShowKeyClicked() {
+    keyEdit_->show();
+    hideKeyLabel_->show();
+    showKeyLabel_->hide();
 }
 
-void MainWindow::Label10Click() {
+void MainWindow::ClearKeyClicked() {
     if (runner_.Busy()) return;
-    Memo1->clear();
-    Memo1->document()->setModified(true);
+    keyEdit_->clear();
+    keyEdit_->document()->setModified(true);
 }
 
-void MainWindow::Memo1Click() { Memo1->setReadOnly(false); }
+void MainWindow::KeyEditClicked() {
+    keyEdit_->setReadOnly(false);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonPress) Memo1Click();
+    if (watched == keyEdit_->viewport() && event->type() == QEvent::MouseButtonPress)
+        KeyEditClicked();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,19 +1,29 @@
 #include "MainWindow.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
-#include "engine/SecretText.h"
 #include "commands/WipeCommands.h"
 #include "dialogs/HelpWindow.h"
+#include "engine/SecretText.h"
 #include "notepad/NotepadWindow.h"
+#include "platform/ClickableLabel.h"
 #include "platform/KeepAwake.h"
 #include "platform/LegacyFont.h"
-#include "platform/PathText.h"
+
+using namespace Qt::StringLiterals;
 
 namespace kelmora {
 
@@ -33,25 +43,27 @@ void Paint(QWidget* widget, const QColor& text, int pixelHeight) {
     widget->setPalette(palette);
 }
 
-ClickableLabel* CommandLabel(QWidget* parent, const char16_t* caption, const QColor& colour, int pixelHeight,
-                              const char16_t* hint = nullptr) {
-    auto* label = new ClickableLabel(QString::fromUtf16(caption), parent);
+ClickableLabel* CommandLabel(QWidget* parent, const QString& caption, const QColor& colour,
+                             int pixelHeight, const QString& hint = QString()) {
+    auto* label = new ClickableLabel(caption, parent);
     Paint(label, colour, pixelHeight);
-    if (hint) label->setToolTip(QString::fromUtf16(hint));
+    if (!hint.isEmpty()) label->setToolTip(hint);
     return label;
 }
 
 }  // namespace
 
-MainWindow::MainWindow(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
-    setWindowTitle(QStringLiteral("Шифрование файлов 011"));
+MainWindow::MainWindow(Services services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+    setObjectName(u"mainWindow"_s);
+    setWindowTitle(u"Шифрование файлов 011"_s);
     setFont(LegacyFont(13));
     resize(520, 314);
     setMinimumSize(520, 314);
     setAcceptDrops(true);
     CreateControls();
 
-    // FormCreate: the run state's start values, and the working folder of this moment.
+    // The run state's start values, and the working folder of this moment.
     state_.NotepadOpen = false;
     state_.LastTextHasFile = false;
     state_.WipePasses = 2;
@@ -70,138 +82,174 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::CreateControls() {
-    Panel1a = new QWidget(this);
-    Panel1a->setObjectName(QStringLiteral("Panel1a"));
-    Panel1a->setAutoFillBackground(true);
-    QPalette aqua = Panel1a->palette();
+    background_ = new QWidget(this);
+    background_->setAutoFillBackground(true);
+    QPalette aqua = background_->palette();
     aqua.setColor(QPalette::Window, kAqua);
-    Panel1a->setPalette(aqua);
-    QWidget* p = Panel1a;
+    background_->setPalette(aqua);
+    QWidget* p = background_;
 
-    Label4 = CommandLabel(p, u"шифровать", kNavy, 16, u"Перетаскивание файла Левая кн. ");
-    Label5 = CommandLabel(p, u"дешифровать", kNavy, 16, u"Перетаскивание файла Ctrl +  Левая кн.  ");
-    Label15 = CommandLabel(p, u"шифровать", kNavy, 16, u"Перетаскивание папки Левая кн. ");
-    Label16 = CommandLabel(p, u"дешифровать", kNavy, 16, u"Перетаскивание папки Ctrl +  Левая кн.  ");
-    Label12 = CommandLabel(p, u"удалить файл", kRed, 16, u"Перетаскивание файла кл.Shift + Левая кн.");
-    Label14 = CommandLabel(p, u"удалить папку", kRed, 16, u"Перетаскивание папки кл.Shift + Левая кн.");
-    Label1 = new QLabel(QStringLiteral("КОД"), p);
-    Paint(Label1, Qt::black, 16);
-    Label6 = CommandLabel(p, u"открыть", kPurple, 16, u"Открыть файл с кодом");
-    Label7 = CommandLabel(p, u"сохранить", kPurple, 16, u"Сохранить файл с кодом");
-    Label9 = CommandLabel(p, u"скрыть", kPurple, 16);
-    Label8 = CommandLabel(p, u"показать", kPurple, 16);
-    Label10 = CommandLabel(p, u"очистить", kPurple, 16);
-    Label18 = CommandLabel(p, u"блокнот", kPurple, 16);
-    Label11 = CommandLabel(p, u"справка", kMaroon, 16);
-    Label3 = CommandLabel(p, u"закрыть", kRed, 16);
-    Label2 = CommandLabel(p, u"Всё! Готово", kGreen, 24);
-    Label13 = CommandLabel(p, u"Файл удалён", kRed, 24);
-    Label17 = CommandLabel(p, u"Папка удалена", kRed, 24);
-    for (ClickableLabel* status : {Label2, Label13, Label17}) {
+    encryptFileLabel_ =
+        CommandLabel(p, u"шифровать"_s, kNavy, 16, u"Перетаскивание файла Левая кн. "_s);
+    decryptFileLabel_ =
+        CommandLabel(p, u"дешифровать"_s, kNavy, 16, u"Перетаскивание файла Ctrl +  Левая кн.  "_s);
+    encryptFolderLabel_ =
+        CommandLabel(p, u"шифровать"_s, kNavy, 16, u"Перетаскивание папки Левая кн. "_s);
+    decryptFolderLabel_ =
+        CommandLabel(p, u"дешифровать"_s, kNavy, 16, u"Перетаскивание папки Ctrl +  Левая кн.  "_s);
+    wipeFileLabel_ = CommandLabel(p, u"удалить файл"_s, kRed, 16,
+                                  u"Перетаскивание файла кл.Shift + Левая кн."_s);
+    wipeFolderLabel_ = CommandLabel(p, u"удалить папку"_s, kRed, 16,
+                                    u"Перетаскивание папки кл.Shift + Левая кн."_s);
+    keyHeading_ = new QLabel(u"КОД"_s, p);
+    Paint(keyHeading_, Qt::black, 16);
+    openKeyLabel_ = CommandLabel(p, u"открыть"_s, kPurple, 16, u"Открыть файл с кодом"_s);
+    saveKeyLabel_ = CommandLabel(p, u"сохранить"_s, kPurple, 16, u"Сохранить файл с кодом"_s);
+    hideKeyLabel_ = CommandLabel(p, u"скрыть"_s, kPurple, 16);
+    showKeyLabel_ = CommandLabel(p, u"показать"_s, kPurple, 16);
+    clearKeyLabel_ = CommandLabel(p, u"очистить"_s, kPurple, 16);
+    notepadLabel_ = CommandLabel(p, u"блокнот"_s, kPurple, 16);
+    helpLabel_ = CommandLabel(p, u"справка"_s, kMaroon, 16);
+    closeLabel_ = CommandLabel(p, u"закрыть"_s, kRed, 16);
+    doneStatus_ = CommandLabel(p, u"Всё! Готово"_s, kGreen, 24);
+    fileWipedStatus_ = CommandLabel(p, u"Файл удалён"_s, kRed, 24);
+    folderWipedStatus_ = CommandLabel(p, u"Папка удалена"_s, kRed, 24);
+    for (ClickableLabel* status : {doneStatus_, fileWipedStatus_, folderWipedStatus_}) {
         status->setCursor(Qt::ArrowCursor);
         status->setAlignment(Qt::AlignCenter);
     }
-    Label21 = new QLabel(QStringLiteral("Чтобы остановить процесс, жмите клавишу  F3"), p);
-    Paint(Label21, Qt::black, 13);
+    stopHint_ = new QLabel(u"Чтобы остановить процесс, жмите клавишу  F3"_s, p);
+    Paint(stopHint_, Qt::black, 13);
 
-    Panel1 = new QFrame(p);
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Label19 = new QLabel(Panel1);
-    Label20 = new QLabel(Panel1);
-    for (QLabel* counter : {Label19, Label20}) {
+    counterPanel_ = new QFrame(p);
+    counterPanel_->setFrameShape(QFrame::NoFrame);
+    totalCounter_ = new QLabel(counterPanel_);
+    doneCounter_ = new QLabel(counterPanel_);
+    for (QLabel* counter : {totalCounter_, doneCounter_}) {
         Paint(counter, Qt::black, 13);
         counter->resize(219, 18);
     }
-    Label19->move(8, 0);
-    Label20->move(8, 18);
+    totalCounter_->move(8, 0);
+    doneCounter_->move(8, 18);
 
-    Memo1 = new QPlainTextEdit(p);
-    Memo1->setFont(LegacyFont(13));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->viewport()->installEventFilter(this);
+    keyEdit_ = new QPlainTextEdit(p);
+    keyEdit_->setFont(LegacyFont(13));
+    keyEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    keyEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    keyEdit_->viewport()->installEventFilter(this);
 
-    ProgressBar1 = new QProgressBar(p);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
+    progress_ = new QProgressBar(p);
+    progress_->setTextVisible(false);
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
 
-    auto option = [p](const char16_t* caption, const char16_t* hint) {
-        auto* box = new QCheckBox(QString::fromUtf16(caption), p);
+    auto option = [p](const QString& caption, const QString& hint) {
+        auto* box = new QCheckBox(caption, p);
         Paint(box, Qt::black, 13);
-        if (hint) box->setToolTip(QString::fromUtf16(hint));
+        box->setToolTip(hint);
         return box;
     };
-    CheckBox1 = option(u"Текст", u"Файл шифруется и преобразуется в текст");
-    CheckBox2 = option(u"Папка", u"Шифровать папку");
-    CheckBox3 = option(u"Формат", u"Изменение расширения файла ");
-    CheckBox4 = option(u"Цифра", u"Файл шифруется и преобразуется в цифровой текст");
-    CheckBox3->setChecked(true);
+    textOption_ = option(u"Текст"_s, u"Файл шифруется и преобразуется в текст"_s);
+    folderOption_ = option(u"Папка"_s, u"Шифровать папку"_s);
+    formatOption_ = option(u"Формат"_s, u"Изменение расширения файла "_s);
+    digitsOption_ = option(u"Цифра"_s, u"Файл шифруется и преобразуется в цифровой текст"_s);
+    formatOption_->setChecked(true);
 
-    strengthGroup_ = new QButtonGroup(this);
-    auto strength = [this, p](const char16_t* caption, int id) {
-        auto* button = new QRadioButton(QString::fromUtf16(caption), p);
+    strengthButtons_ = new QButtonGroup(this);
+    for (int strength = 0; strength <= 5; ++strength) {
+        auto* button = new QRadioButton(QString::number(strength), p);
         Paint(button, Qt::black, 13);
-        strengthGroup_->addButton(button, id);
-        return button;
-    };
-    RadioButton6 = strength(u"0", 0);
-    RadioButton1 = strength(u"1", 1);
-    RadioButton2 = strength(u"2", 2);
-    RadioButton3 = strength(u"3", 3);
-    RadioButton4 = strength(u"4", 4);
-    RadioButton5 = strength(u"5", 5);
-    RadioButton5->setChecked(true);
+        strengthButtons_->addButton(button, strength);
+    }
+    strengthButtons_->button(5)->setChecked(true);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(50000);
-    Timer1->start();
+    keepAwakeTimer_ = new QTimer(this);
+    keepAwakeTimer_->setInterval(50000);
+    keepAwakeTimer_->start();
 
     // Names for tests and accessibility: the controls' own.
-    const std::pair<QObject*, const char*> names[] = {
-        {Label1, "Label1"},   {Label2, "Label2"},   {Label3, "Label3"},   {Label4, "Label4"},   {Label5, "Label5"},
-        {Label6, "Label6"},   {Label7, "Label7"},   {Label8, "Label8"},   {Label9, "Label9"},   {Label10, "Label10"},
-        {Label11, "Label11"}, {Label12, "Label12"}, {Label13, "Label13"}, {Label14, "Label14"}, {Label15, "Label15"},
-        {Label16, "Label16"}, {Label17, "Label17"}, {Label18, "Label18"}, {Label19, "Label19"}, {Label20, "Label20"},
-        {Label21, "Label21"}, {Panel1, "Panel1"},   {Memo1, "Memo1"},     {ProgressBar1, "ProgressBar1"},
-        {CheckBox1, "CheckBox1"}, {CheckBox2, "CheckBox2"}, {CheckBox3, "CheckBox3"}, {CheckBox4, "CheckBox4"},
-        {RadioButton1, "RadioButton1"}, {RadioButton2, "RadioButton2"}, {RadioButton3, "RadioButton3"},
-        {RadioButton4, "RadioButton4"}, {RadioButton5, "RadioButton5"}, {RadioButton6, "RadioButton6"},
-        {Timer1, "Timer1"},
+    const std::pair<QObject*, QString> names[] = {
+        {background_, u"background"_s},
+        {encryptFileLabel_, u"encryptFileLabel"_s},
+        {decryptFileLabel_, u"decryptFileLabel"_s},
+        {encryptFolderLabel_, u"encryptFolderLabel"_s},
+        {decryptFolderLabel_, u"decryptFolderLabel"_s},
+        {wipeFileLabel_, u"wipeFileLabel"_s},
+        {wipeFolderLabel_, u"wipeFolderLabel"_s},
+        {keyHeading_, u"keyHeading"_s},
+        {keyEdit_, u"keyEdit"_s},
+        {openKeyLabel_, u"openKeyLabel"_s},
+        {saveKeyLabel_, u"saveKeyLabel"_s},
+        {hideKeyLabel_, u"hideKeyLabel"_s},
+        {showKeyLabel_, u"showKeyLabel"_s},
+        {clearKeyLabel_, u"clearKeyLabel"_s},
+        {notepadLabel_, u"notepadLabel"_s},
+        {helpLabel_, u"helpLabel"_s},
+        {closeLabel_, u"closeLabel"_s},
+        {doneStatus_, u"doneStatus"_s},
+        {fileWipedStatus_, u"fileWipedStatus"_s},
+        {folderWipedStatus_, u"folderWipedStatus"_s},
+        {stopHint_, u"stopHint"_s},
+        {counterPanel_, u"counterPanel"_s},
+        {totalCounter_, u"totalCounter"_s},
+        {doneCounter_, u"doneCounter"_s},
+        {progress_, u"progress"_s},
+        {textOption_, u"textOption"_s},
+        {folderOption_, u"folderOption"_s},
+        {formatOption_, u"formatOption"_s},
+        {digitsOption_, u"digitsOption"_s},
+        {strengthButtons_, u"strengthButtons"_s},
+        {keepAwakeTimer_, u"keepAwakeTimer"_s},
     };
-    for (const auto& [object, name] : names) object->setObjectName(QString::fromLatin1(name));
+    for (const auto& [object, name] : names) object->setObjectName(name);
 
     // Start visibility.
-    for (QWidget* hidden : {static_cast<QWidget*>(Label15), static_cast<QWidget*>(Label16),
-                            static_cast<QWidget*>(Label14), static_cast<QWidget*>(Label8),
-                            static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label13),
-                            static_cast<QWidget*>(Label17), static_cast<QWidget*>(Label21),
-                            static_cast<QWidget*>(Panel1)}) {
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             encryptFolderLabel_, decryptFolderLabel_, wipeFolderLabel_, showKeyLabel_, doneStatus_,
+             fileWipedStatus_, folderWipedStatus_, stopHint_, counterPanel_}) {
         hidden->hide();
     }
 
     const std::pair<ClickableLabel*, void (MainWindow::*)()> handlers[] = {
-        {Label2, &MainWindow::Label2Click},   {Label3, &MainWindow::Label3Click},   {Label4, &MainWindow::Label4Click},
-        {Label5, &MainWindow::Label5Click},   {Label6, &MainWindow::Label6Click},   {Label7, &MainWindow::Label7Click},
-        {Label8, &MainWindow::Label8Click},   {Label9, &MainWindow::Label9Click},   {Label10, &MainWindow::Label10Click},
-        {Label11, &MainWindow::Label11Click}, {Label12, &MainWindow::Label12Click}, {Label13, &MainWindow::Label13Click},
-        {Label14, &MainWindow::Label14Click}, {Label15, &MainWindow::Label15Click}, {Label16, &MainWindow::Label16Click},
-        {Label17, &MainWindow::Label17Click}, {Label18, &MainWindow::Label18Click},
+        {encryptFileLabel_, &MainWindow::EncryptFileClicked},
+        {decryptFileLabel_, &MainWindow::DecryptFileClicked},
+        {encryptFolderLabel_, &MainWindow::EncryptFolderClicked},
+        {decryptFolderLabel_, &MainWindow::DecryptFolderClicked},
+        {wipeFileLabel_, &MainWindow::WipeFileClicked},
+        {wipeFolderLabel_, &MainWindow::WipeFolderClicked},
+        {openKeyLabel_, &MainWindow::OpenKeyFileClicked},
+        {saveKeyLabel_, &MainWindow::SaveKeyFileClicked},
+        {hideKeyLabel_, &MainWindow::HideKeyClicked},
+        {showKeyLabel_, &MainWindow::ShowKeyClicked},
+        {clearKeyLabel_, &MainWindow::ClearKeyClicked},
+        {notepadLabel_, &MainWindow::NotepadClicked},
+        {helpLabel_, &MainWindow::HelpClicked},
+        {closeLabel_, &MainWindow::CloseClicked},
     };
-    for (const auto& [label, handler] : handlers) connect(label, &ClickableLabel::clicked, this, handler);
-    connect(CheckBox1, &QCheckBox::clicked, this, &MainWindow::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &MainWindow::CheckBox2Click);
-    connect(CheckBox4, &QCheckBox::clicked, this, &MainWindow::CheckBox4Click);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+    for (const auto& [label, handler] : handlers)
+        connect(label, &ClickableLabel::clicked, this, handler);
+    const std::pair<ClickableLabel*, StatusLabel> statuses[] = {
+        {doneStatus_, StatusLabel::Done},
+        {fileWipedStatus_, StatusLabel::FileWiped},
+        {folderWipedStatus_, StatusLabel::FolderWiped},
+    };
+    for (const auto& [label, status] : statuses) {
+        connect(label, &ClickableLabel::clicked, this, [this, status] { StatusClicked(status); });
+    }
+    connect(textOption_, &QCheckBox::clicked, this, &MainWindow::TextOptionClicked);
+    connect(folderOption_, &QCheckBox::clicked, this, &MainWindow::FolderOptionClicked);
+    connect(digitsOption_, &QCheckBox::clicked, this, &MainWindow::DigitsOptionClicked);
+    connect(keepAwakeTimer_, &QTimer::timeout, this, &MainWindow::KeepAwakeTick);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    // FormShow: the first cipher command prepares the key.
-    Memo1->document()->setModified(true);
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    // The first cipher command prepares the key.
+    keyEdit_->document()->setModified(true);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -224,7 +272,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void MainWindow::RunCommand(const std::function<void()>& command) { runner_.Run(command); }
+void MainWindow::RunCommand(const std::function<void()>& command) {
+    runner_.Run(command);
+}
 
 void MainWindow::CloseOnceIdle() {
     QTimer::singleShot(50, this, [this] {
@@ -234,38 +284,41 @@ void MainWindow::CloseOnceIdle() {
     });
 }
 
-// Status labels hide when clicked.
-void MainWindow::Label2Click() { Label2->hide(); }
-void MainWindow::Label13Click() { Label13->hide(); }
-void MainWindow::Label17Click() { Label17->hide(); }
+// A status label hides when clicked.
+void MainWindow::StatusClicked(StatusLabel label) {
+    SetStatusVisible(label, false);
+}
 
-void MainWindow::Label3Click() { close(); }
+void MainWindow::CloseClicked() {
+    close();
+}
 
-void MainWindow::Label4Click() {
+void MainWindow::EncryptFileClicked() {
     RunCommand([this] { EncryptFile(state_, *this); });
 }
-void MainWindow::Label5Click() {
+void MainWindow::DecryptFileClicked() {
     RunCommand([this] { DecryptFile(state_, *this); });
 }
-void MainWindow::Label15Click() {
+void MainWindow::EncryptFolderClicked() {
     RunCommand([this] { EncryptFolder(state_, *this); });
 }
-void MainWindow::Label16Click() {
+void MainWindow::DecryptFolderClicked() {
     RunCommand([this] { DecryptFolder(state_, *this); });
 }
-void MainWindow::Label12Click() {
+void MainWindow::WipeFileClicked() {
     RunCommand([this] { WipeFile(state_, *this); });
 }
-void MainWindow::Label14Click() {
+void MainWindow::WipeFolderClicked() {
     RunCommand([this] { WipeFolder(state_, *this); });
 }
 
-void MainWindow::Label11Click() {
+void MainWindow::HelpClicked() {
     if (runner_.Busy()) return;
-    (new HelpWindow(this, services_.openUrl ? UrlOpener(services_.openUrl) : DesktopUrlOpener()))->exec();
+    (new HelpWindow(this, services_.openUrl ? UrlOpener(services_.openUrl) : DesktopUrlOpener()))
+        ->exec();
 }
 
-void MainWindow::Label18Click() {
+void MainWindow::NotepadClicked() {
     if (runner_.Busy() || state_.NotepadOpen) return;
     HideStatusLabels(*this);
     auto* notepad = new NotepadWindow(state_, *this, runner_, services_.dialogs, this);
@@ -274,30 +327,32 @@ void MainWindow::Label18Click() {
 }
 
 // Text and Digits exclude each other; Folder switches the labels between files and folders.
-void MainWindow::CheckBox1Click() {
-    if (CheckBox1->isChecked()) CheckBox4->setChecked(false);
+void MainWindow::TextOptionClicked() {
+    if (textOption_->isChecked()) digitsOption_->setChecked(false);
 }
 
-void MainWindow::CheckBox4Click() {
-    if (CheckBox4->isChecked()) CheckBox1->setChecked(false);
+void MainWindow::DigitsOptionClicked() {
+    if (digitsOption_->isChecked()) textOption_->setChecked(false);
 }
 
-void MainWindow::CheckBox2Click() {
+void MainWindow::FolderOptionClicked() {
     HideStatusLabels(*this);
-    const bool folders = CheckBox2->isChecked();
-    Label4->setVisible(!folders);
-    Label5->setVisible(!folders);
-    Label12->setVisible(!folders);
-    Label15->setVisible(folders);
-    Label16->setVisible(folders);
-    Label14->setVisible(folders);
-    CheckBox1->setChecked(false);
-    CheckBox4->setChecked(false);
-    CheckBox1->setEnabled(!folders);
-    CheckBox4->setEnabled(!folders);
-    Panel1->setVisible(folders);
+    const bool folders = folderOption_->isChecked();
+    encryptFileLabel_->setVisible(!folders);
+    decryptFileLabel_->setVisible(!folders);
+    wipeFileLabel_->setVisible(!folders);
+    encryptFolderLabel_->setVisible(folders);
+    decryptFolderLabel_->setVisible(folders);
+    wipeFolderLabel_->setVisible(folders);
+    textOption_->setChecked(false);
+    digitsOption_->setChecked(false);
+    textOption_->setEnabled(!folders);
+    digitsOption_->setEnabled(!folders);
+    counterPanel_->setVisible(folders);
 }
 
-void MainWindow::Timer1Timer() { services_.keepAwake.Tick(); }
+void MainWindow::KeepAwakeTick() {
+    services_.keepAwake.Tick();
+}
 
 }  // namespace kelmora

@@ -1,15 +1,8 @@
 #pragma once
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFrame>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
-#include <QRadioButton>
-#include <QTimer>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -18,12 +11,19 @@
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunState.h"
-#include "platform/ClickableLabel.h"
 
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
 class QUrl;
 
 namespace kelmora {
 
+class ClickableLabel;
 class IDialogs;
 class IKeyState;
 class IKeepAwake;
@@ -33,7 +33,8 @@ class IKeepAwake;
 // ICommandFrame side.
 class MainWindow : public QWidget, public ICommandFrame {
     Q_OBJECT
-public:
+
+  public:
     struct Services {
         IDialogs& dialogs;
         IKeyState& keys;
@@ -44,57 +45,36 @@ public:
     explicit MainWindow(Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Prepares the key material from the key text.
-    void Cod();
     RunState& State() { return state_; }
     bool CommandRunning() const { return runner_.Busy(); }
-    // The one-at-a-time guard and general error handling that the notepad shares.
-    CommandRunner& Runner() { return runner_; }
-    ICommandFrame& Frame() { return *this; }
-    IDialogs& Dialogs() { return services_.dialogs; }
     // The notepad window while one is open.
     QWidget* Notepad() const { return notepad_; }
 
-    // The controls, named as the program's documents name them.
-    QWidget* Panel1a;
-    QLabel* Label1;
-    ClickableLabel *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10;
-    ClickableLabel *Label11, *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18;
-    QLabel *Label19, *Label20, *Label21;
-    QFrame* Panel1;
-    QPlainTextEdit* Memo1;
-    QProgressBar* ProgressBar1;
-    QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4;
-    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
-    QTimer* Timer1;
-
-public slots:
-    void Label2Click();
-    void Label3Click();
-    void Label4Click();
-    void Label5Click();
-    void Label6Click();
-    void Label7Click();
-    void Label8Click();
-    void Label9Click();
-    void Label10Click();
-    void Label11Click();
-    void Label12Click();
-    void Label13Click();
-    void Label14Click();
-    void Label15Click();
-    void Label16Click();
-    void Label17Click();
-    void Label18Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox4Click();
-    void Memo1Click();
-    void Timer1Timer();
+  public Q_SLOTS:
+    void EncryptFileClicked();
+    void DecryptFileClicked();
+    void EncryptFolderClicked();
+    void DecryptFolderClicked();
+    void WipeFileClicked();
+    void WipeFolderClicked();
+    void KeyEditClicked();
+    void OpenKeyFileClicked();
+    void SaveKeyFileClicked();
+    void HideKeyClicked();
+    void ShowKeyClicked();
+    void ClearKeyClicked();
+    void NotepadClicked();
+    void HelpClicked();
+    void CloseClicked();
+    void StatusClicked(StatusLabel label);
+    void TextOptionClicked();
+    void FolderOptionClicked();
+    void DigitsOptionClicked();
+    void KeepAwakeTick();
     // A drop of `path` from the desktop, after the drop event has returned.
-    void WMDropFiles(const QString& path);
+    void HandleDrop(const QString& path);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -102,7 +82,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // ICommandFrame
     std::u16string KeyText() override;
     void SetKeyText(std::u16string_view text) override;
@@ -121,12 +101,14 @@ private:
     bool StopKeyHeld() override;
     bool StopRequested() override;
     void Message(std::u16string_view text) override;
-    std::optional<std::filesystem::path> OpenFileDialog(FileDialog dialog, std::u16string_view filter,
-                                                        std::optional<std::filesystem::path> fileName) override;
-    std::optional<std::filesystem::path> SaveFileDialog(FileDialog dialog, std::u16string_view filter,
-                                                        std::optional<std::filesystem::path> fileName) override;
-    std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
-                                                      const std::filesystem::path& preselect) override;
+    std::optional<std::filesystem::path> OpenFileDialog(
+        FileDialog dialog, std::u16string_view filter,
+        std::optional<std::filesystem::path> fileName) override;
+    std::optional<std::filesystem::path> SaveFileDialog(
+        FileDialog dialog, std::u16string_view filter,
+        std::optional<std::filesystem::path> fileName) override;
+    std::optional<std::filesystem::path> BrowseFolder(
+        std::u16string_view prompt, const std::filesystem::path& preselect) override;
     WipeAnswer ConfirmWipe(const WipeQuestion& question) override;
 
     void CreateControls();
@@ -135,12 +117,45 @@ private:
     void RunCommand(const std::function<void()>& command);
     // Closes the window as soon as no command runs any more.
     void CloseOnceIdle();
-    QString DialogFileName(FileDialog dialog, const std::optional<std::filesystem::path>& fileName) const;
+    QString DialogFileName(FileDialog dialog,
+                           const std::optional<std::filesystem::path>& fileName) const;
 
     Services services_;
     RunState state_;
     CommandRunner runner_{*this};
-    QButtonGroup* strengthGroup_ = nullptr;
+
+    QWidget* background_;
+    ClickableLabel* encryptFileLabel_;
+    ClickableLabel* decryptFileLabel_;
+    ClickableLabel* encryptFolderLabel_;
+    ClickableLabel* decryptFolderLabel_;
+    ClickableLabel* wipeFileLabel_;
+    ClickableLabel* wipeFolderLabel_;
+    QLabel* keyHeading_;
+    QPlainTextEdit* keyEdit_;
+    ClickableLabel* openKeyLabel_;
+    ClickableLabel* saveKeyLabel_;
+    ClickableLabel* hideKeyLabel_;
+    ClickableLabel* showKeyLabel_;
+    ClickableLabel* clearKeyLabel_;
+    ClickableLabel* notepadLabel_;
+    ClickableLabel* helpLabel_;
+    ClickableLabel* closeLabel_;
+    ClickableLabel* doneStatus_;
+    ClickableLabel* fileWipedStatus_;
+    ClickableLabel* folderWipedStatus_;
+    QLabel* stopHint_;
+    QFrame* counterPanel_;
+    QLabel* totalCounter_;
+    QLabel* doneCounter_;
+    QProgressBar* progress_;
+    QCheckBox* textOption_;
+    QCheckBox* folderOption_;
+    QCheckBox* formatOption_;
+    QCheckBox* digitsOption_;
+    QButtonGroup* strengthButtons_;  // id: the strength
+    QTimer* keepAwakeTimer_;
+
     std::map<FileDialog, QString> lastDialogNames_;
     QElapsedTimer sinceEvents_;
     bool shownOnce_ = false;

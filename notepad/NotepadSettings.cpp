@@ -6,6 +6,8 @@
 #include "files/FileNames.h"
 #include "platform/PathText.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kelmora {
 
 namespace {
@@ -50,7 +52,7 @@ bool NotepadSettings::Exists() const {
 }
 
 QString NotepadSettings::Key(const char* key) {
-    return QStringLiteral("fon1/") + QString::fromLatin1(key);
+    return u"fon1/"_s + QString::fromLatin1(key);
 }
 
 int NotepadSettings::ReadInt(const char* key, int fallback) {
@@ -65,8 +67,7 @@ int NotepadSettings::ReadInt(const char* key, int fallback) {
 QString NotepadSettings::ReadString(const char* key) {
     const QVariant value = settings_.value(Key(key));
     // An unquoted comma makes the INI reader see a list; the name is what the line said.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(u", "_s);
     return value.toString();
 }
 

@@ -3,20 +3,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
-#include <QScrollBar>
 
-#include "files/FileIo.h"
-#include "files/FileNames.h"
-#include "commands/KeyStep.h"
-#include "engine/NoteStorage.h"
 #include "engine/SecretText.h"
+#include "files/FileIo.h"
 #include "notepad/NotepadSettings.h"
-#include "notepad/SavePrompt.h"
+#include "notepad/SaveChangesDialog.h"
+#include "notepad/StripPanel.h"
+#include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
 #include "platform/LegacyFont.h"
 #include "platform/PathText.h"
 #include "platform/TextScrub.h"
+
+using namespace Qt::StringLiterals;
 
 namespace kelmora {
 
@@ -36,32 +38,6 @@ constexpr int kFrameWidth = 668 - kDesignWidth;
 constexpr int kFrameHeight = 430 - kDesignHeight;
 constexpr int kDefaultBackground = 16777215;  // white
 
-const char16_t kNoteFilter[] = u"Зашифрованные файлы|*.zor5|";
-
-// The hourglass of the whole program while a note is saved or opened.
-class BusyCursor {
-  public:
-    explicit BusyCursor(ICommandFrame& frame) : frame_(frame) { frame_.SetBusyCursor(true); }
-    ~BusyCursor() { frame_.SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    ICommandFrame& frame_;
-};
-
-// The platform's default font height, in the design's face.
-QFont StripFont() {
-    QFont font = LegacyFont(13);
-    const QFont platform = QApplication::font();
-    if (platform.pointSizeF() > 0) {
-        font.setPointSizeF(platform.pointSizeF());
-    } else if (platform.pixelSize() > 0) {
-        font.setPixelSize(platform.pixelSize());
-    }
-    return font;
-}
-
 // A size in points; 0 (or less) leaves the height to the platform's default.
 void SetPointSize(QFont& font, int points) {
     if (points > 0) {
@@ -74,6 +50,13 @@ void SetPointSize(QFont& font, int points) {
     } else if (platform.pixelSize() > 0) {
         font.setPixelSize(platform.pixelSize());
     }
+}
+
+// The platform's default font height, in the design's face.
+QFont StripFont() {
+    QFont font = LegacyFont(13);
+    SetPointSize(font, 0);
+    return font;
 }
 
 int PointSizeOf(const QFont& font) {
@@ -98,15 +81,15 @@ NotepadRunMemory& NotepadMemory() {
 }
 
 NotepadWindow::NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner,
-               IDialogs& dialogs, QWidget* owner)
+                             IDialogs& dialogs, QWidget* owner)
     : QWidget(owner, Qt::Window),
       state_(state),
       mainFrame_(mainFrame),
       runner_(runner),
       dialogs_(dialogs) {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(u"notepadWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Блокнот"));
+    setWindowTitle(u"Блокнот"_s);
     setFont(LegacyFont(13));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kWindowBackground);
@@ -115,83 +98,87 @@ NotepadWindow::NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandR
     setMinimumSize(kDesignWidth, kDesignHeight);
     resize(kDesignWidth, kDesignHeight);
     CreateControls();
-    FormCreate();
+
+    // An empty note without a file, in the look of the settings file when there is one.
+    if (NotepadSettings(state_.StartDir).Exists()) ApplySettings();
+    state_.NotepadOpen = true;
 }
 
 void NotepadWindow::CreateControls() {
-    p1 = new StripPanel(QString(), kAqua, this);
-    p1->setObjectName(QStringLiteral("p1"));
-    p1->setFont(StripFont());
-    PaintText(p1, Qt::black);
+    strip_ = new StripPanel(QString(), kAqua, this);
+    strip_->setObjectName(u"strip"_s);
+    strip_->setFont(StripFont());
+    PaintText(strip_, Qt::black);
 
     // The strip from left to right; the first three in the base font, the rest in the strip's.
     struct PanelPlace {
         StripPanel** panel;
-        const char* name;
-        const char16_t* caption;
+        QString name;
+        QString caption;
         int left, width;
         bool baseFont;
+        void (NotepadWindow::*handler)();
     };
     const PanelPlace places[] = {
-        {&p2, "p2", u"Открыть", 0, 65, true},
-        {&p3, "p3", u"Сохранить", 65, 78, true},
-        {&p4, "p4", u"Сохранить как", 143, 105, true},
-        {&p5, "p5", u"Шрифт", 248, 57, false},
-        {&p8, "p8", u"Цвет", 305, 55, false},
-        {&p6, "p6", u"Перенос", 360, 72, false},
-        {&p7, "p7", u"Выделить текст", 432, 115, false},
-        {&p9, "p9", u"Файл", 549, 52, false},
-        {&p10, "p10", u"Текст", 601, 52, false},
+        {&openPanel_, u"openPanel"_s, u"Открыть"_s, 0, 65, true, &NotepadWindow::OpenClicked},
+        {&savePanel_, u"savePanel"_s, u"Сохранить"_s, 65, 78, true, &NotepadWindow::SaveClicked},
+        {&saveAsPanel_, u"saveAsPanel"_s, u"Сохранить как"_s, 143, 105, true,
+         &NotepadWindow::SaveAsClicked},
+        {&fontPanel_, u"fontPanel"_s, u"Шрифт"_s, 248, 57, false, &NotepadWindow::FontClicked},
+        {&colourPanel_, u"colourPanel"_s, u"Цвет"_s, 305, 55, false, &NotepadWindow::ColourClicked},
+        {&wrapPanel_, u"wrapPanel"_s, u"Перенос"_s, 360, 72, false, &NotepadWindow::WrapClicked},
+        {&selectAllPanel_, u"selectAllPanel"_s, u"Выделить текст"_s, 432, 115, false,
+         &NotepadWindow::SelectAllClicked},
+        {&lastFilePanel_, u"lastFilePanel"_s, u"Файл"_s, 549, 52, false,
+         &NotepadWindow::LastFileClicked},
+        {&lastTextPanel_, u"lastTextPanel"_s, u"Текст"_s, 601, 52, false,
+         &NotepadWindow::LastTextClicked},
     };
     for (const PanelPlace& place : places) {
-        auto* panel = new StripPanel(QString::fromUtf16(place.caption), kAqua, p1);
-        panel->setObjectName(QString::fromLatin1(place.name));
+        auto* panel = new StripPanel(place.caption, kAqua, strip_);
+        panel->setObjectName(place.name);
         panel->setGeometry(place.left, 0, place.width, 20);
         if (place.baseFont) panel->setFont(LegacyFont(13));
         *place.panel = panel;
     }
-    p9->setToolTip(QStringLiteral("Открыть последний файл"));
-    p10->setToolTip(QStringLiteral("Открыть последний текст"));
+    lastFilePanel_->setToolTip(u"Открыть последний файл"_s);
+    lastTextPanel_->setToolTip(u"Открыть последний текст"_s);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setPalette(QApplication::palette(Memo1));
-    Memo1->setFont(LegacyFont(16));
-    Memo1->setMinimumSize(350, 200);
+    noteEdit_ = new QPlainTextEdit(this);
+    noteEdit_->setObjectName(u"noteEdit"_s);
+    noteEdit_->setPalette(QApplication::palette(noteEdit_));
+    noteEdit_->setFont(LegacyFont(16));
+    noteEdit_->setMinimumSize(350, 200);
     SetWrapped(false);
 
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setTextFormat(Qt::PlainText);  // a file name is never markup
-    Label3->setFont(LegacyFont(13));
-    PaintText(Label3, Qt::white);
+    fileNameLabel_ = new QLabel(this);
+    fileNameLabel_->setObjectName(u"fileNameLabel"_s);
+    fileNameLabel_->setTextFormat(Qt::PlainText);  // a file name is never markup
+    fileNameLabel_->setFont(LegacyFont(13));
+    PaintText(fileNameLabel_, Qt::white);
 
-    Label4 = new ClickableLabel(QStringLiteral("ТЕКСТ СОХРАНЁН"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(LegacyFont(11));
-    PaintText(Label4, Qt::white);
-    Label4->hide();
+    savedLabel_ = new ClickableLabel(u"ТЕКСТ СОХРАНЁН"_s, this);
+    savedLabel_->setObjectName(u"savedLabel"_s);
+    savedLabel_->setFont(LegacyFont(11));
+    PaintText(savedLabel_, Qt::white);
+    savedLabel_->hide();
 
-    const std::pair<StripPanel*, void (NotepadWindow::*)()> handlers[] = {
-        {p2, &NotepadWindow::p2Click}, {p3, &NotepadWindow::p3Click}, {p4, &NotepadWindow::p4Click},
-        {p5, &NotepadWindow::p5Click}, {p6, &NotepadWindow::p6Click}, {p7, &NotepadWindow::p7Click},
-        {p8, &NotepadWindow::p8Click}, {p9, &NotepadWindow::p9Click}, {p10, &NotepadWindow::p10Click},
-    };
-    for (const auto& [panel, handler] : handlers)
-        connect(panel, &StripPanel::clicked, this, handler);
-    connect(Label4, &ClickableLabel::clicked, this, &NotepadWindow::Label4Click);
+    for (const PanelPlace& place : places) {
+        connect(*place.panel, &StripPanel::clicked, this, place.handler);
+    }
+    connect(savedLabel_, &ClickableLabel::clicked, this, &NotepadWindow::SavedLabelClicked);
     PlaceControls();
 }
 
-// The strip follows the width, the memo both sizes, the labels the bottom edge; Label3 grows
-// with the width, Label4 keeps its distance to the right edge.
+// The strip follows the width, the memo both sizes, the labels the bottom edge; the file
+// name grows with the width, "ТЕКСТ СОХРАНЁН" keeps its distance to the right edge.
 void NotepadWindow::PlaceControls() {
     const int dw = width() - kDesignWidth;
     const int dh = height() - kDesignHeight;
-    p1->setGeometry(0, 0, kDesignWidth + dw, 20);
-    Memo1->setGeometry(0, 20, std::max(350, kDesignWidth + dw), std::max(200, 355 + dh));
-    Label3->setGeometry(3, 377 + dh, std::max(0, 537 + dw), 15);
-    Label4->setGeometry(544 + dw, 377 + dh, 97, 13);
+    strip_->setGeometry(0, 0, kDesignWidth + dw, 20);
+    noteEdit_->setGeometry(0, 20, std::max(350, kDesignWidth + dw), std::max(200, 355 + dh));
+    fileNameLabel_->setGeometry(3, 377 + dh, std::max(0, 537 + dw), 15);
+    savedLabel_->setGeometry(544 + dw, 377 + dh, 97, 13);
 }
 
 void NotepadWindow::resizeEvent(QResizeEvent* event) {
@@ -209,15 +196,6 @@ void NotepadWindow::showEvent(QShowEvent* event) {
     }
 }
 
-void NotepadWindow::FormCreate() {
-    lastFilePath_.reset();
-    state_.SavePromptAnswer = SaveChangesAnswer::None;
-    Memo1->clear();
-    if (NotepadSettings(state_.StartDir).Exists()) ApplySettings();
-    state_.NotepadOpen = true;
-    currentFile_.clear();
-}
-
 void NotepadWindow::ApplySettings() {
     NotepadRunMemory& run = NotepadMemory();
     run.IniWidth = 668;
@@ -233,15 +211,15 @@ void NotepadWindow::ApplySettings() {
     run.IniHeight = settings.ReadInt("ab8", run.IniHeight);
     const QString name = settings.ReadString("ab3");
 
-    QFont font = Memo1->font();
+    QFont font = noteEdit_->font();
     ApplyFontStyleCode(font, style);
     SetPointSize(font, size);
     if (!name.isEmpty()) font.setFamily(name);
-    Memo1->setFont(font);
-    QPalette palette = Memo1->palette();
+    noteEdit_->setFont(font);
+    QPalette palette = noteEdit_->palette();
     palette.setColor(QPalette::Text, ColourFromValue(colour));
     palette.setColor(QPalette::Base, ColourFromValue(background));
-    Memo1->setPalette(palette);
+    noteEdit_->setPalette(palette);
 
     if (wrap == 0) SetWrapped(false);
     if (wrap == 1) SetWrapped(true);
@@ -252,9 +230,10 @@ void NotepadWindow::ApplySettings() {
 }
 
 void NotepadWindow::SetWrapped(bool wrapped) {
-    Memo1->setLineWrapMode(wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(wrapped ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    noteEdit_->setLineWrapMode(wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    noteEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    noteEdit_->setHorizontalScrollBarPolicy(wrapped ? Qt::ScrollBarAlwaysOff
+                                                    : Qt::ScrollBarAlwaysOn);
 }
 
 QSize NotepadWindow::OuterSize() const {
@@ -266,13 +245,7 @@ void NotepadWindow::SetOuterSize(int width, int height) {
 }
 
 bool NotepadWindow::MemoHoldsText() const {
-    return !Memo1->document()->isEmpty();
-}
-
-// The raw text keeps every character as typed (the plain-text view would turn no-break
-// spaces into blanks); its paragraph separators become CR LF at the boundary.
-QString NotepadWindow::MemoText() const {
-    return Memo1->document()->toRawText();
+    return !noteEdit_->document()->isEmpty();
 }
 
 void NotepadWindow::SettingsNotWritten() {
@@ -281,33 +254,33 @@ void NotepadWindow::SettingsNotWritten() {
 }
 
 // "Шрифт": the settings file first, then the memo.
-void NotepadWindow::p5Click() {
-    const std::optional<QFont> chosen = dialogs_.ChooseFont(this, Memo1->font());
+void NotepadWindow::FontClicked() {
+    const std::optional<QFont> chosen = dialogs_.ChooseFont(this, noteEdit_->font());
     if (!chosen) return;
     NotepadSettings settings(state_.StartDir);
     bool written = settings.WriteInt("ab1", PointSizeOf(*chosen));
     // The font dialog has no colour of its own: the text keeps the memo's colour.
-    written &= settings.WriteInt("ab2", ColourValue(Memo1->palette().color(QPalette::Text)));
+    written &= settings.WriteInt("ab2", ColourValue(noteEdit_->palette().color(QPalette::Text)));
     written &= settings.WriteInt("ab4", FontStyleCode(*chosen));
     written &= settings.WriteString("ab3", chosen->family());
-    Memo1->setFont(*chosen);
+    noteEdit_->setFont(*chosen);
     if (!written) SettingsNotWritten();
 }
 
 // "Цвет": the memo's background.
-void NotepadWindow::p8Click() {
+void NotepadWindow::ColourClicked() {
     const std::optional<QColor> chosen =
-        dialogs_.ChooseColor(this, Memo1->palette().color(QPalette::Base));
+        dialogs_.ChooseColor(this, noteEdit_->palette().color(QPalette::Base));
     if (!chosen) return;
     const bool written = NotepadSettings(state_.StartDir).WriteInt("ab5", ColourValue(*chosen));
-    QPalette palette = Memo1->palette();
+    QPalette palette = noteEdit_->palette();
     palette.setColor(QPalette::Base, *chosen);
-    Memo1->setPalette(palette);
+    noteEdit_->setPalette(palette);
     if (!written) SettingsNotWritten();
 }
 
 // "Перенос": wrapping on and off.
-void NotepadWindow::p6Click() {
+void NotepadWindow::WrapClicked() {
     if (wrapState_ != 0) {
         SetWrapped(false);
         wrapState_ = 0;
@@ -318,48 +291,46 @@ void NotepadWindow::p6Click() {
     if (!NotepadSettings(state_.StartDir).WriteInt("ab6", wrapState_)) SettingsNotWritten();
 }
 
-// "Выделить текст".
-void NotepadWindow::p7Click() {
-    Memo1->setFocus(Qt::OtherFocusReason);
-    Memo1->selectAll();
+void NotepadWindow::SelectAllClicked() {
+    noteEdit_->setFocus(Qt::OtherFocusReason);
+    noteEdit_->selectAll();
 }
 
-void NotepadWindow::Label4Click() {
-    Label4->hide();
+void NotepadWindow::SavedLabelClicked() {
+    savedLabel_->hide();
 }
 
-void NotepadWindow::p2Click() {
-    RunStorage([this] { OpenRoutine(std::nullopt); });
+void NotepadWindow::OpenClicked() {
+    RunStorage([this] { Open(std::nullopt); });
 }
 
-void NotepadWindow::p3Click() {
+void NotepadWindow::SaveClicked() {
     const bool toCurrentFile = !currentFile_.empty();
-    RunStorage([this, toCurrentFile] { SaveRoutine(toCurrentFile); });
+    RunStorage([this, toCurrentFile] { Save(toCurrentFile); });
 }
 
-void NotepadWindow::p4Click() {
-    RunStorage([this] { SaveRoutine(false); });
+void NotepadWindow::SaveAsClicked() {
+    RunStorage([this] { Save(false); });
 }
 
-void NotepadWindow::p9Click() {
+void NotepadWindow::LastFileClicked() {
     RunStorage([this] {
         if (MemoHoldsText()) return;
-        if (std::optional<std::filesystem::path> last = ReadLastNoteFile(state_.StartDir)) {
-            lastFilePath_ = std::move(last);
+        if (const std::optional<std::filesystem::path> note =
+                LastNoteToOpen(state_, lastFilePath_)) {
+            Open(*note);
         }
-        if (!lastFilePath_ || lastFilePath_->empty() || !NoteFileExists(*lastFilePath_)) return;
-        OpenRoutine(std::filesystem::path(*lastFilePath_));
     });
 }
 
-void NotepadWindow::p10Click() {
+void NotepadWindow::LastTextClicked() {
     if (runner_.Busy() || MemoHoldsText()) return;
     QString text = MemoTextFromCrLf(state_.LastText);
-    Memo1->setPlainText(text);
+    noteEdit_->setPlainText(text);
     ScrubText(text);
     if (state_.LastTextHasFile) {
         currentFile_ = state_.LastTextFile;
-        if (!state_.LastText.empty()) Label3->setText(ShownName(currentFile_));
+        if (!state_.LastText.empty()) fileNameLabel_->setText(ShownName(currentFile_));
     }
 }
 
@@ -376,83 +347,60 @@ bool NotepadWindow::RunStorage(const std::function<void()>& command) {
     return !failed;
 }
 
-void NotepadWindow::SaveRoutine(bool toCurrentFile) {
-    Label4->hide();
-    if (!KeyReady(state_, mainFrame_)) return;
+void NotepadWindow::Save(bool toCurrentFile) {
+    savedLabel_->hide();
     // The text as it is now; edits made while the save runs do not reach the file, and keep
-    // the note marked as changed.
-    const int revision = Memo1->document()->revision();
-    QString memoText = MemoText();
+    // the note marked as changed. The raw text keeps every character as typed (the plain-text
+    // view would turn no-break spaces into blanks).
+    savedRevision_ = noteEdit_->document()->revision();
+    QString memoText = noteEdit_->document()->toRawText();
     const SecretText text(CrLfFromMemoText(memoText));
     ScrubText(memoText);
-    if (text.view().empty()) return;
-
-    std::filesystem::path target;
-    NoteTarget how = NoteTarget::ReplaceFile;
-    if (toCurrentFile) {
-        target = currentFile_;
-    } else {
-        const std::optional<QString> chosen =
-            dialogs_.SaveFile(this, QString::fromUtf16(kNoteFilter), QString(), QString());
-        if (!chosen) return;
-        target = PathFromQString(*chosen);
-        target += ".zor5";
-        std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-            dialogs_.Message(
-                this, QStringLiteral("Файл с таким именем  уже существует. Замените имя файла"));
-            return;
-        }
-        how = NoteTarget::NewFile;
-    }
-    target = std::filesystem::absolute(target);
-
-    const BusyCursor busy(mainFrame_);
-    const int strength = mainFrame_.Options().Strength;
-    WriteNoteFile(target, how, text.view(), state_.Key, state_.KeyIndex, strength,
-                  [this] { mainFrame_.LetEventsThrough(); });
-    Label4->show();
-    state_.SavePromptAnswer = SaveChangesAnswer::None;
-    if (Memo1->document()->revision() == revision) Memo1->document()->setModified(false);
-    WriteLastNoteFile(state_.StartDir, target);
+    SaveNote(state_, mainFrame_, *this, text.view(),
+             toCurrentFile ? currentFile_ : std::filesystem::path());
 }
 
-void NotepadWindow::OpenRoutine(const std::optional<std::filesystem::path>& given) {
-    Label4->hide();
-    if (!KeyReady(state_, mainFrame_)) return;
-    std::filesystem::path file;
-    if (given) {
-        file = *given;
-    } else {
-        const std::optional<QString> chosen =
-            dialogs_.OpenFile(this, QString::fromUtf16(kNoteFilter), lastOpenName_);
-        if (!chosen) return;
-        lastOpenName_ = *chosen;
-        file = PathFromQString(*chosen);
-    }
-    if (!NoteFileExists(file)) return;
-    const int strength = mainFrame_.Options().Strength;
+void NotepadWindow::Open(const std::optional<std::filesystem::path>& given) {
+    savedLabel_->hide();
+    OpenNote(state_, mainFrame_, *this, given);
+}
 
-    NoteReader reader(file);
-    const NoteCheck check = reader.Check(state_.Key, strength);
-    if (check != NoteCheck::Note) {
-        const std::u16string_view message = NoteCheckMessage(check);
-        if (!message.empty()) dialogs_.Message(this, QStringFromUtf16(message));
-        return;
-    }
+std::optional<std::filesystem::path> NotepadWindow::NoteSaveDialog(std::u16string_view filter) {
+    const std::optional<QString> chosen =
+        dialogs_.SaveFile(this, QStringFromUtf16(filter), QString(), QString());
+    if (!chosen) return std::nullopt;
+    return PathFromQString(*chosen);
+}
 
-    const BusyCursor busy(mainFrame_);
-    const SecretText text(reader.ReadText(state_.Key, state_.KeyIndex, strength,
-                                           [this] { mainFrame_.LetEventsThrough(); }));
-    QString shown = MemoTextFromCrLf(text.view());
-    Memo1->setPlainText(shown);
+std::optional<std::filesystem::path> NotepadWindow::NoteOpenDialog(std::u16string_view filter) {
+    const std::optional<QString> chosen =
+        dialogs_.OpenFile(this, QStringFromUtf16(filter), lastOpenName_);
+    if (!chosen) return std::nullopt;
+    lastOpenName_ = *chosen;
+    return PathFromQString(*chosen);
+}
+
+void NotepadWindow::NoteMessage(std::u16string_view text) {
+    dialogs_.Message(this, QStringFromUtf16(text));
+}
+
+void NotepadWindow::NoteSaved() {
+    savedLabel_->show();
+    if (noteEdit_->document()->revision() == savedRevision_) {
+        noteEdit_->document()->setModified(false);
+    }
+    noteWritten_ = true;
+}
+
+void NotepadWindow::ShowNote(std::u16string_view text, const std::filesystem::path& file) {
+    QString shown = MemoTextFromCrLf(text);
+    noteEdit_->setPlainText(shown);
     ScrubText(shown);
-    currentFile_ = std::filesystem::absolute(file);
-    Label3->setText(ShownName(currentFile_));
-    Memo1->document()->setModified(false);
+    currentFile_ = file;
+    fileNameLabel_->setText(ShownName(currentFile_));
+    noteEdit_->document()->setModified(false);
 }
 
-// The close sequence: the question about changed text, the size, the text kept for "Текст".
 void NotepadWindow::closeEvent(QCloseEvent* event) {
     // A save or open is under way (or another command holds the key walk): not now.
     if (runner_.Busy()) {
@@ -460,18 +408,19 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (MemoHoldsText()) {
-        if (Memo1->document()->isModified()) (new SaveChangesDialog(state_, this))->exec();
-        if (state_.SavePromptAnswer == SaveChangesAnswer::Cancel) {
-            state_.SavePromptAnswer = SaveChangesAnswer::None;
+        const SaveChangesAnswer answer = noteEdit_->document()->isModified()
+                                             ? SaveChangesDialog::Ask(this)
+                                             : SaveChangesAnswer::None;
+        if (answer == SaveChangesAnswer::Cancel) {
             event->ignore();
             return;
         }
-        if (state_.SavePromptAnswer == SaveChangesAnswer::Yes) {
-            const bool noFileError = RunStorage([this] { SaveRoutine(!currentFile_.empty()); });
-            if (state_.SavePromptAnswer == SaveChangesAnswer::Yes) {
-                // The save did not complete; a file error has been reported already.
-                state_.SavePromptAnswer = SaveChangesAnswer::None;
-                if (noFileError) dialogs_.Message(this, QStringLiteral("Текст не сохранён"));
+        if (answer == SaveChangesAnswer::Yes) {
+            noteWritten_ = false;
+            const bool noFileError = RunStorage([this] { Save(!currentFile_.empty()); });
+            if (!noteWritten_) {
+                // A file error has been reported already.
+                if (noFileError) dialogs_.Message(this, u"Текст не сохранён"_s);
                 event->ignore();
                 return;
             }
@@ -479,7 +428,7 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
     }
     WriteSizeAtClosing();
     state_.NotepadOpen = false;
-    QString memoText = MemoText();
+    QString memoText = noteEdit_->document()->toRawText();
     SecretText::Scrub(state_.LastText);
     state_.LastText = CrLfFromMemoText(memoText);
     ScrubText(memoText);

@@ -1,22 +1,25 @@
 #pragma once
 
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
+#include "commands/NoteCommands.h"
 #include "commands/RunState.h"
-#include "notepad/StripPanel.h"
-#include "platform/ClickableLabel.h"
+
+class QLabel;
+class QPlainTextEdit;
 
 namespace kelmora {
 
+class ClickableLabel;
 class IDialogs;
+class StripPanel;
 
 // What the notepad remembers for the whole run, outside any one window: the window size
 // (outer, in pixels) and the maximised flag that the last window read from the settings
@@ -31,58 +34,60 @@ NotepadRunMemory& NotepadMemory();
 // The notepad: a modeless window beside the main window holding one note, stored only
 // encrypted with the main window's key and strength. Its look and size live in the settings
 // file of the start folder. Saves and opens run one at a time with the main window's
-// commands; while one runs the window does not close.
-class NotepadWindow : public QWidget {
+// commands; while one runs the window does not close. The storage commands themselves are
+// the note commands; the window gathers what they need and shows what they did.
+class NotepadWindow : public QWidget, public INoteWindow {
     Q_OBJECT
-  public:
-    NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner, IDialogs& dialogs,
-           QWidget* owner);
 
-    // The controls, named as the program's documents name them.
-    QPlainTextEdit* Memo1;
-    QLabel* Label3;
-    ClickableLabel* Label4;
-    StripPanel *p1, *p2, *p3, *p4, *p5, *p6, *p7, *p8, *p9, *p10;
+  public:
+    NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner,
+                  IDialogs& dialogs, QWidget* owner);
 
     // The note file that "Сохранить" overwrites; empty for none.
     const std::filesystem::path& CurrentFile() const { return currentFile_; }
     // 0: no wrapping, both scroll bars; 1: lines wrap, vertical scroll bar only.
     std::uint8_t WrapState() const { return wrapState_; }
 
-  public slots:
-    void p4Click();  // "Сохранить как"
-    void p2Click();  // "Открыть"
-    void p3Click();  // "Сохранить"
-    void p5Click();  // "Шрифт"
-    void p6Click();  // "Перенос"
-    void p7Click();  // "Выделить текст"
-    void Label4Click();
-    void p8Click();   // "Цвет"
-    void p9Click();   // "Файл"
-    void p10Click();  // "Текст"
+  public Q_SLOTS:
+    void OpenClicked();        // "Открыть"
+    void SaveClicked();        // "Сохранить"
+    void SaveAsClicked();      // "Сохранить как"
+    void FontClicked();        // "Шрифт"
+    void ColourClicked();      // "Цвет"
+    void WrapClicked();        // "Перенос"
+    void SelectAllClicked();   // "Выделить текст"
+    void LastFileClicked();    // "Файл"
+    void LastTextClicked();    // "Текст"
+    void SavedLabelClicked();  // "ТЕКСТ СОХРАНЁН"
 
   protected:
-    void closeEvent(QCloseEvent* event) override;  // FormClose
+    // The close sequence: the question about changed text, the size, the text kept for "Текст".
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
+    // INoteWindow
+    std::optional<std::filesystem::path> NoteSaveDialog(std::u16string_view filter) override;
+    std::optional<std::filesystem::path> NoteOpenDialog(std::u16string_view filter) override;
+    void NoteMessage(std::u16string_view text) override;
+    void NoteSaved() override;
+    void ShowNote(std::u16string_view text, const std::filesystem::path& file) override;
+
     void CreateControls();
     void PlaceControls();
-    void FormCreate();
     void ApplySettings();
     void SetWrapped(bool wrapped);
     void WriteSizeAtClosing();
     bool MemoHoldsText() const;
-    QString MemoText() const;
     void SettingsNotWritten();
     // Outer size of the window as the settings file keeps it.
     QSize OuterSize() const;
     void SetOuterSize(int width, int height);
 
-    // The one save routine and the one open routine.
-    void SaveRoutine(bool toCurrentFile);
-    void OpenRoutine(const std::optional<std::filesystem::path>& given);
+    // The one save and the one open: the text as it is now, to the current file or a new one.
+    void Save(bool toCurrentFile);
+    void Open(const std::optional<std::filesystem::path>& given);
     // Runs a storage command through the main window's one-at-a-time guard; false when it
     // ended with a file error (already reported).
     bool RunStorage(const std::function<void()>& command);
@@ -91,9 +96,26 @@ class NotepadWindow : public QWidget {
     ICommandFrame& mainFrame_;
     CommandRunner& runner_;
     IDialogs& dialogs_;
+
+    StripPanel* strip_;
+    StripPanel* openPanel_;
+    StripPanel* savePanel_;
+    StripPanel* saveAsPanel_;
+    StripPanel* fontPanel_;
+    StripPanel* colourPanel_;
+    StripPanel* wrapPanel_;
+    StripPanel* selectAllPanel_;
+    StripPanel* lastFilePanel_;
+    StripPanel* lastTextPanel_;
+    QPlainTextEdit* noteEdit_;
+    QLabel* fileNameLabel_;
+    ClickableLabel* savedLabel_;
+
     std::filesystem::path currentFile_;
-    std::optional<std::filesystem::path> lastFilePath_;  // read by an earlier "Файл"
+    std::optional<std::filesystem::path> lastFilePath_;  // found by an earlier "Файл"
     QString lastOpenName_;                               // the open dialog's last choice
+    int savedRevision_ = 0;     // the text's revision that the running save writes
+    bool noteWritten_ = false;  // the running save has written its note
     std::uint8_t wrapState_ = 0;
     bool shownOnce_ = false;
 };

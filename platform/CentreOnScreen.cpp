@@ -10,9 +10,9 @@ namespace kelmora {
 void CentreOnScreen(QWidget* window, const QWidget* owner) {
     QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    window->move(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry())
-            .topLeft());
+    window->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                     screen->availableGeometry())
+                     .topLeft());
 }
 
 }  // namespace kelmora

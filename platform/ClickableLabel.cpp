@@ -9,15 +9,20 @@ ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(te
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    QLabel::mousePressEvent(event);
+    held_ = true;
+    leftDown_ = event->button() == Qt::LeftButton;
+    event->accept();
+    update();
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    QLabel::mouseReleaseEvent(event);
-    if (click) emit clicked();
+    const bool click = leftDown_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    held_ = false;
+    leftDown_ = false;
+    event->accept();
+    update();
+    if (click) Q_EMIT clicked();
 }
 
 }  // namespace kelmora

@@ -7,17 +7,21 @@
 #include <QMessageBox>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace kelmora {
 
 namespace {
 
 QString PatternForCaption(const QString& caption) {
-    if (caption.contains(QStringLiteral("zor5"))) return QStringLiteral("*.zor5");
-    if (caption.contains(QStringLiteral("txt"))) return QStringLiteral("*.txt");
-    return QStringLiteral("*");
+    if (caption.contains(u"zor5"_s)) return u"*.zor5"_s;
+    if (caption.contains(u"txt"_s)) return u"*.txt"_s;
+    return u"*"_s;
 }
 
-QString MessageTitle() { return QStringLiteral("Kelmora"); }
+QString MessageTitle() {
+    return u"Kelmora"_s;
+}
 
 }  // namespace
 
@@ -25,41 +29,46 @@ QString QtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
     QStringList filters;
     if (parts.size() == 1) {
-        filters << parts[0] + QStringLiteral(" (") + PatternForCaption(parts[0]) + u')';
+        filters << parts[0] + u" ("_s + PatternForCaption(parts[0]) + u')';
     } else {
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + u')';
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            filters << parts[i] + u" ("_s + parts[i + 1] + u')';
     }
-    return filters.join(QStringLiteral(";;"));
+    return filters.join(u";;"_s);
 }
 
-std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const QString& filter, const QString& fileName) {
+std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const QString& filter,
+                                                const QString& fileName) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The dialog closes on any name; the command decides what a missing file means.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+    dialog.setNameFilters(QtNameFilters(filter).split(u";;"_s));
     if (!fileName.isEmpty()) dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& filter, const QString& fileName,
-                                                 const QString& defaultSuffix) {
+std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& filter,
+                                                const QString& fileName,
+                                                const QString& defaultSuffix) {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The commands refuse an existing name themselves, with their own words.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(QtNameFilters(filter).split(QStringLiteral(";;")));
+    dialog.setNameFilters(QtNameFilters(filter).split(u";;"_s));
     dialog.setDefaultSuffix(defaultSuffix);
     if (!fileName.isEmpty()) dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> DesktopDialogs::BrowseFolder(QWidget* owner, const QString& prompt, const QString& preselect) {
-    const QString dir = QFileDialog::getExistingDirectory(owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString(),
-                                                          QFileDialog::ShowDirsOnly);
+std::optional<QString> DesktopDialogs::BrowseFolder(QWidget* owner, const QString& prompt,
+                                                    const QString& preselect) {
+    const QString dir = QFileDialog::getExistingDirectory(
+        owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString(),
+        QFileDialog::ShowDirsOnly);
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }

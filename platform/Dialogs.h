@@ -14,14 +14,17 @@ namespace kelmora {
 // them and read the exact texts. Filters come as "caption|pattern|caption|pattern"; a
 // caption without a pattern stands alone.
 class IDialogs {
-public:
+  public:
     virtual ~IDialogs() = default;
 
-    virtual std::optional<QString> OpenFile(QWidget* owner, const QString& filter, const QString& fileName) = 0;
+    virtual std::optional<QString> OpenFile(QWidget* owner, const QString& filter,
+                                            const QString& fileName) = 0;
     // `defaultSuffix` is added to a name typed without extension (empty: nothing is added).
-    virtual std::optional<QString> SaveFile(QWidget* owner, const QString& filter, const QString& fileName,
+    virtual std::optional<QString> SaveFile(QWidget* owner, const QString& filter,
+                                            const QString& fileName,
                                             const QString& defaultSuffix) = 0;
-    virtual std::optional<QString> BrowseFolder(QWidget* owner, const QString& prompt, const QString& preselect) = 0;
+    virtual std::optional<QString> BrowseFolder(QWidget* owner, const QString& prompt,
+                                                const QString& preselect) = 0;
     virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& font) = 0;
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& color) = 0;
     // A modal message box with one OK button.
@@ -30,11 +33,13 @@ public:
 
 // The real dialogs of the desktop.
 class DesktopDialogs : public IDialogs {
-public:
-    std::optional<QString> OpenFile(QWidget* owner, const QString& filter, const QString& fileName) override;
+  public:
+    std::optional<QString> OpenFile(QWidget* owner, const QString& filter,
+                                    const QString& fileName) override;
     std::optional<QString> SaveFile(QWidget* owner, const QString& filter, const QString& fileName,
                                     const QString& defaultSuffix) override;
-    std::optional<QString> BrowseFolder(QWidget* owner, const QString& prompt, const QString& preselect) override;
+    std::optional<QString> BrowseFolder(QWidget* owner, const QString& prompt,
+                                        const QString& preselect) override;
     std::optional<QFont> ChooseFont(QWidget* owner, const QFont& font) override;
     std::optional<QColor> ChooseColor(QWidget* owner, const QColor& color) override;
     void Message(QWidget* owner, const QString& text) override;

@@ -3,15 +3,16 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+using namespace Qt::StringLiterals;
+
 namespace kelmora {
 
 void DesktopKeepAwake::Tick() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     const QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
-                                       QStringLiteral("org.freedesktop.ScreenSaver"),
-                                       QStringLiteral("SimulateUserActivity"));
+        QDBusMessage::createMethodCall(u"org.freedesktop.ScreenSaver"_s, u"/ScreenSaver"_s,
+                                       u"org.freedesktop.ScreenSaver"_s, u"SimulateUserActivity"_s);
     // Fire and forget: the answer does not matter and must never hold up the window.
     bus.call(call, QDBus::NoBlock);
 }

@@ -22,7 +22,8 @@ bool ApplicationKeyState::ShiftDown() const {
 bool ApplicationKeyState::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F3 && !key->isAutoRepeat()) stopKeyDown_ = event->type() == QEvent::KeyPress;
+        if (key->key() == Qt::Key_F3 && !key->isAutoRepeat())
+            stopKeyDown_ = event->type() == QEvent::KeyPress;
     } else if (event->type() == QEvent::ApplicationDeactivate) {
         // A release that happens in another window never reaches us.
         stopKeyDown_ = false;

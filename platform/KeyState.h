@@ -6,7 +6,7 @@ namespace kelmora {
 
 // The state of the keys the program asks about: Ctrl and Shift at a drop, F3 at a stop poll.
 class IKeyState {
-public:
+  public:
     virtual ~IKeyState() = default;
     virtual bool ControlDown() const = 0;
     virtual bool ShiftDown() const = 0;
@@ -18,16 +18,16 @@ public:
 // that pass through the application (an application-wide event filter).
 class ApplicationKeyState : public QObject, public IKeyState {
     Q_OBJECT
-public:
+  public:
     explicit ApplicationKeyState(QObject* parent = nullptr);
     bool ControlDown() const override;
     bool ShiftDown() const override;
     bool StopKeyDown() const override { return stopKeyDown_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool stopKeyDown_ = false;
 };
 

@@ -9,15 +9,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
 
 #include "dialogs/HelpSites.h"
 #include "dialogs/HelpWindow.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/ModalAnswer.h"
 
 using namespace Qt::StringLiterals;
 using kelmora::HelpWindow;
+using namespace kelmora::testing;
 
 namespace {
 
@@ -47,15 +49,6 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
     return lines;
 }
 
-template <typename T>
-T* Child(QWidget* form, const char16_t* name) {
-    T* child = form->findChild<T*>(QString::fromUtf16(name));
-    if (child == nullptr) {
-        qFatal("control missing");
-    }
-    return child;
-}
-
 void DeleteDeferred() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -82,25 +75,25 @@ class HelpWindowTest : public QObject {
     void secondOpeningIsAFreshWindow();
 
   private:
-    QTemporaryDir SettingsDir;
-    QList<QUrl> Opened;
-    std::function<void(const QUrl&)> Recorder = [this](const QUrl& url) { Opened.append(url); };
+    QTemporaryDir settingsDir_;
+    QList<QUrl> opened_;
+    std::function<void(const QUrl&)> recorder_ = [this](const QUrl& url) { opened_.append(url); };
 };
 
 void HelpWindowTest::initTestCase() {
-    QVERIFY(SettingsDir.isValid());
+    QVERIFY(settingsDir_.isValid());
     QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
 }
 
 void HelpWindowTest::init() {
-    Opened.clear();
+    opened_.clear();
     StoreSites(kSite1, kSite2);
 }
 
 void HelpWindowTest::guideHas92LinesInTheirPlaces() {
-    HelpWindow form(nullptr, Recorder);
-    const QStringList lines = MemoLines(Child<QPlainTextEdit>(&form, u"Memo1"));
+    HelpWindow form(nullptr, recorder_);
+    const QStringList lines = MemoLines(Child<QPlainTextEdit>(&form, "guideText"));
     QCOMPARE(lines.size(), 92);
     QCOMPARE(lines.first(), u"Поместите \"Kelmora \" в папку и выведите ярлык."_s);
 
@@ -154,10 +147,12 @@ void HelpWindowTest::controlsSitWhereTheyBelong_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Memo1") << u"Memo1"_s << QRect(8, 8, 559, 337) << QString();
-    QTest::newRow("but1") << u"but1"_s << QRect(464, 362, 75, 25) << u"Закрыть"_s;
-    QTest::newRow("But2") << u"But2"_s << QRect(96, 362, 129, 25) << u"Сайт программы"_s;
-    QTest::newRow("But3") << u"But3"_s << QRect(272, 362, 129, 25) << u"Сайт программы2"_s;
+    QTest::newRow("guideText") << u"guideText"_s << QRect(8, 8, 559, 337) << QString();
+    QTest::newRow("closeButton") << u"closeButton"_s << QRect(464, 362, 75, 25) << u"Закрыть"_s;
+    QTest::newRow("firstSiteButton")
+        << u"firstSiteButton"_s << QRect(96, 362, 129, 25) << u"Сайт программы"_s;
+    QTest::newRow("secondSiteButton")
+        << u"secondSiteButton"_s << QRect(272, 362, 129, 25) << u"Сайт программы2"_s;
 }
 
 void HelpWindowTest::controlsSitWhereTheyBelong() {
@@ -165,7 +160,7 @@ void HelpWindowTest::controlsSitWhereTheyBelong() {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
 
-    HelpWindow form(nullptr, Recorder);
+    HelpWindow form(nullptr, recorder_);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.windowTitle(), u"Справка"_s);
@@ -186,9 +181,9 @@ void HelpWindowTest::controlsSitWhereTheyBelong() {
 }
 
 void HelpWindowTest::memoIsReadOnlyButCopyable() {
-    HelpWindow form(nullptr, Recorder);
+    HelpWindow form(nullptr, recorder_);
     form.show();
-    auto* memo = Child<QPlainTextEdit>(&form, u"Memo1");
+    auto* memo = Child<QPlainTextEdit>(&form, "guideText");
     const QString text = memo->toPlainText();
     QVERIFY(memo->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
 
@@ -213,12 +208,12 @@ void HelpWindowTest::memoIsReadOnlyButCopyable() {
 }
 
 void HelpWindowTest::siteButtonsOpenTheConfiguredAddresses() {
-    HelpWindow form(nullptr, Recorder);
+    HelpWindow form(nullptr, recorder_);
     form.show();
-    QTest::mouseClick(Child<QPushButton>(&form, u"But2"), Qt::LeftButton);
-    QTest::mouseClick(Child<QPushButton>(&form, u"But3"), Qt::LeftButton);
-    QTest::mouseClick(Child<QPushButton>(&form, u"But2"), Qt::LeftButton);
-    QCOMPARE(Opened, (QList<QUrl>{QUrl(kSite1), QUrl(kSite2), QUrl(kSite1)}));
+    QTest::mouseClick(Child<QPushButton>(&form, "firstSiteButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&form, "secondSiteButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&form, "firstSiteButton"), Qt::LeftButton);
+    QCOMPARE(opened_, (QList<QUrl>{QUrl(kSite1), QUrl(kSite2), QUrl(kSite1)}));
     QVERIFY(form.isVisible());
 }
 
@@ -247,51 +242,51 @@ void HelpWindowTest::siteSettings() {
 
 void HelpWindowTest::everyWayOfClosingDestroysTheWindow_data() {
     QTest::addColumn<std::function<void(HelpWindow*)>>("closeIt");
-    QTest::newRow("Закрыть") << std::function<void(HelpWindow*)>(
-        [](HelpWindow* form) { QTest::mouseClick(Child<QPushButton>(form, u"but1"), Qt::LeftButton); });
-    QTest::newRow("close box") << std::function<void(HelpWindow*)>([](HelpWindow* form) { form->close(); });
+    QTest::newRow("Закрыть") << std::function<void(HelpWindow*)>([](HelpWindow* form) {
+        QTest::mouseClick(Child<QPushButton>(form, "closeButton"), Qt::LeftButton);
+    });
+    QTest::newRow("close box") << std::function<void(HelpWindow*)>(
+        [](HelpWindow* form) { form->close(); });
     QTest::newRow("Escape") << std::function<void(HelpWindow*)>([](HelpWindow* form) {
-        QTest::keyClick(Child<QPlainTextEdit>(form, u"Memo1"), Qt::Key_Escape);
+        QTest::keyClick(Child<QPlainTextEdit>(form, "guideText"), Qt::Key_Escape);
     });
 }
 
 void HelpWindowTest::everyWayOfClosingDestroysTheWindow() {
     QFETCH(std::function<void(HelpWindow*)>, closeIt);
 
-    QPointer<HelpWindow> form = new HelpWindow(nullptr, Recorder);
+    QPointer<HelpWindow> form = new HelpWindow(nullptr, recorder_);
     form->show();
     closeIt(form);
     QVERIFY(form.isNull() || !form->isVisible());
     DeleteDeferred();
     QVERIFY(form.isNull());
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(opened_.isEmpty());
 }
 
 // The way the main window opens help: owned by it, shown modally, destroyed on return.
 void HelpWindowTest::modalWindowOverItsOwner() {
     QWidget owner;
     owner.show();
-    QPointer<HelpWindow> form = new HelpWindow(&owner, Recorder);
-    bool sawModal = false;
+    QPointer<HelpWindow> form = new HelpWindow(&owner, recorder_);
     bool stayedOpen = false;
-    QTimer::singleShot(0, form, [&] {
-        sawModal = QApplication::activeModalWidget() == form;
-        QTest::mouseClick(Child<QPushButton>(form, u"But3"), Qt::LeftButton);
-        stayedOpen = form->isVisible();
-        QTest::mouseClick(Child<QPushButton>(form, u"but1"), Qt::LeftButton);
+    const ModalAnswer<HelpWindow> play([&](HelpWindow* shown) {
+        QTest::mouseClick(Child<QPushButton>(shown, "secondSiteButton"), Qt::LeftButton);
+        stayedOpen = shown->isVisible();
+        QTest::mouseClick(Child<QPushButton>(shown, "closeButton"), Qt::LeftButton);
     });
     form->exec();
     DeleteDeferred();
-    QVERIFY(sawModal);
+    QCOMPARE(play.Count(), 1);  // it was the modal window
     QVERIFY(stayedOpen);
     QVERIFY(form.isNull());
-    QCOMPARE(Opened, QList<QUrl>{QUrl(kSite2)});
+    QCOMPARE(opened_, QList<QUrl>{QUrl(kSite2)});
 }
 
 void HelpWindowTest::secondOpeningIsAFreshWindow() {
-    QPointer<HelpWindow> first = new HelpWindow(nullptr, Recorder);
+    QPointer<HelpWindow> first = new HelpWindow(nullptr, recorder_);
     first->show();
-    QTest::keyClick(Child<QPlainTextEdit>(first, u"Memo1"), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(Child<QPlainTextEdit>(first, "guideText"), Qt::Key_End, Qt::ControlModifier);
     first->close();
     DeleteDeferred();
     QVERIFY(first.isNull());
@@ -299,13 +294,13 @@ void HelpWindowTest::secondOpeningIsAFreshWindow() {
     // A fresh window reads the settings anew and starts at the top of the guide.
     const QString changed = u"https://changed.example.net/"_s;
     StoreSites(changed, kSite2);
-    QPointer<HelpWindow> second = new HelpWindow(nullptr, Recorder);
+    QPointer<HelpWindow> second = new HelpWindow(nullptr, recorder_);
     second->show();
-    auto* memo = Child<QPlainTextEdit>(second, u"Memo1");
+    auto* memo = Child<QPlainTextEdit>(second, "guideText");
     QCOMPARE(memo->textCursor().position(), 0);
     QCOMPARE(MemoLines(memo).filter(changed).size(), 1);
-    QTest::mouseClick(Child<QPushButton>(second, u"But2"), Qt::LeftButton);
-    QCOMPARE(Opened, QList<QUrl>{QUrl(changed)});
+    QTest::mouseClick(Child<QPushButton>(second, "firstSiteButton"), Qt::LeftButton);
+    QCOMPARE(opened_, QList<QUrl>{QUrl(changed)});
     second->close();
     DeleteDeferred();
     QVERIFY(second.isNull());

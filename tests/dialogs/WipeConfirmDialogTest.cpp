@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -7,38 +9,29 @@
 #include <functional>
 #include <utility>
 
-#include "commands/RunState.h"
 #include "dialogs/AnswerPanel.h"
 #include "dialogs/WipeConfirmDialog.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/ModalAnswer.h"
 
 using namespace Qt::StringLiterals;
+using namespace kelmora::testing;
 using kelmora::AnswerPanel;
 using kelmora::WipeConfirmDialog;
-using kelmora::RunState;
 
 namespace {
 
-template <typename T>
-T* Child(QWidget* form, const QString& name) {
-    T* child = form->findChild<T*>(name);
-    if (child == nullptr) qFatal("control missing");
-    return child;
+QButtonGroup* PassButtons(QWidget* form) {
+    return Child<QButtonGroup>(form, "passButtons");
 }
 
-const QString kPassButtons[] = {u"RadioButton1"_s, u"RadioButton2"_s, u"RadioButton3"_s,
-                                u"RadioButton4"_s, u"RadioButton5"_s};
-
-// The name of the checked pass button, or nothing.
-QString CheckedPassButton(QWidget* form) {
-    QString checked;
-    for (const QString& name : kPassButtons) {
-        if (Child<QRadioButton>(form, name)->isChecked()) checked += name;
-    }
-    return checked;
+// The pass count of the checked pass button; -1 for none.
+int CheckedPasses(QWidget* form) {
+    return PassButtons(form)->checkedId();
 }
 
-void Click(QWidget* form, const QString& name) {
-    QTest::mouseClick(Child<QWidget>(form, name), Qt::LeftButton);
+void ClickPasses(QWidget* form, int passes) {
+    QTest::mouseClick(PassButtons(form)->button(passes), Qt::LeftButton);
 }
 
 using Play = std::function<void(WipeConfirmDialog*)>;
@@ -56,12 +49,12 @@ struct Exchange {
 // `play` once it is up. True when the dialog was gone when the modal loop returned.
 bool Ask(Exchange& state, QWidget* owner, const Play& play) {
     QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state.question, state.answer, owner);
-    QTimer::singleShot(0, form, [form, play] { play(form); });
+    const ModalAnswer<WipeConfirmDialog> answer(play);
     // Should the play fail to close it, the test must still end.
     QTimer::singleShot(5000, form, [form] { form->done(QDialog::Rejected); });
     form->exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return form.isNull();
+    return answer.Count() == 1 && form.isNull();
 }
 
 }  // namespace
@@ -82,22 +75,24 @@ class WipeConfirmDialogTest : public QObject {
 };
 
 void WipeConfirmDialogTest::controlsSitWhereTheyBelong_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("name");  // empty for a pass button
+    QTest::addColumn<int>("passes");    // the pass button's count
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("pixelSize");
-    QTest::newRow("Label1") << u"Label1"_s << QRect(24, 24, 465, 57) << QString() << 16;
-    QTest::newRow("RadioButton1") << u"RadioButton1"_s << QRect(112, 96, 41, 17) << u"2"_s << 13;
-    QTest::newRow("RadioButton2") << u"RadioButton2"_s << QRect(176, 96, 41, 17) << u"4"_s << 13;
-    QTest::newRow("RadioButton3") << u"RadioButton3"_s << QRect(240, 96, 41, 17) << u"6"_s << 13;
-    QTest::newRow("RadioButton4") << u"RadioButton4"_s << QRect(312, 96, 41, 17) << u"8"_s << 13;
-    QTest::newRow("RadioButton5") << u"RadioButton5"_s << QRect(376, 96, 41, 17) << u"10"_s << 13;
-    QTest::newRow("Panel1") << u"Panel1"_s << QRect(208, 128, 100, 30) << u"Да"_s << 16;
-    QTest::newRow("Panel2") << u"Panel2"_s << QRect(376, 128, 100, 30) << u"Нет"_s << 16;
+    QTest::newRow("question") << u"question"_s << 0 << QRect(24, 24, 465, 57) << QString() << 16;
+    QTest::newRow("2 passes") << QString() << 2 << QRect(112, 96, 41, 17) << u"2"_s << 13;
+    QTest::newRow("4 passes") << QString() << 4 << QRect(176, 96, 41, 17) << u"4"_s << 13;
+    QTest::newRow("6 passes") << QString() << 6 << QRect(240, 96, 41, 17) << u"6"_s << 13;
+    QTest::newRow("8 passes") << QString() << 8 << QRect(312, 96, 41, 17) << u"8"_s << 13;
+    QTest::newRow("10 passes") << QString() << 10 << QRect(376, 96, 41, 17) << u"10"_s << 13;
+    QTest::newRow("yesPanel") << u"yesPanel"_s << 0 << QRect(208, 128, 100, 30) << u"Да"_s << 16;
+    QTest::newRow("noPanel") << u"noPanel"_s << 0 << QRect(376, 128, 100, 30) << u"Нет"_s << 16;
 }
 
 void WipeConfirmDialogTest::controlsSitWhereTheyBelong() {
     QFETCH(QString, name);
+    QFETCH(int, passes);
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(int, pixelSize);
@@ -109,15 +104,18 @@ void WipeConfirmDialogTest::controlsSitWhereTheyBelong() {
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QCOMPARE(form->palette().color(QPalette::Window), QColor(94, 253, 182));
 
-    auto* control = Child<QWidget>(form, name);
+    QWidget* control =
+        name.isEmpty() ? PassButtons(form)->button(passes) : form->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->font().pixelSize(), pixelSize);
     if (auto* radio = qobject_cast<QRadioButton*>(control)) {
         QCOMPARE(radio->text(), caption);
     } else if (auto* panel = qobject_cast<AnswerPanel*>(control)) {
-        QCOMPARE(panel->caption(), caption);
-        QCOMPARE(panel->colour(), name == u"Panel1"_s ? QColor(255, 175, 55) : QColor(0, 255, 255));
-        QCOMPARE(panel->bevelWidth(), 2);
+        QCOMPARE(panel->text(), caption);
+        QCOMPARE(panel->Colour(),
+                 name == u"yesPanel"_s ? QColor(255, 175, 55) : QColor(0, 255, 255));
+        QCOMPARE(panel->BevelWidth(), 2);
         QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
     } else {
         auto* label = qobject_cast<QLabel*>(control);
@@ -154,22 +152,23 @@ void WipeConfirmDialogTest::showsTheQuestionWithItsTitle() {
     state.question.Folder = folder;
     state.question.Text = question.toStdU16String();
     state.answer.Confirmed = true;  // a leftover of an earlier dialog
-    QString seenTitle, seenText, checked;
+    QString seenTitle, seenText;
+    int checked = 0;
     Qt::TextFormat format = Qt::AutoText;
     bool confirmedWhileShown = true;
     QVERIFY(Ask(state, nullptr, [&](WipeConfirmDialog* form) {
         seenTitle = form->windowTitle();
-        auto* label = Child<QLabel>(form, u"Label1"_s);
+        auto* label = Child<QLabel>(form, "question");
         seenText = label->text();
         format = label->textFormat();
-        checked = CheckedPassButton(form);
+        checked = CheckedPasses(form);
         confirmedWhileShown = state.answer.Confirmed;
-        Click(form, u"Panel2"_s);
+        Click(form, "noPanel");
     }));
     QCOMPARE(seenTitle, title);
     QCOMPARE(seenText, shown);
     QCOMPARE(format, Qt::PlainText);  // a name is shown as written, never as markup
-    QCOMPARE(checked, u"RadioButton1"_s);
+    QCOMPARE(checked, 2);
     QVERIFY(!confirmedWhileShown);
     QVERIFY(!state.answer.Confirmed);
 }
@@ -181,46 +180,49 @@ void WipeConfirmDialogTest::passChoiceIsPartOfTheAnswer() {
     bool wasModal = false;
     QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
         wasModal = QApplication::activeModalWidget() == form;
-        Click(form, u"RadioButton4"_s);
-        Click(form, u"Panel2"_s);
+        ClickPasses(form, 8);
+        Click(form, "noPanel");
     }));
     QVERIFY(wasModal);
     QVERIFY(!state.answer.Confirmed);
     QCOMPARE(state.answer.Passes, 8);
 
-    QString checked;
+    int checked = 0;
     state.AskAgain();
     QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
-        checked = CheckedPassButton(form);
-        Click(form, u"Panel1"_s);
+        checked = CheckedPasses(form);
+        Click(form, "yesPanel");
     }));
-    QCOMPARE(checked, u"RadioButton4"_s);
+    QCOMPARE(checked, 8);
     QVERIFY(state.answer.Confirmed);
     QCOMPARE(state.answer.Passes, 8);
 
     // Every button gives its own count, and the buttons are one group.
-    const int counts[] = {2, 4, 6, 8, 10};
-    for (int i = 4; i >= 0; --i) {
-        QString checkedNow;
+    for (const int passes : {10, 8, 6, 4, 2}) {
+        int checkedNow = 0;
+        int checkedButtons = 0;
         state.AskAgain();
         QVERIFY(Ask(state, &owner, [&](WipeConfirmDialog* form) {
-            Click(form, kPassButtons[i]);
-            checkedNow = CheckedPassButton(form);
+            ClickPasses(form, passes);
+            checkedNow = CheckedPasses(form);
+            for (QAbstractButton* button : form->findChildren<QRadioButton*>())
+                checkedButtons += button->isChecked() ? 1 : 0;
             form->close();
         }));
-        QCOMPARE(checkedNow, kPassButtons[i]);
-        QCOMPARE(state.answer.Passes, counts[i]);
+        QCOMPARE(checkedNow, passes);
+        QCOMPARE(checkedButtons, 1);
+        QCOMPARE(state.answer.Passes, passes);
     }
 }
 
 void WipeConfirmDialogTest::onlyYesConfirms_data() {
     QTest::addColumn<Play>("answer");
     QTest::addColumn<bool>("confirmed");
-    QTest::newRow("Да") << Play([](WipeConfirmDialog* form) { Click(form, u"Panel1"_s); }) << true;
-    QTest::newRow("Нет") << Play([](WipeConfirmDialog* form) { Click(form, u"Panel2"_s); }) << false;
+    QTest::newRow("Да") << Play([](WipeConfirmDialog* form) { Click(form, "yesPanel"); }) << true;
+    QTest::newRow("Нет") << Play([](WipeConfirmDialog* form) { Click(form, "noPanel"); }) << false;
     QTest::newRow("close box") << Play([](WipeConfirmDialog* form) { form->close(); }) << false;
     QTest::newRow("right click on Да") << Play([](WipeConfirmDialog* form) {
-        QTest::mouseClick(Child<QWidget>(form, u"Panel1"_s), Qt::RightButton);
+        QTest::mouseClick(Child(form, "yesPanel"), Qt::RightButton);
         form->close();
     }) << false;
 }
@@ -239,8 +241,8 @@ void WipeConfirmDialogTest::enterAndEscGiveNoAnswer() {
     QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state.question, state.answer, nullptr);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    for (QWidget* target :
-         {static_cast<QWidget*>(form.data()), Child<QWidget>(form, u"RadioButton3"_s)}) {
+    for (QWidget* target : {static_cast<QWidget*>(form.data()),
+                            static_cast<QWidget*>(PassButtons(form)->button(6))}) {
         for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
             QTest::keyClick(target, key);
             QVERIFY(!form.isNull());
@@ -256,7 +258,7 @@ void WipeConfirmDialogTest::panelLooksPressedWhileHeld() {
     Exchange state;
     QPointer<WipeConfirmDialog> form = new WipeConfirmDialog(state.question, state.answer, nullptr);
     form->show();
-    auto* yes = Child<AnswerPanel>(form, u"Panel1"_s);
+    auto* yes = Child<AnswerPanel>(form, "yesPanel");
     // The outermost pixel belongs to the outer bevel, the third to the inner one; a lowered
     // bevel is dark above and left, a raised one light.
     const QColor light(255, 255, 255), dark(128, 128, 128);
@@ -268,11 +270,11 @@ void WipeConfirmDialogTest::panelLooksPressedWhileHeld() {
     QCOMPARE(yes->grab().toImage().pixelColor(50, 2), light);
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         QTest::mousePress(yes, button);
-        QVERIFY(yes->isPressed());
+        QVERIFY(yes->IsPressed());
         QCOMPARE(bevels(), std::pair(light, dark));
         // Released away from the panel: the look comes back and nothing is answered.
         QTest::mouseRelease(yes, button, {}, QPoint(-5, -5));
-        QVERIFY(!yes->isPressed());
+        QVERIFY(!yes->IsPressed());
         QCOMPARE(bevels(), std::pair(dark, light));
     }
     QVERIFY(form->isVisible());

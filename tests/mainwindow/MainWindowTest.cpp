@@ -1,8 +1,14 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMimeData>
-#include <QSignalSpy>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <filesystem>
@@ -10,11 +16,15 @@
 #include <iterator>
 
 #include "dialogs/HelpWindow.h"
-#include "mainwindow/FakePlatform.h"
 #include "mainwindow/MainWindow.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/FakeDialogs.h"
+#include "qtsupport/FakePlatform.h"
+#include "qtsupport/ModalAnswer.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -45,29 +55,40 @@ std::string Pattern(std::size_t n) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    FakeDialogs dialogs;
-    FakeKeyState keys;
-    FakeKeepAwake keepAwake;
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<QTemporaryDir> dir;
+    FakeDialogs dialogs_;
+    FakeKeyState keys_;
+    FakeKeepAwake keepAwake_;
+    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<QTemporaryDir> dir_;
 
-    QString Path(const QString& name) const { return dir->filePath(name); }
+    QString Path(const QString& name) const { return dir_->filePath(name); }
+
+    template <typename T = QWidget>
+    T* Control(const char* name) const {
+        return Child<T>(form_.get(), name);
+    }
+    QCheckBox* Option(const char* name) const { return Control<QCheckBox>(name); }
+    QPlainTextEdit* KeyEdit() const { return Control<QPlainTextEdit>("keyEdit"); }
+    QAbstractButton* Strength(int strength) const {
+        return Control<QButtonGroup>("strengthButtons")->button(strength);
+    }
 
     void TypeKey(const QString& key) {
-        form->Memo1->clear();
-        form->Memo1->setFocus();
+        KeyEdit()->clear();
+        KeyEdit()->setFocus();
         // Typing as an input method does: the edit sets the key box's modified mark.
-        form->Memo1->insertPlainText(key);
+        KeyEdit()->insertPlainText(key);
     }
 
     void Drop(const QList<QUrl>& urls) {
         auto* mime = new QMimeData;
         mime->setUrls(urls);
         // As the desktop delivers a drop: the drag enters, then it is dropped.
-        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &enter);
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(form_.get(), &enter);
         QDropEvent drop(QPointF(200, 200), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &drop);
+        QCoreApplication::sendEvent(form_.get(), &drop);
         delete mime;
         // The command runs once the drop event has returned.
         QCoreApplication::processEvents();
@@ -75,274 +96,292 @@ class MainWindowTest : public QObject {
     }
     void Drop(const QString& path) { Drop({QUrl::fromLocalFile(path)}); }
 
-private slots:
+  private Q_SLOTS:
     void init() {
-        dialogs = FakeDialogs();
-        keys = FakeKeyState();
-        dir = std::make_unique<QTemporaryDir>();
-        form = std::make_unique<MainWindow>(MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        dialogs_ = FakeDialogs();
+        keys_ = FakeKeyState();
+        dir_ = std::make_unique<QTemporaryDir>();
+        form_ = std::make_unique<MainWindow>(
+            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { form_.reset(); }
 
     void startState() {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Шифрование файлов 011"));
-        QVERIFY(form->RadioButton5->isChecked());
-        QVERIFY(form->CheckBox3->isChecked());
-        QVERIFY(!form->CheckBox1->isChecked() && !form->CheckBox2->isChecked() && !form->CheckBox4->isChecked());
-        for (QWidget* shown : {static_cast<QWidget*>(form->Label4), static_cast<QWidget*>(form->Label5),
-                               static_cast<QWidget*>(form->Label12), static_cast<QWidget*>(form->Memo1)})
+        QCOMPARE(form_->windowTitle(), u"Шифрование файлов 011"_s);
+        QVERIFY(Strength(5)->isChecked());
+        QVERIFY(Option("formatOption")->isChecked());
+        QVERIFY(!Option("textOption")->isChecked() && !Option("folderOption")->isChecked() &&
+                !Option("digitsOption")->isChecked());
+        for (QWidget* shown : {Control("encryptFileLabel"), Control("decryptFileLabel"),
+                               Control("wipeFileLabel"), Control("keyEdit")})
             QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
         for (QWidget* hidden :
-             {static_cast<QWidget*>(form->Label15), static_cast<QWidget*>(form->Label16),
-              static_cast<QWidget*>(form->Label14), static_cast<QWidget*>(form->Label2),
-              static_cast<QWidget*>(form->Label13), static_cast<QWidget*>(form->Label17),
-              static_cast<QWidget*>(form->Label21), static_cast<QWidget*>(form->Panel1),
-              static_cast<QWidget*>(form->Label8)})
+             {Control("encryptFolderLabel"), Control("decryptFolderLabel"),
+              Control("wipeFolderLabel"), Control("doneStatus"), Control("fileWipedStatus"),
+              Control("folderWipedStatus"), Control("stopHint"), Control("counterPanel"),
+              Control("showKeyLabel")})
             QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
-        QVERIFY(form->Memo1->document()->isModified());
-        QCOMPARE(form->Label4->toolTip(), QStringLiteral("Перетаскивание файла Левая кн. "));
-        QCOMPARE(form->Label21->text(), QStringLiteral("Чтобы остановить процесс, жмите клавишу  F3"));
-        QCOMPARE(form->Timer1->interval(), 50000);
-        const RunState& s = form->State();
+        QVERIFY(KeyEdit()->document()->isModified());
+        QCOMPARE(Control("encryptFileLabel")->toolTip(), u"Перетаскивание файла Левая кн. "_s);
+        QCOMPARE(Control<QLabel>("stopHint")->text(),
+                 u"Чтобы остановить процесс, жмите клавишу  F3"_s);
+        QCOMPARE(Control<QTimer>("keepAwakeTimer")->interval(), 50000);
+        const RunState& s = form_->State();
         QCOMPARE(int(s.WipePasses), 2);
         QCOMPARE(int(s.DropAction), int(DropAction::None));
         QVERIFY(!s.FromDrop && !s.NotepadOpen && !s.KeyFailed && !s.LastTextHasFile);
         QCOMPARE(s.StartDir, std::filesystem::current_path());
-        QCOMPARE(form->size(), QSize(520, 314));
-        QCOMPARE(form->minimumSize(), QSize(520, 314));
+        QCOMPARE(form_->size(), QSize(520, 314));
+        QCOMPARE(form_->minimumSize(), QSize(520, 314));
     }
 
     void optionInterplay() {
-        form->CheckBox1->click();
-        QVERIFY(form->CheckBox1->isChecked());
-        form->CheckBox4->click();
-        QVERIFY(form->CheckBox4->isChecked() && !form->CheckBox1->isChecked());
-        form->CheckBox1->click();
-        QVERIFY(form->CheckBox1->isChecked() && !form->CheckBox4->isChecked());
-        form->CheckBox1->click();
-        QVERIFY(!form->CheckBox1->isChecked() && !form->CheckBox4->isChecked());
+        Option("textOption")->click();
+        QVERIFY(Option("textOption")->isChecked());
+        Option("digitsOption")->click();
+        QVERIFY(Option("digitsOption")->isChecked() && !Option("textOption")->isChecked());
+        Option("textOption")->click();
+        QVERIFY(Option("textOption")->isChecked() && !Option("digitsOption")->isChecked());
+        Option("textOption")->click();
+        QVERIFY(!Option("textOption")->isChecked() && !Option("digitsOption")->isChecked());
 
-        form->CheckBox1->click();
-        form->Label2->show();
-        form->CheckBox2->click();  // Folder on
-        QVERIFY(!form->CheckBox1->isChecked() && !form->CheckBox1->isEnabled() && !form->CheckBox4->isEnabled());
-        QVERIFY(form->Label15->isVisible() && form->Label16->isVisible() && form->Label14->isVisible());
-        QVERIFY(!form->Label4->isVisible() && !form->Label5->isVisible() && !form->Label12->isVisible());
-        QVERIFY(form->Panel1->isVisible());
-        QVERIFY(!form->Label2->isVisible());
-        form->CheckBox2->click();  // Folder off
-        QVERIFY(form->CheckBox1->isEnabled() && !form->CheckBox1->isChecked() && !form->CheckBox4->isChecked());
-        QVERIFY(form->Label4->isVisible() && !form->Label15->isVisible() && !form->Panel1->isVisible());
+        Option("textOption")->click();
+        Control("doneStatus")->show();
+        Option("folderOption")->click();  // Folder on
+        QVERIFY(!Option("textOption")->isChecked() && !Option("textOption")->isEnabled() &&
+                !Option("digitsOption")->isEnabled());
+        QVERIFY(Control("encryptFolderLabel")->isVisible() &&
+                Control("decryptFolderLabel")->isVisible() &&
+                Control("wipeFolderLabel")->isVisible());
+        QVERIFY(!Control("encryptFileLabel")->isVisible() &&
+                !Control("decryptFileLabel")->isVisible() &&
+                !Control("wipeFileLabel")->isVisible());
+        QVERIFY(Control("counterPanel")->isVisible());
+        QVERIFY(!Control("doneStatus")->isVisible());
+        Option("folderOption")->click();  // Folder off
+        QVERIFY(Option("textOption")->isEnabled() && !Option("textOption")->isChecked() &&
+                !Option("digitsOption")->isChecked());
+        QVERIFY(Control("encryptFileLabel")->isVisible() &&
+                !Control("encryptFolderLabel")->isVisible() &&
+                !Control("counterPanel")->isVisible());
     }
 
     void resizingKeepsEachControlsEdges() {
-        const QRect open = form->Label6->geometry(), memo = form->Memo1->geometry(), bar = form->ProgressBar1->geometry();
-        const QRect encrypt = form->Label4->geometry(), wipe = form->Label12->geometry(), text = form->CheckBox1->geometry();
+        const QRect open = Control("openKeyLabel")->geometry(), memo = KeyEdit()->geometry(),
+                    bar = Control<QProgressBar>("progress")->geometry();
+        const QRect encrypt = Control("encryptFileLabel")->geometry(),
+                    wipe = Control("wipeFileLabel")->geometry(),
+                    text = Option("textOption")->geometry();
         QCOMPARE(memo, QRect(10, 128, 425, 161));
-        form->resize(720, 414);
+        form_->resize(720, 414);
         QCoreApplication::processEvents();
-        QCOMPARE(form->Label6->geometry(), open.translated(200, 100));
-        QCOMPARE(form->Memo1->geometry(), QRect(10, 128, 625, 261));
-        QCOMPARE(form->ProgressBar1->geometry(), QRect(bar.topLeft(), QSize(bar.width() + 200, bar.height())));
-        QCOMPARE(form->Label4->geometry(), encrypt.translated(200, 0));
-        QCOMPARE(form->Label12->geometry(), wipe);
-        QCOMPARE(form->CheckBox1->geometry(), text.translated(0, 100));
+        QCOMPARE(Control("openKeyLabel")->geometry(), open.translated(200, 100));
+        QCOMPARE(KeyEdit()->geometry(), QRect(10, 128, 625, 261));
+        QCOMPARE(Control<QProgressBar>("progress")->geometry(),
+                 QRect(bar.topLeft(), QSize(bar.width() + 200, bar.height())));
+        QCOMPARE(Control("encryptFileLabel")->geometry(), encrypt.translated(200, 0));
+        QCOMPARE(Control("wipeFileLabel")->geometry(), wipe);
+        QCOMPARE(Option("textOption")->geometry(), text.translated(0, 100));
     }
 
     void roundTripInEveryFormByDialog_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("encryptedName");
-        QTest::newRow("binary") << QString() << QStringLiteral("out.zor5");
-        QTest::newRow("text") << QStringLiteral("CheckBox1") << QStringLiteral("out.txt");
-        QTest::newRow("digits") << QStringLiteral("CheckBox4") << QStringLiteral("out.txt");
+        QTest::newRow("binary") << QString() << u"out.zor5"_s;
+        QTest::newRow("text") << u"textOption"_s << u"out.txt"_s;
+        QTest::newRow("digits") << u"digitsOption"_s << u"out.txt"_s;
     }
     void roundTripInEveryFormByDialog() {
         QFETCH(QString, option);
         QFETCH(QString, encryptedName);
-        if (!option.isEmpty()) form->findChild<QCheckBox*>(option)->click();
-        TypeKey(QStringLiteral("Мой ключ 2026"));
+        if (!option.isEmpty()) form_->findChild<QCheckBox*>(option)->click();
+        TypeKey(u"Мой ключ 2026"_s);
         const std::string content = Pattern(50000);
-        WriteAll(Path(QStringLiteral("photo.jpg")), content);
-        dialogs.files = {Path(QStringLiteral("photo.jpg")), Path(QStringLiteral("out"))};
-        QTest::mouseClick(form->Label4, Qt::LeftButton);
-        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'|')));
-        QVERIFY(form->Label2->isVisible());
-        QVERIFY(!form->Memo1->isReadOnly());
-        QVERIFY(!form->Memo1->document()->isModified());
+        WriteAll(Path(u"photo.jpg"_s), content);
+        dialogs_.files = {Path(u"photo.jpg"_s), Path(u"out"_s)};
+        Click(form_.get(), "encryptFileLabel");
+        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
+        QVERIFY(Control("doneStatus")->isVisible());
+        QVERIFY(!KeyEdit()->isReadOnly());
+        QVERIFY(!KeyEdit()->document()->isModified());
         QVERIFY(QFileInfo::exists(Path(encryptedName)));
 
-        dialogs.files = {Path(encryptedName), Path(QStringLiteral("back"))};
-        QTest::mouseClick(form->Label5, Qt::LeftButton);
-        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'|')));
-        QVERIFY(ReadAll(Path(QStringLiteral("back.jpg"))) == content);
-        QCOMPARE(form->ProgressBar1->value(), 0);
+        dialogs_.files = {Path(encryptedName), Path(u"back"_s)};
+        Click(form_.get(), "decryptFileLabel");
+        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
+        QVERIFY(ReadAll(Path(u"back.jpg"_s)) == content);
+        QCOMPARE(Control<QProgressBar>("progress")->value(), 0);
     }
 
     void dropsChooseTheCommandByTheKeysHeld() {
-        TypeKey(QStringLiteral("k"));
-        WriteAll(Path(QStringLiteral("a.doc")), "drop me");
-        Drop({QUrl::fromLocalFile(Path(QStringLiteral("a.doc"))), QUrl::fromLocalFile(Path(QStringLiteral("other")))});
-        QVERIFY(dialogs.fileCalls.empty());
-        QVERIFY(QFileInfo::exists(Path(QStringLiteral("Ш Файлы/a.zor5"))));
+        TypeKey(u"k"_s);
+        WriteAll(Path(u"a.doc"_s), "drop me");
+        Drop({QUrl::fromLocalFile(Path(u"a.doc"_s)), QUrl::fromLocalFile(Path(u"other"_s))});
+        QVERIFY(dialogs_.fileCalls.empty());
+        QVERIFY(QFileInfo::exists(Path(u"Ш Файлы/a.zor5"_s)));
 
-        keys.control = keys.shift = true;  // Ctrl wins over Shift
-        Drop(Path(QStringLiteral("Ш Файлы/a.zor5")));
-        QCOMPARE(ReadAll(Path(QStringLiteral("Ш Файлы/Д Файлы/a.doc"))), std::string("drop me"));
-        QVERIFY(dialogs.fileCalls.empty());
-        QCOMPARE(int(form->State().DropAction), int(DropAction::None));
+        keys_.control = keys_.shift = true;  // Ctrl wins over Shift
+        Drop(Path(u"Ш Файлы/a.zor5"_s));
+        QCOMPARE(ReadAll(Path(u"Ш Файлы/Д Файлы/a.doc"_s)), std::string("drop me"));
+        QVERIFY(dialogs_.fileCalls.empty());
+        QCOMPARE(int(form_->State().DropAction), int(DropAction::None));
     }
 
     // The program only reads what is dropped: a drop the desktop proposes as a move (Shift
     // held, which here asks for the wipe) is answered as a copy, so the file manager never
     // removes the original on its own.
     void dropIsAnsweredAsACopy() {
-        WriteAll(Path(QStringLiteral("keep.doc")), "my only copy");
-        keys.shift = true;
-        bool asked = false;
-        QTimer answer;
-        answer.setInterval(5);
-        connect(&answer, &QTimer::timeout, &answer, [&asked] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                asked = true;
-                modal->close();  // "Нет"
-            }
-        });
-        answer.start();
+        WriteAll(Path(u"keep.doc"_s), "my only copy");
+        keys_.shift = true;
+        const ModalAnswer<> no([](QWidget* modal) { modal->close(); });
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("keep.doc")))});
+        mime.setUrls({QUrl::fromLocalFile(Path(u"keep.doc"_s))});
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
         QDragEnterEvent enter(QPoint(200, 200), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         if (enter.proposedAction() != Qt::MoveAction)
             QSKIP("this platform proposes no move for Shift");
-        QCoreApplication::sendEvent(form.get(), &enter);
+        QCoreApplication::sendEvent(form_.get(), &enter);
         QVERIFY(enter.isAccepted());
         QCOMPARE(enter.dropAction(), Qt::CopyAction);
         QDropEvent drop(QPointF(200, 200), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QCoreApplication::sendEvent(form.get(), &drop);
+        QCoreApplication::sendEvent(form_.get(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
-        QTRY_VERIFY(asked);  // the wipe asked, and was told no
-        QCOMPARE(ReadAll(Path(QStringLiteral("keep.doc"))), std::string("my only copy"));
+        QTRY_VERIFY(no.Shown());  // the wipe asked, and was told no
+        QCOMPARE(ReadAll(Path(u"keep.doc"_s)), std::string("my only copy"));
     }
 
     void dropOfTheWrongKindNamesTheOption() {
-        Drop(dir->path());  // a folder while "Папка" is off
-        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Включите флажок \"Папка\".")});
-        form->CheckBox2->click();
-        WriteAll(Path(QStringLiteral("f.bin")), "x");
-        Drop(Path(QStringLiteral("f.bin")));
-        QCOMPARE(dialogs.messages.last(), QStringLiteral("Выключите флажок \"Папка\"."));
-        Drop(Path(QStringLiteral("missing")));
-        QCOMPARE(dialogs.messages.size(), 3);
-        QVERIFY(!form->State().FromDrop);
+        Drop(dir_->path());  // a folder while "Папка" is off
+        QCOMPARE(dialogs_.messages, QStringList{u"Включите флажок \"Папка\"."_s});
+        Option("folderOption")->click();
+        WriteAll(Path(u"f.bin"_s), "x");
+        Drop(Path(u"f.bin"_s));
+        QCOMPARE(dialogs_.messages.last(), u"Выключите флажок \"Папка\"."_s);
+        Drop(Path(u"missing"_s));
+        QCOMPARE(dialogs_.messages.size(), 3);
+        QVERIFY(!form_->State().FromDrop);
     }
 
     void dropLeftPendingIsTakenByTheNextClick() {
-        form->Memo1->clear();
-        WriteAll(Path(QStringLiteral("p.doc")), "pending");
-        Drop(Path(QStringLiteral("p.doc")));
-        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Нет кода")});
-        QVERIFY(form->State().DropPendingFor(DropAction::Encrypt));
-        TypeKey(QStringLiteral("теперь есть"));
-        QTest::mouseClick(form->Label4, Qt::LeftButton);
-        QVERIFY(dialogs.fileCalls.empty());
-        QVERIFY(QFileInfo::exists(Path(QStringLiteral("Ш Файлы/p.zor5"))));
+        KeyEdit()->clear();
+        WriteAll(Path(u"p.doc"_s), "pending");
+        Drop(Path(u"p.doc"_s));
+        QCOMPARE(dialogs_.messages, QStringList{u"Нет кода"_s});
+        QVERIFY(form_->State().DropPendingFor(DropAction::Encrypt));
+        TypeKey(u"теперь есть"_s);
+        Click(form_.get(), "encryptFileLabel");
+        QVERIFY(dialogs_.fileCalls.empty());
+        QVERIFY(QFileInfo::exists(Path(u"Ш Файлы/p.zor5"_s)));
     }
 
     void stopKeyAtAPollLeavesThePartialOutput() {
-        TypeKey(QStringLiteral("k"));
-        WriteAll(Path(QStringLiteral("big.bin")), Pattern(30 * 12288));
-        keys.stopKey = [](int) { return true; };
-        dialogs.files = {Path(QStringLiteral("big.bin")), Path(QStringLiteral("big"))};
-        QTest::mouseClick(form->Label4, Qt::LeftButton);
-        QCOMPARE(keys.polls, 1);
-        QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Процесс прерван. Удалите файл")});
-        QCOMPARE(QFileInfo(Path(QStringLiteral("big.zor5"))).size(), 33 + 10 * 12288);
-        QVERIFY(!form->Label2->isVisible() && !form->Label21->isVisible());
+        TypeKey(u"k"_s);
+        WriteAll(Path(u"big.bin"_s), Pattern(30 * 12288));
+        keys_.stopKey = [](int) { return true; };
+        dialogs_.files = {Path(u"big.bin"_s), Path(u"big"_s)};
+        Click(form_.get(), "encryptFileLabel");
+        QCOMPARE(keys_.polls, 1);
+        QCOMPARE(dialogs_.messages, QStringList{u"Процесс прерван. Удалите файл"_s});
+        QCOMPARE(QFileInfo(Path(u"big.zor5"_s)).size(), 33 + 10 * 12288);
+        QVERIFY(!Control("doneStatus")->isVisible() && !Control<QLabel>("stopHint")->isVisible());
         QVERIFY(!QApplication::overrideCursor());
     }
 
     // A click during a run is refused and leaves the run's output as an undisturbed run's.
     void oneCommandAtATime() {
-        TypeKey(QStringLiteral("k"));
-        WriteAll(Path(QStringLiteral("big.bin")), Pattern(40 * 12288));
-        dialogs.files = {Path(QStringLiteral("big.bin")), Path(QStringLiteral("calm"))};
-        QTest::mouseClick(form->Label4, Qt::LeftButton);
-        keys.stopKey = [this](int) {
-            dialogs.files = {Path(QStringLiteral("big.bin")), Path(QStringLiteral("intruder"))};
-            form->Label4Click();
-            form->Label5Click();
-            form->Label10Click();
+        TypeKey(u"k"_s);
+        WriteAll(Path(u"big.bin"_s), Pattern(40 * 12288));
+        dialogs_.files = {Path(u"big.bin"_s), Path(u"calm"_s)};
+        Click(form_.get(), "encryptFileLabel");
+        keys_.stopKey = [this](int) {
+            dialogs_.files = {Path(u"big.bin"_s), Path(u"intruder"_s)};
+            form_->EncryptFileClicked();
+            form_->DecryptFileClicked();
+            form_->ClearKeyClicked();
             return false;
         };
-        dialogs.files = {Path(QStringLiteral("big.bin")), Path(QStringLiteral("busy"))};
-        QTest::mouseClick(form->Label4, Qt::LeftButton);
-        QVERIFY(keys.polls > 0);
-        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("intruder.zor5"))));
-        QVERIFY(ReadAll(Path(QStringLiteral("busy.zor5"))) == ReadAll(Path(QStringLiteral("calm.zor5"))));
-        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("k"));
+        dialogs_.files = {Path(u"big.bin"_s), Path(u"busy"_s)};
+        Click(form_.get(), "encryptFileLabel");
+        QVERIFY(keys_.polls > 0);
+        QVERIFY(!QFileInfo::exists(Path(u"intruder.zor5"_s)));
+        QVERIFY(ReadAll(Path(u"busy.zor5"_s)) == ReadAll(Path(u"calm.zor5"_s)));
+        QCOMPARE(KeyEdit()->toPlainText(), u"k"_s);
     }
 
     void closingDuringARunStopsAtTheNextBlockThenCloses() {
-        TypeKey(QStringLiteral("k"));
-        WriteAll(Path(QStringLiteral("big.bin")), Pattern(40 * 12288));
-        keys.stopKey = [this](int) {
-            form->close();
+        TypeKey(u"k"_s);
+        WriteAll(Path(u"big.bin"_s), Pattern(40 * 12288));
+        keys_.stopKey = [this](int) {
+            form_->close();
             return false;
         };
-        dialogs.files = {Path(QStringLiteral("big.bin")), Path(QStringLiteral("closing"))};
-        QTest::mouseClick(form->Label4, Qt::LeftButton);
+        dialogs_.files = {Path(u"big.bin"_s), Path(u"closing"_s)};
+        Click(form_.get(), "encryptFileLabel");
         // Asked at the poll before the 11th block: that block is still written, the 12th is not.
-        QCOMPARE(QFileInfo(Path(QStringLiteral("closing.zor5"))).size(), 33 + 11 * 12288);
-        QTRY_VERIFY(!form->isVisible());
+        QCOMPARE(QFileInfo(Path(u"closing.zor5"_s)).size(), 33 + 11 * 12288);
+        QTRY_VERIFY(!form_->isVisible());
     }
 
     void keyFileSavedClearedAndOpenedAgain() {
-        const QString key = QStringLiteral("первая строка ключа\nвторая\tстрока");
-        form->Memo1->setPlainText(key);
-        dialogs.files = {Path(QStringLiteral("key"))};
-        QTest::mouseClick(form->Label7, Qt::LeftButton);
-        QCOMPARE(dialogs.fileCalls.back().defaultSuffix, QStringLiteral("txt"));
-        QVERIFY(QFileInfo::exists(Path(QStringLiteral("key.txt"))));
-        QTest::mouseClick(form->Label10, Qt::LeftButton);
-        QVERIFY(form->Memo1->toPlainText().isEmpty() && form->Memo1->document()->isModified());
-        form->Memo1->document()->setModified(false);
-        dialogs.files = {Path(QStringLiteral("key.txt"))};
-        QTest::mouseClick(form->Label6, Qt::LeftButton);
-        QCOMPARE(form->Memo1->toPlainText(), key);
-        QVERIFY(form->Memo1->document()->isModified());
+        const QString key = u"первая строка ключа\nвторая\tстрока"_s;
+        KeyEdit()->setPlainText(key);
+        dialogs_.files = {Path(u"key"_s)};
+        Click(form_.get(), "saveKeyLabel");
+        QCOMPARE(dialogs_.fileCalls.back().defaultSuffix, u"txt"_s);
+        QVERIFY(QFileInfo::exists(Path(u"key.txt"_s)));
+        Click(form_.get(), "clearKeyLabel");
+        QVERIFY(KeyEdit()->toPlainText().isEmpty() && KeyEdit()->document()->isModified());
+        KeyEdit()->document()->setModified(false);
+        dialogs_.files = {Path(u"key.txt"_s)};
+        Click(form_.get(), "openKeyLabel");
+        QCOMPARE(KeyEdit()->toPlainText(), key);
+        QVERIFY(KeyEdit()->document()->isModified());
 
-        QTest::mouseClick(form->Label9, Qt::LeftButton);
-        QVERIFY(!form->Memo1->isVisible() && form->Label8->isVisible() && !form->Label9->isVisible());
-        QTest::mouseClick(form->Label8, Qt::LeftButton);
-        QVERIFY(form->Memo1->isVisible() && !form->Label8->isVisible());
+        Click(form_.get(), "hideKeyLabel");
+        QVERIFY(!KeyEdit()->isVisible() && Control("showKeyLabel")->isVisible() &&
+                !Control("hideKeyLabel")->isVisible());
+        Click(form_.get(), "showKeyLabel");
+        QVERIFY(KeyEdit()->isVisible() && !Control("showKeyLabel")->isVisible());
     }
 
+    // A status label hides when clicked, and only that one.
+    void statusLabelHidesWhenClicked_data() {
+        QTest::addColumn<QString>("status");
+        for (const char* status : {"doneStatus", "fileWipedStatus", "folderWipedStatus"}) {
+            QTest::newRow(status) << QString::fromLatin1(status);
+        }
+    }
     void statusLabelHidesWhenClicked() {
-        form->Label2->show();
-        QTest::mouseClick(form->Label2, Qt::LeftButton);
-        QVERIFY(!form->Label2->isVisible());
-    }
-
-    void helpOpensAFreshModalWindowEachTime() {
-        for (int i = 0; i < 2; ++i) {
-            QPointer<QWidget> seen;
-            QTimer::singleShot(0, [&seen] {
-                seen = QApplication::activeModalWidget();
-                if (seen) seen->close();
-            });
-            QTest::mouseClick(form->Label11, Qt::LeftButton);
-            QVERIFY(qobject_cast<HelpWindow*>(seen.data()) || seen.isNull());
+        QFETCH(QString, status);
+        const char* statuses[] = {"doneStatus", "fileWipedStatus", "folderWipedStatus"};
+        for (const char* name : statuses) Control(name)->show();
+        Click(form_.get(), qPrintable(status));
+        for (const char* name : statuses) {
+            QCOMPARE(Control(name)->isVisible(), status != QLatin1StringView(name));
         }
     }
 
+    void helpOpensAFreshModalWindowEachTime() {
+        QList<QPointer<HelpWindow>> shown;
+        const ModalAnswer<HelpWindow> close([&shown](HelpWindow* help) {
+            shown << help;
+            help->close();
+        });
+        Click(form_.get(), "helpLabel");
+        Click(form_.get(), "helpLabel");
+        QCOMPARE(close.Count(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QPointer<HelpWindow>& help : shown) QVERIFY(help.isNull());
+    }
+
     void keepAwakeTicks() {
-        QVERIFY(form->Timer1->isActive());
-        const int before = keepAwake.ticks;
-        form->Timer1->setInterval(1);
-        QTRY_VERIFY(keepAwake.ticks > before);
+        QVERIFY(Control<QTimer>("keepAwakeTimer")->isActive());
+        const int before = keepAwake_.ticks;
+        Control<QTimer>("keepAwakeTimer")->setInterval(1);
+        QTRY_VERIFY(keepAwake_.ticks > before);
     }
 };
 

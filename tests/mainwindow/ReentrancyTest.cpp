@@ -5,7 +5,9 @@
 // inside the run: at the stop-key polls, in the run's dialogs and messages, in the wipe
 // confirmation, and between the blocks of a note.
 #include <QApplication>
+#include <QCheckBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -14,14 +16,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dialogs/WipeConfirmDialog.h"
-#include "mainwindow/FakePlatform.h"
 #include "mainwindow/MainWindow.h"
 #include "notepad/NotepadWindow.h"
-#include "notepad/SavePrompt.h"
+#include "notepad/SaveChangesDialog.h"
+#include "notepad/StripPanel.h"
+#include "platform/ClickableLabel.h"
 #include "platform/PathText.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/FakeDialogs.h"
+#include "qtsupport/FakePlatform.h"
+#include "qtsupport/ModalAnswer.h"
+#include "qtsupport/NotepadControls.h"
+#include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
 using namespace kelmora;
@@ -117,7 +127,6 @@ struct RunStateView {
           keyBlocks(s.Key.KeyBlockCount),
           wipePasses(s.WipePasses),
           dropAction(s.DropAction),
-          answer(s.SavePromptAnswer),
           fromDrop(s.FromDrop),
           notepadOpen(s.NotepadOpen),
           lastTextHasFile(s.LastTextHasFile),
@@ -129,56 +138,7 @@ struct RunStateView {
     std::int32_t keyIndex, keyBlocks;
     std::uint8_t wipePasses;
     DropAction dropAction;
-    SaveChangesAnswer answer;
     bool fromDrop, notepadOpen, lastTextHasFile, keyFailed;
-};
-
-// Closes every modal window that comes up while it lives, other than the one that was up
-// when it started, and names each: a refused attempt shows none.
-class StrayModalGuard {
-  public:
-    explicit StrayModalGuard(QStringList& shown)
-        : shown_(shown), base_(QApplication::activeModalWidget()) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal == base_) return;
-            shown_ << QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        });
-        timer_.start();
-    }
-
-  private:
-    QStringList& shown_;
-    QPointer<QWidget> base_;
-    QTimer timer_;
-};
-
-// Answers the next modal dialogs of type T as `answer` says, and counts them.
-template <typename T>
-class ModalAnswerer {
-  public:
-    explicit ModalAnswerer(std::function<void(T*)> answer, const bool& paused)
-        : answer_(std::move(answer)), paused_(paused) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || paused_ || dialog == last_) return;
-            last_ = dialog;
-            ++count_;
-            answer_(dialog);
-        });
-        timer_.start();
-    }
-    int Count() const { return count_; }
-
-  private:
-    std::function<void(T*)> answer_;
-    const bool& paused_;
-    QPointer<T> last_;
-    QTimer timer_;
-    int count_ = 0;
 };
 
 }  // namespace
@@ -186,12 +146,12 @@ class ModalAnswerer {
 class ReentrancyTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> dir;
-    fs::path previousDir;
-    FakeDialogs dialogs;
-    FakeKeyState keys;
-    FakeKeepAwake keepAwake;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<TempDir> dir_;
+    std::optional<WorkingFolder> workingFolder_;
+    FakeDialogs dialogs_;
+    FakeKeyState keys_;
+    FakeKeepAwake keepAwake_;
+    std::unique_ptr<MainWindow> form_;
 
     // What the hooks do in the run under test; nothing in an undisturbed run.
     Hook hook_ = hkNone;
@@ -203,18 +163,25 @@ class ReentrancyTest : public QObject {
     bool closeByLabel_ = false;
     bool closed_ = false;
 
-    fs::path Dir(const char* name) const { return dir->path() / name; }
+    fs::path Dir(const char* name) const { return dir_->path() / name; }
     fs::path Intruder() const { return Dir("intruder"); }
-    NotepadWindow* Notepad() const { return qobject_cast<NotepadWindow*>(form->Notepad()); }
+    NotepadWindow* Notepad() const { return qobject_cast<NotepadWindow*>(form_->Notepad()); }
+
+    template <typename T = QWidget>
+    T* Control(const char* name) const {
+        return Child<T>(form_.get(), name);
+    }
+    QCheckBox* Option(const char* name) const { return Control<QCheckBox>(name); }
+    QPlainTextEdit* KeyEdit() const { return Control<QPlainTextEdit>("keyEdit"); }
 
     void TypeKey(const QString& key) {
-        form->Memo1->clear();
-        form->Memo1->insertPlainText(key);
-        form->Memo1->document()->setModified(true);
+        KeyEdit()->clear();
+        KeyEdit()->insertPlainText(key);
+        KeyEdit()->document()->setModified(true);
     }
 
     void SetFolderMode(bool on) {
-        if (form->CheckBox2->isChecked() != on) form->CheckBox2->click();
+        if (Option("folderOption")->isChecked() != on) Option("folderOption")->click();
     }
 
     void OnHook(Hook hook) {
@@ -253,15 +220,15 @@ class ReentrancyTest : public QObject {
 
     Trace TakeTrace() const {
         NotepadWindow* notepad = Notepad();
-        return {dialogs.fileCalls.size(),
-                dialogs.folderPrompts.size(),
-                dialogs.messages.size(),
-                RunStateView(form->State()),
-                form->Memo1->toPlainText(),
-                form->Memo1->document()->isModified(),
+        return {dialogs_.fileCalls.size(),
+                dialogs_.folderPrompts.size(),
+                dialogs_.messages.size(),
+                RunStateView(form_->State()),
+                KeyEdit()->toPlainText(),
+                KeyEdit()->document()->isModified(),
                 notepad,
-                notepad ? notepad->Memo1->toPlainText() : QString(),
-                notepad ? notepad->Label3->text() : QString(),
+                notepad ? NoteEdit(notepad)->toPlainText() : QString(),
+                notepad ? FileNameLabel(notepad)->text() : QString(),
                 notepad ? notepad->CurrentFile() : fs::path(),
                 notepad && notepad->isVisible()};
     }
@@ -271,7 +238,11 @@ class ReentrancyTest : public QObject {
         const Trace before = TakeTrace();
         QStringList shown;
         {
-            const StrayModalGuard guard(shown);
+            // Any window that comes up is closed and named: a refused attempt shows none.
+            const ModalAnswer<> stray([&shown](QWidget* window) {
+                shown << QString::fromLatin1(window->metaObject()->className());
+                window->close();
+            });
             act();
         }
         const Trace after = TakeTrace();
@@ -285,9 +256,9 @@ class ReentrancyTest : public QObject {
         mime.setUrls({QUrl::fromLocalFile(Q(path))});
         QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton,
                               Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &enter);
+        QCoreApplication::sendEvent(form_.get(), &enter);
         QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &drop);
+        QCoreApplication::sendEvent(form_.get(), &drop);
         return drop.isAccepted();
     }
 
@@ -296,71 +267,77 @@ class ReentrancyTest : public QObject {
     void Intrude() {
         intruding_ = true;
         ++intrusions_;
-        if (!form->CommandRunning()) faults_ << u"an attempt came while nothing ran"_s;
+        if (!form_->CommandRunning()) faults_ << u"an attempt came while nothing ran"_s;
         auto files =
-            std::exchange(dialogs.files, {Q(Intruder() / "in.bin"), Q(Intruder() / "out"),
-                                          Q(Intruder() / "in.bin"), Q(Intruder() / "out2")});
-        auto folders = std::exchange(dialogs.folders, {Q(Intruder() / "folder"), Q(Intruder()),
-                                                       Q(Intruder() / "folder"), Q(Intruder())});
+            std::exchange(dialogs_.files, {Q(Intruder() / "in.bin"), Q(Intruder() / "out"),
+                                           Q(Intruder() / "in.bin"), Q(Intruder() / "out2")});
+        auto folders = std::exchange(dialogs_.folders, {Q(Intruder() / "folder"), Q(Intruder()),
+                                                        Q(Intruder() / "folder"), Q(Intruder())});
 
-        const std::pair<const char16_t*, ClickableLabel * MainWindow::*> labels[] = {
-            {u"шифровать", &MainWindow::Label4},        {u"дешифровать", &MainWindow::Label5},
-            {u"открыть", &MainWindow::Label6},          {u"сохранить", &MainWindow::Label7},
-            {u"очистить", &MainWindow::Label10},        {u"справка", &MainWindow::Label11},
-            {u"удалить файл", &MainWindow::Label12},    {u"удалить папку", &MainWindow::Label14},
-            {u"шифровать папку", &MainWindow::Label15}, {u"дешифровать папку", &MainWindow::Label16},
+        const std::pair<QString, const char*> labels[] = {
+            {u"шифровать"_s, "encryptFileLabel"},
+            {u"дешифровать"_s, "decryptFileLabel"},
+            {u"открыть"_s, "openKeyLabel"},
+            {u"сохранить"_s, "saveKeyLabel"},
+            {u"очистить"_s, "clearKeyLabel"},
+            {u"справка"_s, "helpLabel"},
+            {u"удалить файл"_s, "wipeFileLabel"},
+            {u"удалить папку"_s, "wipeFolderLabel"},
+            {u"шифровать папку"_s, "encryptFolderLabel"},
+            {u"дешифровать папку"_s, "decryptFolderLabel"},
         };
-        for (const auto& [name, label] : labels) {
-            Attempt(QString::fromUtf16(name), [&] { emit(form.get()->*label)->clicked(); });
+        for (const auto& [caption, label] : labels) {
+            Attempt(caption, [&] { Q_EMIT Control<ClickableLabel>(label)->clicked(); });
         }
         Attempt(u"скрыть, показать"_s, [&] {
-            emit form->Label9->clicked();
-            const bool hidden = !form->Memo1->isVisible() && form->Label8->isVisible();
-            emit form->Label8->clicked();
-            if (!hidden || !form->Memo1->isVisible())
+            Q_EMIT Control<ClickableLabel>("hideKeyLabel")->clicked();
+            const bool hidden = !KeyEdit()->isVisible() && Control("showKeyLabel")->isVisible();
+            Q_EMIT Control<ClickableLabel>("showKeyLabel")->clicked();
+            if (!hidden || !KeyEdit()->isVisible())
                 faults_ << u"скрыть, показать: the key box did not follow"_s;
         });
         Attempt(u"drop"_s, [&] {
             const fs::path target =
-                form->CheckBox2->isChecked() ? Intruder() / "folder" : Intruder() / "in.bin";
+                Option("folderOption")->isChecked() ? Intruder() / "folder" : Intruder() / "in.bin";
             if (SendDrop(target)) faults_ << u"drop: taken during the run"_s;
         });
         if (QPointer<NotepadWindow> notepad = Notepad()) {
             TryNotepad(notepad);
         } else {
-            Attempt(u"блокнот"_s, [&] { emit form->Label18->clicked(); });
+            Attempt(u"блокнот"_s,
+                    [&] { Q_EMIT Control<ClickableLabel>("notepadLabel")->clicked(); });
         }
-        dialogs.files = std::move(files);
-        dialogs.folders = std::move(folders);
+        dialogs_.files = std::move(files);
+        dialogs_.folders = std::move(folders);
         intruding_ = false;
     }
 
     void TryNotepad(const QPointer<NotepadWindow>& notepad) {
-        const std::pair<const char16_t*, StripPanel * NotepadWindow::*> panels[] = {
-            {u"Открыть", &NotepadWindow::p2},
-            {u"Сохранить", &NotepadWindow::p3},
-            {u"Сохранить как", &NotepadWindow::p4},
+        const std::pair<QString, const char*> panels[] = {
+            {u"Открыть"_s, "openPanel"},
+            {u"Сохранить"_s, "savePanel"},
+            {u"Сохранить как"_s, "saveAsPanel"},
         };
-        for (const auto& [name, panel] : panels) {
-            Attempt(QString::fromUtf16(name), [&] {
-                if (notepad) emit(notepad.data()->*panel)->clicked();
+        for (const auto& [caption, panel] : panels) {
+            Attempt(caption, [&] {
+                if (notepad) Q_EMIT Child<StripPanel>(notepad, panel)->clicked();
             });
         }
         // "Файл" and "Текст" act on an empty memo only: they are tried on one, unless the memo
         // holds a note too long to put back at every attempt.
-        const QString text = notepad->Memo1->toPlainText();
-        const bool modified = notepad->Memo1->document()->isModified();
+        const QString text = NoteEdit(notepad)->toPlainText();
+        const bool modified = NoteEdit(notepad)->document()->isModified();
         const bool empty = text.size() < 10000;
-        if (empty) notepad->Memo1->clear();
+        if (empty) NoteEdit(notepad)->clear();
         Attempt(u"Файл"_s, [&] {
-            if (notepad) emit notepad->p9->clicked();
+            if (notepad) Q_EMIT Child<StripPanel>(notepad, "lastFilePanel")->clicked();
         });
         Attempt(u"Текст"_s, [&] {
-            if (notepad) emit notepad->p10->clicked();
+            if (notepad) Q_EMIT Child<StripPanel>(notepad, "lastTextPanel")->clicked();
         });
         if (empty && notepad) {
-            notepad->Memo1->setPlainText(text);
-            notepad->Memo1->document()->setModified(modified);
+            NoteEdit(notepad)->setPlainText(text);
+            NoteEdit(notepad)->document()->setModified(modified);
         }
         Attempt(u"closing the notepad"_s, [&] {
             if (notepad) notepad->close();
@@ -370,11 +347,11 @@ class ReentrancyTest : public QObject {
     void CloseOnce() {
         if (closed_) return;
         closed_ = true;
-        if (!form->CommandRunning()) faults_ << u"the close came while nothing ran"_s;
+        if (!form_->CommandRunning()) faults_ << u"the close came while nothing ran"_s;
         if (closeByLabel_) {
-            emit form->Label3->clicked();
+            Q_EMIT Control<ClickableLabel>("closeLabel")->clicked();
         } else {
-            form->close();
+            form_->close();
         }
     }
 
@@ -396,38 +373,38 @@ class ReentrancyTest : public QObject {
             case cmEncryptFile:
             case cmStoppedByF3:
                 WriteFile(root / "photo.jpg", Pattern(40 * kBlock + 77, 1));
-                dialogs.files = {Q(root / "photo.jpg"), Q(root / "out")};
+                dialogs_.files = {Q(root / "photo.jpg"), Q(root / "out")};
                 break;
             case cmSmallFile:
                 WriteFile(root / "small.txt", Pattern(5000, 2));
-                dialogs.files = {Q(root / "small.txt"), Q(root / "out")};
+                dialogs_.files = {Q(root / "small.txt"), Q(root / "out")};
                 break;
             case cmEncryptDrop:
                 WriteFile(root / "drop.doc", Pattern(40 * kBlock + 5, 3));
                 break;
             case cmDecryptFile:
                 WriteFile(root / "photo.jpg", Pattern(40 * kBlock + 77, 1));
-                dialogs.files = {Q(root / "photo.jpg"), Q(root / "sealed")};
-                QTest::mouseClick(form->Label4, Qt::LeftButton);
-                dialogs.files = {Q(root / "sealed.zor5"), Q(root / "back")};
+                dialogs_.files = {Q(root / "photo.jpg"), Q(root / "sealed")};
+                Click(form_.get(), "encryptFileLabel");
+                dialogs_.files = {Q(root / "sealed.zor5"), Q(root / "back")};
                 break;
             case cmEncryptFolder:
                 WriteSourceTree(root / "src");
                 fs::create_directories(root / "out");
-                dialogs.folders = {Q(root / "src"), Q(root / "out")};
+                dialogs_.folders = {Q(root / "src"), Q(root / "out")};
                 break;
             case cmDecryptFolder:
                 WriteSourceTree(root / "src");
                 fs::create_directories(root / "out");
-                dialogs.folders = {Q(root / "src"), Q(root / "out")};
-                QTest::mouseClick(form->Label15, Qt::LeftButton);
+                dialogs_.folders = {Q(root / "src"), Q(root / "out")};
+                Click(form_.get(), "encryptFolderLabel");
                 fs::create_directories(root / "back");
-                dialogs.folders = {Q(root / "out" / "src"), Q(root / "back")};
+                dialogs_.folders = {Q(root / "out" / "src"), Q(root / "back")};
                 break;
             case cmWipeFile:
                 WriteFile(root / "victim.bin", Pattern(250 * kBlock + 9, 4));
                 WriteFile(root / "bystander.txt", "stays");
-                dialogs.files = {Q(root / "victim.bin")};
+                dialogs_.files = {Q(root / "victim.bin")};
                 break;
             case cmWipeFolder:
                 fs::create_directories(root / "doomed" / "sub");
@@ -436,16 +413,16 @@ class ReentrancyTest : public QObject {
                 WriteFile(root / "doomed" / "c.txt", Pattern(100, 6));
                 WriteFile(root / "doomed" / "sub" / "d.txt", Pattern(100, 7));
                 WriteFile(root / "bystander.txt", "stays");
-                dialogs.folders = {Q(root / "doomed")};
+                dialogs_.folders = {Q(root / "doomed")};
                 break;
             case cmSaveKey:
-                dialogs.files = {Q(root / "key")};
+                dialogs_.files = {Q(root / "key")};
                 break;
             case cmOpenKey:
-                dialogs.files = {Q(root / "k")};
-                QTest::mouseClick(form->Label7, Qt::LeftButton);
+                dialogs_.files = {Q(root / "k")};
+                Click(form_.get(), "saveKeyLabel");
                 TypeKey(u"другой ключ"_s);
-                dialogs.files = {Q(root / "k.txt")};
+                dialogs_.files = {Q(root / "k.txt")};
                 break;
             case cmNoKey:
                 TypeKey(QString());
@@ -460,7 +437,7 @@ class ReentrancyTest : public QObject {
             case cmSmallFile:
             case cmStoppedByF3:
             case cmNoKey:
-                return QTest::mouseClick(form->Label4, Qt::LeftButton);
+                return Click(form_.get(), "encryptFileLabel");
             case cmEncryptDrop:
                 QVERIFY(SendDrop(root / "drop.doc"));
                 // The command runs once the drop event has returned.
@@ -468,19 +445,19 @@ class ReentrancyTest : public QObject {
                 QCoreApplication::processEvents();
                 return;
             case cmDecryptFile:
-                return QTest::mouseClick(form->Label5, Qt::LeftButton);
+                return Click(form_.get(), "decryptFileLabel");
             case cmEncryptFolder:
-                return QTest::mouseClick(form->Label15, Qt::LeftButton);
+                return Click(form_.get(), "encryptFolderLabel");
             case cmDecryptFolder:
-                return QTest::mouseClick(form->Label16, Qt::LeftButton);
+                return Click(form_.get(), "decryptFolderLabel");
             case cmWipeFile:
-                return QTest::mouseClick(form->Label12, Qt::LeftButton);
+                return Click(form_.get(), "wipeFileLabel");
             case cmWipeFolder:
-                return QTest::mouseClick(form->Label14, Qt::LeftButton);
+                return Click(form_.get(), "wipeFolderLabel");
             case cmSaveKey:
-                return QTest::mouseClick(form->Label7, Qt::LeftButton);
+                return Click(form_.get(), "saveKeyLabel");
             case cmOpenKey:
-                return QTest::mouseClick(form->Label6, Qt::LeftButton);
+                return Click(form_.get(), "openKeyLabel");
         }
     }
 
@@ -495,25 +472,25 @@ class ReentrancyTest : public QObject {
     };
 
     Outcome Run(Command command, const fs::path& root) {
-        const qsizetype before = dialogs.messages.size();
+        const qsizetype before = dialogs_.messages.size();
         {
             // "Да" to the wipe confirmation, once the hook has had its turn.
-            const ModalAnswerer<WipeConfirmDialog> yes(
-                [this](WipeConfirmDialog* dialog) {
-                    OnHook(hkConfirm);
-                    dialog->Panel1Click();
-                },
-                intruding_);
+            ModalAnswer<WipeConfirmDialog> yes([this](WipeConfirmDialog* dialog) {
+                OnHook(hkConfirm);
+                dialog->YesClicked();
+            });
+            // A confirmation that comes up during an attempt is the attempt's stray window.
+            yes.HoldWhile(intruding_);
             Start(command, root);
         }
         // Whatever a refused attempt may have left for later.
         QTest::qWait(20);
-        const RunState& state = form->State();
-        return {dialogs.messages.mid(before),
-                form->Label2->isVisible(),
-                form->Label13->isVisible(),
-                form->Label17->isVisible(),
-                form->Memo1->toPlainText(),
+        const RunState& state = form_->State();
+        return {dialogs_.messages.mid(before),
+                Control("doneStatus")->isVisible(),
+                Control("fileWipedStatus")->isVisible(),
+                Control("folderWipedStatus")->isVisible(),
+                KeyEdit()->toPlainText(),
                 ReadTree(root),
                 state.FromDrop,
                 state.DropAction};
@@ -522,47 +499,47 @@ class ReentrancyTest : public QObject {
     // A notepad beside the main window with a history: a note saved before (so "Файл" has
     // one to open), the text of an earlier notepad kept for "Текст", and changed text now.
     void OpenNotepadWithAHistory() {
-        QTest::mouseClick(form->Label18, Qt::LeftButton);
+        Click(form_.get(), "notepadLabel");
         NotepadWindow* notepad = Notepad();
         QVERIFY(notepad);
-        notepad->Memo1->setPlainText(u"старая заметка"_s);
-        dialogs.files = {Q(Dir("old"))};
-        emit notepad->p4->clicked();
+        NoteEdit(notepad)->setPlainText(u"старая заметка"_s);
+        dialogs_.files = {Q(Dir("old"))};
+        Q_EMIT Child<StripPanel>(notepad, "saveAsPanel")->clicked();
         QVERIFY(fs::exists(Dir("old.zor5")));
-        notepad->Memo1->setPlainText(u"заметка в работе"_s);
-        notepad->Memo1->document()->setModified(true);
-        form->State().LastText = u"текст прошлого блокнота";
-        dialogs.messages.clear();
-        dialogs.fileCalls.clear();
+        NoteEdit(notepad)->setPlainText(u"заметка в работе"_s);
+        NoteEdit(notepad)->document()->setModified(true);
+        form_->State().LastText = u"текст прошлого блокнота";
+        dialogs_.messages.clear();
+        dialogs_.fileCalls.clear();
     }
 
     // One run of the notepad on `note`, named `name`: what it wrote (or, for an open, the text
     // it shows), with the hook armed while the note's blocks move.
     std::string RunNote(NoteRun run, const std::u16string& note, const char* name, Hook hook) {
-        if (!Notepad() || !form->State().NotepadOpen) {
-            QTest::mouseClick(form->Label18, Qt::LeftButton);
+        if (!Notepad() || !form_->State().NotepadOpen) {
+            Click(form_.get(), "notepadLabel");
         }
         NotepadWindow* notepad = Notepad();
         if (!notepad) return {};
         const fs::path file = Dir(name).concat(".zor5");
-        notepad->Memo1->setPlainText(MemoTextFromCrLf(note));
-        notepad->Memo1->document()->setModified(true);
-        dialogs.files = {Q(Dir(name))};
+        NoteEdit(notepad)->setPlainText(MemoTextFromCrLf(note));
+        NoteEdit(notepad)->document()->setModified(true);
+        dialogs_.files = {Q(Dir(name))};
         if (run == nrSave || run == nrOpen) {
             // A note on disk; "Сохранить" replaces the file that an open made current.
-            emit notepad->p4->clicked();
-            dialogs.files = {Q(file)};
+            Q_EMIT Child<StripPanel>(notepad, "saveAsPanel")->clicked();
+            dialogs_.files = {Q(file)};
             if (run == nrOpen) {
-                notepad->Memo1->clear();
+                NoteEdit(notepad)->clear();
             } else {
-                emit notepad->p2->clicked();
+                Q_EMIT Child<StripPanel>(notepad, "openPanel")->clicked();
             }
         }
         // A timer of no interval fires wherever the run lets events through.
         QTimer between;
         between.setInterval(0);
         connect(&between, &QTimer::timeout, this, [this] {
-            if (form->CommandRunning()) OnHook(hkBetween);
+            if (form_->CommandRunning()) OnHook(hkBetween);
         });
         hook_ = hook;
         // The window lets events through at most every few milliseconds: after a pause, at
@@ -571,18 +548,17 @@ class ReentrancyTest : public QObject {
         between.start();
         switch (run) {
             case nrSaveAs:
-                emit notepad->p4->clicked();
+                Q_EMIT Child<StripPanel>(notepad, "saveAsPanel")->clicked();
                 break;
             case nrSave:
-                emit notepad->p3->clicked();
+                Q_EMIT Child<StripPanel>(notepad, "savePanel")->clicked();
                 break;
             case nrOpen:
-                emit notepad->p2->clicked();
+                Q_EMIT Child<StripPanel>(notepad, "openPanel")->clicked();
                 break;
             case nrSaveOnClosing: {
-                const bool never = false;
-                const ModalAnswerer<SaveChangesDialog> yes([](SaveChangesDialog* prompt) { prompt->Panel1Click(); },
-                                                never);
+                const ModalAnswer<SaveChangesDialog> yes(
+                    [](SaveChangesDialog* prompt) { prompt->YesClicked(); });
                 notepad->close();
                 break;
             }
@@ -590,25 +566,24 @@ class ReentrancyTest : public QObject {
         between.stop();
         hook_ = hkNone;
         if (run != nrOpen) return fs::exists(file) ? ReadFile(file) : std::string();
-        const QString shown = notepad->Memo1->toPlainText();
+        const QString shown = NoteEdit(notepad)->toPlainText();
         return QStringFromPath(notepad->CurrentFile()).toStdString() + '|' + shown.toStdString();
     }
 
-  private slots:
+  private Q_SLOTS:
     void init() {
-        dir = std::make_unique<TempDir>();
-        previousDir = fs::current_path();
+        dir_ = std::make_unique<TempDir>();
         // The notepad's files go to the start folder.
-        fs::current_path(dir->path());
+        workingFolder_.emplace(dir_->path());
         NotepadMemory() = NotepadRunMemory{};
-        dialogs = FakeDialogs();
-        keys = FakeKeyState();
-        keys.stopKey = [this](int) {
+        dialogs_ = FakeDialogs();
+        keys_ = FakeKeyState();
+        keys_.stopKey = [this](int) {
             OnHook(hkPoll);
             return stopByF3_;
         };
-        dialogs.onDialog = [this] { OnHook(hkDialog); };
-        dialogs.onMessage = [this](const QString&) { OnHook(hkMessage); };
+        dialogs_.onDialog = [this] { OnHook(hkDialog); };
+        dialogs_.onMessage = [this](const QString&) { OnHook(hkMessage); };
         hook_ = hkNone;
         action_ = nullptr;
         stopByF3_ = intruding_ = closeByLabel_ = closed_ = false;
@@ -618,18 +593,18 @@ class ReentrancyTest : public QObject {
         WriteFile(Intruder() / "in.bin", Pattern(3 * kBlock, 9));
         WriteFile(Intruder() / "folder" / "f.bin", Pattern(3 * kBlock, 10));
 
-        form = std::make_unique<MainWindow>(
-            MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form_ = std::make_unique<MainWindow>(
+            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         TypeKey(QString::fromUtf16(kKey));
     }
 
     void cleanup() {
-        form.reset();
+        form_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fs::current_path(previousDir);
-        dir.reset();
+        workingFolder_.reset();
+        dir_.reset();
     }
 
     void refusedDuringARun_data();
@@ -757,13 +732,11 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     Prepare(cmd, calm);
     const Outcome whole = Run(cmd, calm);
 
-    const bool never = false;
-    std::unique_ptr<ModalAnswerer<SaveChangesDialog>> no;
+    std::optional<ModalAnswer<SaveChangesDialog>> no;
     if (changedNote) {
-        QTest::mouseClick(form->Label18, Qt::LeftButton);
-        Notepad()->Memo1->insertPlainText(u"несохранённая мысль"_s);
-        no = std::make_unique<ModalAnswerer<SaveChangesDialog>>([](SaveChangesDialog* prompt) { prompt->Panel2Click(); },
-                                                     never);
+        Click(form_.get(), "notepadLabel");
+        NoteEdit(Notepad())->insertPlainText(u"несохранённая мысль"_s);
+        no.emplace([](SaveChangesDialog* prompt) { prompt->NoClicked(); });
     }
     Prepare(cmd, busy);
     hook_ = Hook(hook);
@@ -773,7 +746,7 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     hook_ = hkNone;
     QVERIFY(closed_);
     QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
-    QTRY_VERIFY(!form->isVisible());
+    QTRY_VERIFY(!form_->isVisible());
     QVERIFY(!stopped.done && !stopped.fileWiped && !stopped.folderWiped);
 
     const auto prefix = [](const std::string& bytes, std::size_t n) { return bytes.substr(0, n); };
@@ -815,14 +788,16 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
             break;
         case cmWipeFile:
             // A close at the confirmation answers it: nothing is touched and nothing said.
-            QCOMPARE(stopped.messages, hook == hkConfirm ? QStringList{} : QStringList{fileStopped});
+            QCOMPARE(stopped.messages,
+                     hook == hkConfirm ? QStringList{} : QStringList{fileStopped});
             // At the confirmation nothing is overwritten; at the poll the 201st block still is.
             QVERIFY(stopped.tree.at("victim.bin") ==
                     (hook == hkConfirm ? Pattern(250 * kBlock + 9, 4) : wiped));
             QVERIFY(stopped.tree.at("bystander.txt") == "stays");
             break;
         case cmWipeFolder:
-            QCOMPARE(stopped.messages, hook == hkConfirm ? QStringList{} : QStringList{treeStopped});
+            QCOMPARE(stopped.messages,
+                     hook == hkConfirm ? QStringList{} : QStringList{treeStopped});
             QVERIFY(stopped.tree.contains("doomed/"));
             QCOMPARE(stopped.tree.contains("doomed/a.txt"), hook == hkConfirm);
             QVERIFY(stopped.tree.at("doomed/b.bin") ==
@@ -835,8 +810,8 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     }
     if (changedNote) {
         QCOMPARE(no->Count(), 1);
-        QVERIFY(form->State().LastText == u"несохранённая мысль");
-        QVERIFY(!form->State().NotepadOpen);
+        QVERIFY(form_->State().LastText == u"несохранённая мысль");
+        QVERIFY(!form_->State().NotepadOpen);
     }
 }
 
@@ -854,7 +829,7 @@ void ReentrancyTest::noteRunRefusesTheWindow() {
     QFETCH(int, run);
     const std::u16string note = LongNote(2'000'000);
     const Tree intruderBefore = ReadTree(Intruder());
-    form->State().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
+    form_->State().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
     const std::string calm = RunNote(NoteRun(run), note, "calm", hkNone);
     QVERIFY(!calm.empty());
 
@@ -869,10 +844,10 @@ void ReentrancyTest::noteRunRefusesTheWindow() {
     } else {
         QVERIFY(busy == calm);
     }
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(dialogs_.messages.isEmpty());
     QVERIFY(ReadTree(Intruder()) == intruderBefore);
-    QCOMPARE(form->Memo1->toPlainText(), QString::fromUtf16(kKey));
-    QCOMPARE(form->State().NotepadOpen, run != nrSaveOnClosing);
+    QCOMPARE(KeyEdit()->toPlainText(), QString::fromUtf16(kKey));
+    QCOMPARE(form_->State().NotepadOpen, run != nrSaveOnClosing);
 }
 
 void ReentrancyTest::closingWaitsForTheNoteRun_data() {
@@ -893,9 +868,9 @@ void ReentrancyTest::closingWaitsForTheNoteRun() {
     QVERIFY(closed_);
     QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
     if (run != nrOpen) QVERIFY(busy == calm);
-    QTRY_VERIFY(!form->isVisible());
-    QVERIFY(!form->State().NotepadOpen);
-    QVERIFY(form->State().LastText == note);
+    QTRY_VERIFY(!form_->isVisible());
+    QVERIFY(!form_->State().NotepadOpen);
+    QVERIFY(form_->State().LastText == note);
 }
 
 // Text typed while a long save runs is not in the file; the notepad still counts it as
@@ -907,16 +882,16 @@ void ReentrancyTest::typingDuringASaveKeepsTheNoteChanged() {
     int typed = 0;
     action_ = [&] {
         if (typed++ > 0) return;
-        notepad->Memo1->moveCursor(QTextCursor::End);
-        notepad->Memo1->insertPlainText(u" дописано"_s);
+        NoteEdit(notepad)->moveCursor(QTextCursor::End);
+        NoteEdit(notepad)->insertPlainText(u" дописано"_s);
     };
     QVERIFY(RunNote(nrSaveAs, note, "busy", hkBetween) == calm);
     QVERIFY(typed > 0);
-    QVERIFY(notepad->Memo1->toPlainText().endsWith(u" дописано"_s));
-    QVERIFY(notepad->Memo1->document()->isModified());
+    QVERIFY(NoteEdit(notepad)->toPlainText().endsWith(u" дописано"_s));
+    QVERIFY(NoteEdit(notepad)->document()->isModified());
 
-    const bool never = false;
-    const ModalAnswerer<SaveChangesDialog> cancel([](SaveChangesDialog* prompt) { prompt->Panel3Click(); }, never);
+    const ModalAnswer<SaveChangesDialog> cancel(
+        [](SaveChangesDialog* prompt) { prompt->CancelClicked(); });
     QVERIFY(!notepad->close());
     QCOMPARE(cancel.Count(), 1);
 }

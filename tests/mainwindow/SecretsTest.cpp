@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
 #include <cstddef>
@@ -12,14 +13,18 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "mainwindow/FakePlatform.h"
 #include "mainwindow/MainWindow.h"
 #include "notepad/NotepadWindow.h"
 #include "platform/PathText.h"
 #include "platform/TextScrub.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/FakeDialogs.h"
+#include "qtsupport/FakePlatform.h"
+#include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
 using namespace kelmora;
@@ -73,11 +78,11 @@ void CaptureLog(QtMsgType, const QMessageLogContext&, const QString& text) {
 class SecretsTest : public QObject {
     Q_OBJECT
 
-    FakeDialogs dialogs;
-    FakeKeyState keys;
-    FakeKeepAwake keepAwake;
+    FakeDialogs dialogs_;
+    FakeKeyState keys_;
+    FakeKeepAwake keepAwake_;
 
-  private slots:
+  private Q_SLOTS:
     void noKeyOrNoteInLogsStreamsOrTemporaryFiles();
     void lastNoteTextIsZeroedWithTheWindow();
     void scrubbedTextKeepsNoCharacter();
@@ -97,8 +102,7 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
     qputenv("TMPDIR", QByteArray::fromStdString(temporary.path().native()));
     const fs::path work = temporary.path() / "work";
     fs::create_directories(work);
-    const fs::path previousDir = fs::current_path();
-    fs::current_path(work);  // the notepad's files go to the start folder
+    std::optional<WorkingFolder> workingFolder(work);  // the notepad's files go to the start folder
     NotepadMemory() = NotepadRunMemory{};
 
     QStringList log;
@@ -113,42 +117,43 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
         std::fputs("stdout captured\n", stdout);
         std::fputs("stderr captured\n", stderr);
 
-        MainWindow form(MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
+        MainWindow form(MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
         form.show();
-        form.Memo1->setPlainText(QStringFromUtf16(key));
-        form.Memo1->document()->setModified(true);
+        auto* keyEdit = Child<QPlainTextEdit>(&form, "keyEdit");
+        keyEdit->setPlainText(QStringFromUtf16(key));
+        keyEdit->document()->setModified(true);
         WriteFile(work / "photo.jpg", std::string(3 * 12288 + 5, 'p'));
-        dialogs.files = {QStringFromPath(work / "photo.jpg"), QStringFromPath(work / "sealed")};
-        QTest::mouseClick(form.Label4, Qt::LeftButton);
-        dialogs.files = {QStringFromPath(work / "sealed.zor5"), QStringFromPath(work / "back")};
-        QTest::mouseClick(form.Label5, Qt::LeftButton);
+        dialogs_.files = {QStringFromPath(work / "photo.jpg"), QStringFromPath(work / "sealed")};
+        Click(&form, "encryptFileLabel");
+        dialogs_.files = {QStringFromPath(work / "sealed.zor5"), QStringFromPath(work / "back")};
+        Click(&form, "decryptFileLabel");
 
-        QTest::mouseClick(form.Label18, Qt::LeftButton);
+        Click(&form, "notepadLabel");
         auto* notepad = qobject_cast<NotepadWindow*>(form.Notepad());
-        notepad->Memo1->setPlainText(MemoTextFromCrLf(note));
-        dialogs.files = {QStringFromPath(work / "note")};
-        emit notepad->p4->clicked();
-        notepad->Memo1->clear();
-        dialogs.files = {QStringFromPath(work / "note.zor5")};
-        emit notepad->p2->clicked();
-        note1 = notepad->Memo1->toPlainText();
+        Child<QPlainTextEdit>(notepad, "noteEdit")->setPlainText(MemoTextFromCrLf(note));
+        dialogs_.files = {QStringFromPath(work / "note")};
+        notepad->SaveAsClicked();
+        Child<QPlainTextEdit>(notepad, "noteEdit")->clear();
+        dialogs_.files = {QStringFromPath(work / "note.zor5")};
+        notepad->OpenClicked();
+        note1 = Child<QPlainTextEdit>(notepad, "noteEdit")->toPlainText();
         notepad->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::mouseClick(form.Label18, Qt::LeftButton);
+        Click(&form, "notepadLabel");
         notepad = qobject_cast<NotepadWindow*>(form.Notepad());
-        emit notepad->p10->clicked();
-        note2 = notepad->Memo1->toPlainText();
+        notepad->LastTextClicked();
+        note2 = Child<QPlainTextEdit>(notepad, "noteEdit")->toPlainText();
     }
     qInstallMessageHandler(previousHandler);
     capturedLog = nullptr;
-    fs::current_path(previousDir);
+    workingFolder.reset();
     if (previousTmp.isNull()) {
         qunsetenv("TMPDIR");
     } else {
         qputenv("TMPDIR", previousTmp);
     }
 
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'|')));
+    QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
     QVERIFY(ReadFile(work / "back.jpg") == ReadFile(work / "photo.jpg"));
     QCOMPARE(note1, MemoTextFromCrLf(note));
     QCOMPARE(note2, note1);
@@ -183,7 +188,7 @@ void SecretsTest::lastNoteTextIsZeroedWithTheWindow() {
     // A short text is kept inside the window object: its bytes can be looked at after the
     // window is gone, in storage that is still the test's.
     alignas(MainWindow) static std::byte storage[sizeof(MainWindow)];
-    auto* form = new (storage) MainWindow(MainWindow::Services{dialogs, keys, keepAwake, {}});
+    auto* form = new (storage) MainWindow(MainWindow::Services{dialogs_, keys_, keepAwake_, {}});
     std::u16string& last = form->State().LastText;
     last = u"тайна";
     const auto* chars = reinterpret_cast<const std::byte*>(last.data());

@@ -1,75 +1,60 @@
 // The notepad beside the real main window: opened by "блокнот", using the main window's key
 // text and strength, and asked first when the program ends.
-#include <QRadioButton>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QTest>
 #include <memory>
 
 #include "cipher/KeyPreparation.h"
 #include "engine/NoteStorage.h"
-#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
+#include "files/TextEncoding.h"
 #include "mainwindow/MainWindow.h"
 #include "notepad/NotepadTestKit.h"
-#include "platform/KeepAwake.h"
-#include "platform/KeyState.h"
+#include "qtsupport/FakePlatform.h"
+#include "qtsupport/WorkingFolder.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;
-
-namespace {
-
-QString S(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
-
-class IdleKeys : public IKeyState {
-  public:
-    bool ControlDown() const override { return false; }
-    bool ShiftDown() const override { return false; }
-    bool StopKeyDown() const override { return false; }
-};
-
-class NoKeepAwake : public IKeepAwake {
-  public:
-    void Tick() override {}
-};
-
-}  // namespace
+using namespace Qt::StringLiterals;
 
 class MainWindowNotepadTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> dir;
-    std::filesystem::path previousDir;
-    FakeDialogs dialogs;
-    IdleKeys keys;
-    NoKeepAwake keepAwake;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<WorkingFolder> workingFolder_;
+    FakeDialogs dialogs_;
+    FakeKeyState keys_;
+    FakeKeepAwake keepAwake_;
+    std::unique_ptr<MainWindow> form_;
 
-    NotepadWindow* Notepad() { return qobject_cast<NotepadWindow*>(form->Notepad()); }
+    NotepadWindow* Notepad() { return qobject_cast<NotepadWindow*>(form_->Notepad()); }
+    QPlainTextEdit* KeyEdit() { return Child<QPlainTextEdit>(form_.get(), "keyEdit"); }
+    QAbstractButton* Strength(int strength) {
+        return Child<QButtonGroup>(form_.get(), "strengthButtons")->button(strength);
+    }
 
     void TypeKey(const QString& key) {
-        form->Memo1->clear();
-        form->Memo1->insertPlainText(key);
+        KeyEdit()->clear();
+        KeyEdit()->insertPlainText(key);
     }
 
-  private slots:
+  private Q_SLOTS:
     // The main window takes its start folder from the working folder, as at program start.
     void init() {
-        dir = std::make_unique<TempDir>();
-        previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir->path());
+        dir_ = std::make_unique<TempDir>();
+        workingFolder_ = std::make_unique<WorkingFolder>(dir_->path());
         NotepadMemory() = NotepadRunMemory{};
-        dialogs = FakeDialogs();
-        form = std::make_unique<MainWindow>(
-            MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
-        form->show();
+        dialogs_ = FakeDialogs();
+        form_ = std::make_unique<MainWindow>(
+            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
+        form_->show();
     }
     void cleanup() {
-        form.reset();
+        form_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::filesystem::current_path(previousDir);
-        dir.reset();
+        workingFolder_.reset();
+        dir_.reset();
     }
 
     void blocknotOpensOneNotepad();
@@ -78,79 +63,81 @@ class MainWindowNotepadTest : public QObject {
 };
 
 void MainWindowNotepadTest::blocknotOpensOneNotepad() {
-    form->Label2->show();
-    Click(form.get(), "Label18");
+    QWidget* done = Child(form_.get(), "doneStatus");
+    done->show();
+    Click(form_.get(), "notepadLabel");
     NotepadWindow* notepad = Notepad();
     QVERIFY(notepad);
     QVERIFY(notepad->isVisible());
     QVERIFY(notepad->isWindow());
-    QCOMPARE(notepad->parentWidget(), static_cast<QWidget*>(form.get()));
-    QVERIFY(!form->Label2->isVisible());
-    QVERIFY(form->State().NotepadOpen);
+    QCOMPARE(notepad->parentWidget(), static_cast<QWidget*>(form_.get()));
+    QVERIFY(!done->isVisible());
+    QVERIFY(form_->State().NotepadOpen);
 
-    Click(form.get(), "Label18");
-    QCOMPARE(form->findChildren<NotepadWindow*>().size(), 1);
+    Click(form_.get(), "notepadLabel");
+    QCOMPARE(form_->findChildren<NotepadWindow*>().size(), 1);
     QCOMPARE(Notepad(), notepad);
 
     QVERIFY(NotepadRun::Close(notepad));  // and freed
-    QVERIFY(!form->State().NotepadOpen);
-    Click(form.get(), "Label18");
+    QVERIFY(!form_->State().NotepadOpen);
+    Click(form_.get(), "notepadLabel");
     QVERIFY(Notepad());  // a fresh window
 }
 
 void MainWindowNotepadTest::notepadUsesTheKeyAndStrengthOfTheMainWindow() {
-    Click(form.get(), "Label18");
+    Click(form_.get(), "notepadLabel");
     NotepadWindow* notepad = Notepad();
-    TypeKey(S(u""));
+    TypeKey(u""_s);
     Type(notepad, u"заметка");
-    Click(notepad, "p4");
-    QCOMPARE(dialogs.messages, QStringList{S(u"Нет кода")});
-    QVERIFY(dialogs.fileCalls.empty());
+    Click(notepad, "saveAsPanel");
+    QCOMPARE(dialogs_.messages, QStringList{u"Нет кода"_s});
+    QVERIFY(dialogs_.fileCalls.empty());
 
-    TypeKey(S(u"общий ключ"));
-    const std::filesystem::path note = dir->path() / "n.zor5";
-    dialogs.files = {QStringFromPath(dir->path() / "n")};
-    Click(notepad, "p4");
+    TypeKey(u"общий ключ"_s);
+    const std::filesystem::path note = dir_->path() / "n.zor5";
+    dialogs_.files = {QStringFromPath(dir_->path() / "n")};
+    Click(notepad, "saveAsPanel");
     const auto key = PrepareKeyMaterial(u"общий ключ");
     std::int32_t keyIndex = 0;
     const DecryptedImage image = DecryptImage(*key, keyIndex, 5, FileForm::Binary, ReadFile(note));
     QCOMPARE(image.Status, ImageStatus::Decrypted);
     QVERIFY(std::string(image.Body.begin(), image.Body.end()) ==
             Utf16ToLittleEndianBytes(u"заметка"));
-    QVERIFY(ReadFile(LastNoteFilePath(dir->path())) == Utf16ToLittleEndianBytes(PathToUtf16(note)));
+    QVERIFY(ReadFile(LastNoteFilePath(dir_->path())) ==
+            Utf16ToLittleEndianBytes(PathToUtf16(note)));
 
-    notepad->Memo1->clear();
-    form->RadioButton3->setChecked(true);
-    dialogs.messages.clear();
-    dialogs.files = {QStringFromPath(note)};
-    Click(notepad, "p2");
-    QCOMPARE(dialogs.messages, QStringList{S(u"С этим кодом файл не дешифруется")});
+    NoteEdit(notepad)->clear();
+    Strength(3)->setChecked(true);
+    dialogs_.messages.clear();
+    dialogs_.files = {QStringFromPath(note)};
+    Click(notepad, "openPanel");
+    QCOMPARE(dialogs_.messages, QStringList{u"С этим кодом файл не дешифруется"_s});
 
-    form->RadioButton5->setChecked(true);
-    dialogs.files = {QStringFromPath(note)};
-    Click(notepad, "p2");
+    Strength(5)->setChecked(true);
+    dialogs_.files = {QStringFromPath(note)};
+    Click(notepad, "openPanel");
     QVERIFY(NoteOf(notepad) == u"заметка");
 }
 
 void MainWindowNotepadTest::endingTheProgramAsksAboutChangedText() {
-    Click(form.get(), "Label18");
+    Click(form_.get(), "notepadLabel");
     Type(Notepad(), u"не сохранено");
     {
-        ModalPlayer cancel([](QWidget* prompt) { Click(prompt, "Panel3"); });
-        QVERIFY(!form->close());
+        const ModalAnswer<> cancel([](QWidget* prompt) { Click(prompt, "cancelPanel"); });
+        QVERIFY(!form_->close());
         QVERIFY(cancel.Shown());
     }
-    QVERIFY(form->isVisible());
+    QVERIFY(form_->isVisible());
     QVERIFY(Notepad() && Notepad()->isVisible());
     {
-        ModalPlayer no([](QWidget* prompt) { Click(prompt, "Panel2"); });
-        QVERIFY(form->close());
+        const ModalAnswer<> no([](QWidget* prompt) { Click(prompt, "noPanel"); });
+        QVERIFY(form_->close());
         QVERIFY(no.Shown());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!Notepad());
-    QVERIFY(!form->isVisible());
-    QVERIFY(form->State().LastText == u"не сохранено");
+    QVERIFY(!form_->isVisible());
+    QVERIFY(form_->State().LastText == u"не сохранено");
 }
 
 QTEST_MAIN(MainWindowNotepadTest)

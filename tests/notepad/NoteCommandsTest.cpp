@@ -5,41 +5,36 @@
 #include <cstdlib>
 
 #include "cipher/KeyPreparation.h"
-#include "files/FileIo.h"
 #include "engine/NoteStorage.h"
-#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
+#include "files/FileIo.h"
+#include "files/TextEncoding.h"
 #include "notepad/NotepadTestKit.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-QString S(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
-QString S(const std::u16string& text) {
-    return QStringFromUtf16(text);
-}
-
-const QString kNoteFilter = S(u"Зашифрованные файлы|*.zor5|");
+const QString kNoteDialogFilter = u"Зашифрованные файлы|*.zor5|"_s;
 
 void SaveAs(NotepadRun& run, NotepadWindow* w, const QString& name) {
     run.dialogs.files = {name};
-    Click(w, "p4");
+    Click(w, "saveAsPanel");
 }
 
 void OpenByDialog(NotepadRun& run, NotepadWindow* w, const QString& name) {
     run.dialogs.files = {name};
-    Click(w, "p2");
+    Click(w, "openPanel");
 }
 
 // The text of a note file as the key and strength of the run decrypt it.
 std::u16string Decrypted(NotepadRun& run, const std::filesystem::path& file, int strength = 5) {
     const auto key = PrepareKeyMaterial(run.frame.keyText);
     std::int32_t keyIndex = 0;
-    const DecryptedImage image = DecryptImage(*key, keyIndex, strength, FileForm::Binary, ReadFile(file));
+    const DecryptedImage image =
+        DecryptImage(*key, keyIndex, strength, FileForm::Binary, ReadFile(file));
     if (image.Status != ImageStatus::Decrypted) return u"<not decrypted>";
     return LittleEndianBytesToUtf16(std::string(image.Body.begin(), image.Body.end()));
 }
@@ -81,7 +76,7 @@ class ShortFolder {
 class NoteCommandsTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void savedNoteOpensWithTheSameText_data();
     void savedNoteOpensWithTheSameText();
     void saveAsAppendsZor5AndNeverOverwrites();
@@ -100,11 +95,11 @@ class NoteCommandsTest : public QObject {
 void NoteCommandsTest::savedNoteOpensWithTheSameText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pauses");  // between blocks of 6144 characters
-    QTest::newRow("one character") << S(u"ы") << 0;
-    QTest::newRow("one full block") << S(NoteText(6144)) << 0;
-    QTest::newRow("a block and one character") << S(NoteText(6145)) << 1;
+    QTest::newRow("one character") << u"ы"_s << 0;
+    QTest::newRow("one full block") << QStringFromUtf16(NoteText(6144)) << 0;
+    QTest::newRow("a block and one character") << QStringFromUtf16(NoteText(6145)) << 1;
     QTest::newRow("Cyrillic lines")
-        << S(u"Первая строка\r\nвторая — с ё и Ё\r\n\r\nтретья\tс табом и\u00A0неразрывным") << 0;
+        << u"Первая строка\r\nвторая — с ё и Ё\r\n\r\nтретья\tс табом и\u00A0неразрывным"_s << 0;
 }
 
 void NoteCommandsTest::savedNoteOpensWithTheSameText() {
@@ -114,24 +109,22 @@ void NoteCommandsTest::savedNoteOpensWithTheSameText() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
     Type(w, note);
-    run.state.SavePromptAnswer = SaveChangesAnswer::Yes;  // as the close sequence leaves it before "Да" saves
     SaveAs(run, w, run.QPath(u"note"));
     const std::filesystem::path file = run.Path(u"note.zor5");
 
     QVERIFY(run.dialogs.messages.isEmpty());
     QCOMPARE(run.dialogs.fileCalls.size(), 1u);
     QVERIFY(run.dialogs.fileCalls[0].save);
-    QCOMPARE(run.dialogs.fileCalls[0].filter, kNoteFilter);
+    QCOMPARE(run.dialogs.fileCalls[0].filter, kNoteDialogFilter);
     QCOMPARE(run.dialogs.fileCalls[0].fileName, QString());
     QCOMPARE(std::filesystem::file_size(file), 33 + 2 * note.size());
     QVERIFY(Decrypted(run, file) == note);
     QCOMPARE(run.frame.pumps, pauses);
     QVERIFY(!run.frame.busy);
-    QVERIFY(w->Label4->isVisible());
-    QVERIFY(!w->Memo1->document()->isModified());
-    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
+    QVERIFY(SavedLabel(w)->isVisible());
+    QVERIFY(!NoteEdit(w)->document()->isModified());
     QVERIFY(w->CurrentFile().empty());  // "Сохранить как" never makes a file current
-    QCOMPARE(w->Label3->text(), QString());
+    QCOMPARE(FileNameLabel(w)->text(), QString());
     QCOMPARE(ReadLastNoteFile(run.state.StartDir), file);
 
     QVERIFY(NotepadRun::Close(w));
@@ -139,13 +132,13 @@ void NoteCommandsTest::savedNoteOpensWithTheSameText() {
     NotepadWindow* again = run.Open();
     OpenByDialog(run, again, run.QPath(u"note.zor5"));
     QVERIFY(run.dialogs.messages.isEmpty());
-    QCOMPARE(run.dialogs.fileCalls.back().filter, kNoteFilter);
+    QCOMPARE(run.dialogs.fileCalls.back().filter, kNoteDialogFilter);
     QVERIFY(NoteOf(again) == note);
     QCOMPARE(run.frame.pumps, pauses);
     QCOMPARE(again->CurrentFile(), file);
-    QCOMPARE(again->Label3->text(), S(u"note.zor5"));
-    QVERIFY(!again->Memo1->document()->isModified());
-    QVERIFY(!again->Label4->isVisible());
+    QCOMPARE(FileNameLabel(again)->text(), u"note.zor5"_s);
+    QVERIFY(!NoteEdit(again)->document()->isModified());
+    QVERIFY(!SavedLabel(again)->isVisible());
 }
 
 void NoteCommandsTest::saveAsAppendsZor5AndNeverOverwrites() {
@@ -153,7 +146,7 @@ void NoteCommandsTest::saveAsAppendsZor5AndNeverOverwrites() {
     WriteFile(run.Path(u"a.zor5"), "not a note");
     NotepadWindow* w = run.Open();
 
-    Click(w, "p3");  // an empty memo saves nothing and asks nothing
+    Click(w, "savePanel");  // an empty memo saves nothing and asks nothing
     QVERIFY(run.dialogs.fileCalls.empty());
 
     Type(w, u"заметка");
@@ -165,10 +158,10 @@ void NoteCommandsTest::saveAsAppendsZor5AndNeverOverwrites() {
     const std::string first = ReadFile(run.Path(u"a.zor5.zor5"));
     SaveAs(run, w, run.QPath(u"a.zor5"));
     QCOMPARE(run.dialogs.messages,
-             QStringList{S(u"Файл с таким именем  уже существует. Замените имя файла")});
+             QStringList{u"Файл с таким именем  уже существует. Замените имя файла"_s});
     QVERIFY(ReadFile(run.Path(u"a.zor5.zor5")) == first);
-    QVERIFY(w->Memo1->document()->isModified());
-    QVERIFY(!w->Label4->isVisible());
+    QVERIFY(NoteEdit(w)->document()->isModified());
+    QVERIFY(!SavedLabel(w)->isVisible());
 }
 
 void NoteCommandsTest::saveGoesToTheFileOpenedEarlier() {
@@ -182,25 +175,25 @@ void NoteCommandsTest::saveGoesToTheFileOpenedEarlier() {
     Type(w, u" два");
     SaveAs(run, w, run.QPath(u"y"));
     QCOMPARE(w->CurrentFile(), run.Path(u"x.zor5"));
-    QCOMPARE(w->Label3->text(), S(u"x.zor5"));
+    QCOMPARE(FileNameLabel(w)->text(), u"x.zor5"_s);
 
     Type(w, u" три");
     const std::size_t dialogsBefore = run.dialogs.fileCalls.size();
-    Click(w, "p3");
+    Click(w, "savePanel");
     QCOMPARE(run.dialogs.fileCalls.size(), dialogsBefore);  // no dialog
     QVERIFY(Decrypted(run, run.Path(u"x.zor5")) == u"один два три");
     QVERIFY(Decrypted(run, run.Path(u"y.zor5")) == u"один два");
     QCOMPARE(ReadLastNoteFile(run.state.StartDir), run.Path(u"x.zor5"));
-    QVERIFY(!w->Memo1->document()->isModified());
+    QVERIFY(!NoteEdit(w)->document()->isModified());
 
     // Without a current file "Сохранить" asks for a name, as "Сохранить как" does.
     QVERIFY(NotepadRun::Close(w));
     NotepadWindow* fresh = run.Open();
     Type(fresh, u"новая");
-    Click(fresh, "p3");
+    Click(fresh, "savePanel");
     QCOMPARE(run.dialogs.fileCalls.size(), dialogsBefore + 1);
     QVERIFY(run.dialogs.fileCalls.back().save);
-    QVERIFY(fresh->Memo1->document()->isModified());  // cancelled: nothing saved
+    QVERIFY(NoteEdit(fresh)->document()->isModified());  // cancelled: nothing saved
 }
 
 namespace {
@@ -247,25 +240,26 @@ void NoteCommandsTest::openTellsWhatAFileIs() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
     Type(w, u"прежний текст");
-    w->Label4->show();
+    SavedLabel(w)->show();
     const std::filesystem::path file = run.Path(u"probe.zor5");
     if (c.bytes) WriteFile(file, c.bytes(run));
 
-    ModalPlayer noQuestion([](QWidget* modal) { modal->close(); });
+    const ModalAnswer<> noQuestion([](QWidget* modal) { modal->close(); });
     OpenByDialog(run, w, run.QPath(u"probe.zor5"));
     QVERIFY(!noQuestion.Shown());
-    QCOMPARE(run.dialogs.messages, c.message[0] ? QStringList{S(c.message)} : QStringList());
-    QVERIFY(!w->Label4->isVisible());
+    QCOMPARE(run.dialogs.messages,
+             c.message[0] ? QStringList{QString::fromUtf16(c.message)} : QStringList());
+    QVERIFY(!SavedLabel(w)->isVisible());
     if (c.opened) {
         QVERIFY(NoteOf(w) == c.opened);
         QCOMPARE(w->CurrentFile(), file);
-        QCOMPARE(w->Label3->text(), S(u"probe.zor5"));
-        QVERIFY(!w->Memo1->document()->isModified());
+        QCOMPARE(FileNameLabel(w)->text(), u"probe.zor5"_s);
+        QVERIFY(!NoteEdit(w)->document()->isModified());
     } else {
         QVERIFY(NoteOf(w) == u"прежний текст");
         QVERIFY(w->CurrentFile().empty());
-        QCOMPARE(w->Label3->text(), QString());
-        QVERIFY(w->Memo1->document()->isModified());
+        QCOMPARE(FileNameLabel(w)->text(), QString());
+        QVERIFY(NoteEdit(w)->document()->isModified());
     }
 }
 
@@ -279,13 +273,13 @@ void NoteCommandsTest::anotherStrengthDoesNotDecrypt() {
     NotepadWindow* other = run.Open();
     run.frame.strength = 3;
     OpenByDialog(run, other, run.QPath(u"s.zor5"));
-    QCOMPARE(run.dialogs.messages, QStringList{S(u"С этим кодом файл не дешифруется")});
-    QVERIFY(other->Memo1->document()->isEmpty());
+    QCOMPARE(run.dialogs.messages, QStringList{u"С этим кодом файл не дешифруется"_s});
+    QVERIFY(NoteEdit(other)->document()->isEmpty());
 
     // The open dialog proposes the name chosen last.
     run.frame.strength = 5;
     run.dialogs.files = {run.QPath(u"s.zor5")};
-    Click(other, "p2");
+    Click(other, "openPanel");
     QCOMPARE(run.dialogs.fileCalls.back().fileName, run.QPath(u"s.zor5"));
     QVERIFY(NoteOf(other) == u"сильная заметка");
 }
@@ -295,9 +289,9 @@ void NoteCommandsTest::failedKeyPreparationStopsSilently() {
     run.frame.keyText = u"  \r\n ";
     NotepadWindow* w = run.Open();
     Type(w, u"текст");
-    Click(w, "p4");
-    Click(w, "p2");
-    QCOMPARE(run.dialogs.messages, (QStringList{S(u"Нет кода"), S(u"Нет кода")}));
+    Click(w, "saveAsPanel");
+    Click(w, "openPanel");
+    QCOMPARE(run.dialogs.messages, (QStringList{u"Нет кода"_s, u"Нет кода"_s}));
     QVERIFY(run.dialogs.fileCalls.empty());
 }
 
@@ -305,8 +299,8 @@ void NoteCommandsTest::failedKeyPreparationStopsSilently() {
 void NoteCommandsTest::textAndFileAcrossWindows() {
     NotepadRun run;
     NotepadWindow* first = run.Open();
-    Click(first, "p10");  // no window has closed yet
-    QVERIFY(first->Memo1->document()->isEmpty());
+    Click(first, "lastTextPanel");  // no window has closed yet
+    QVERIFY(NoteEdit(first)->document()->isEmpty());
     Type(first, u"первая заметка\r\nстрока 2");
     SaveAs(run, first, run.QPath(u"n1"));
     QVERIFY(NotepadRun::Close(first));
@@ -314,41 +308,41 @@ void NoteCommandsTest::textAndFileAcrossWindows() {
     QVERIFY(!run.state.LastTextHasFile);
 
     NotepadWindow* second = run.Open();
-    Click(second, "p10");
+    Click(second, "lastTextPanel");
     QVERIFY(NoteOf(second) == u"первая заметка\r\nстрока 2");
     QVERIFY(second->CurrentFile().empty());
     const std::size_t dialogs = run.dialogs.fileCalls.size();
-    Click(second, "p9");  // text in the memo: nothing happens
+    Click(second, "lastFilePanel");  // text in the memo: nothing happens
     QVERIFY(second->CurrentFile().empty());
-    second->Memo1->clear();
-    Click(second, "p9");
+    NoteEdit(second)->clear();
+    Click(second, "lastFilePanel");
     QCOMPARE(run.dialogs.fileCalls.size(), dialogs);  // no dialog
     QVERIFY(NoteOf(second) == u"первая заметка\r\nстрока 2");
     QCOMPARE(second->CurrentFile(), run.Path(u"n1.zor5"));
-    QCOMPARE(second->Label3->text(), S(u"n1.zor5"));
+    QCOMPARE(FileNameLabel(second)->text(), u"n1.zor5"_s);
     QVERIFY(NotepadRun::Close(second));
 
     NotepadWindow* third = run.Open();
-    Click(third, "p10");
+    Click(third, "lastTextPanel");
     QVERIFY(NoteOf(third) == u"первая заметка\r\nстрока 2");
     QCOMPARE(third->CurrentFile(), run.Path(u"n1.zor5"));
-    QCOMPARE(third->Label3->text(), S(u"n1.zor5"));
+    QCOMPARE(FileNameLabel(third)->text(), u"n1.zor5"_s);
     // A window closed with an empty memo but a current file: "Текст" makes the file current
     // again and leaves the label empty.
-    third->Memo1->clear();
+    NoteEdit(third)->clear();
     QVERIFY(NotepadRun::Close(third));
     NotepadWindow* fourth = run.Open();
-    Click(fourth, "p10");
-    QVERIFY(fourth->Memo1->document()->isEmpty());
+    Click(fourth, "lastTextPanel");
+    QVERIFY(NoteEdit(fourth)->document()->isEmpty());
     QCOMPARE(fourth->CurrentFile(), run.Path(u"n1.zor5"));
-    QCOMPARE(fourth->Label3->text(), QString());
+    QCOMPARE(FileNameLabel(fourth)->text(), QString());
 
     // The path read by "Файл" stays with the window when the last-note file goes away.
-    Click(fourth, "p9");
+    Click(fourth, "lastFilePanel");
     QVERIFY(NoteOf(fourth) == u"первая заметка\r\nстрока 2");
-    fourth->Memo1->clear();
+    NoteEdit(fourth)->clear();
     std::filesystem::remove(run.LastNotePath());
-    Click(fourth, "p9");
+    Click(fourth, "lastFilePanel");
     QVERIFY(NoteOf(fourth) == u"первая заметка\r\nстрока 2");
 }
 
@@ -369,10 +363,10 @@ void NoteCommandsTest::lastNoteFileHoldsThePathInUtf16() {
     QVERIFY(NotepadRun::Close(w));
     WriteFile(run.LastNotePath(), bytes + std::string(2000, 'a'));
     NotepadWindow* next = run.Open();
-    Click(next, "p9");
-    QVERIFY(next->Memo1->document()->isEmpty());
+    Click(next, "lastFilePanel");
+    QVERIFY(NoteEdit(next)->document()->isEmpty());
     WriteFile(run.LastNotePath(), bytes);
-    Click(next, "p9");
+    Click(next, "lastFilePanel");
     QVERIFY(NoteOf(next) == u"заметка");
 }
 
@@ -388,8 +382,8 @@ void NoteCommandsTest::noPlainTextReachesTheDisk() {
     SaveAs(run, w, run.QPath(u"note"));
     OpenByDialog(run, w, run.QPath(u"note.zor5"));
     Type(w, secret);
-    Click(w, "p3");  // replaces the note
-    Click(w, "p6");  // the settings file too
+    Click(w, "savePanel");  // replaces the note
+    Click(w, "wrapPanel");  // the settings file too
     QVERIFY(NotepadRun::Close(w));
     QVERIFY(run.dialogs.messages.isEmpty());
 
@@ -412,7 +406,8 @@ void NoteCommandsTest::storageWaitsForTheRunningCommand() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
     run.runner.Run([&] {
-        for (const char* panel : {"p2", "p3", "p4", "p9"}) Click(w, panel);
+        for (const char* panel : {"openPanel", "savePanel", "saveAsPanel", "lastFilePanel"})
+            Click(w, panel);
         QVERIFY(!w->close());
     });
     QVERIFY(run.dialogs.fileCalls.empty());
@@ -426,8 +421,8 @@ void NoteCommandsTest::storageWaitsForTheRunningCommand() {
         if (pump != 1) return;
         busyMeanwhile = run.frame.busy;
         closedMeanwhile = w->close();
-        Click(w, "p4");  // a second save does not start
-        Click(w, "p2");
+        Click(w, "saveAsPanel");  // a second save does not start
+        Click(w, "openPanel");
     };
     SaveAs(run, w, run.QPath(u"long"));
     QVERIFY(busyMeanwhile);
@@ -453,7 +448,7 @@ void NoteCommandsTest::failedSaveLeavesTheOldNoteWhole() {
     run.frame.onPump = [&](int pump) {
         if (pump == 2) throw FileError(FileOp::Write, run.Path(u"note.zor5"), ENOSPC);
     };
-    Click(w, "p3");
+    Click(w, "savePanel");
     QCOMPARE(run.dialogs.messages.size(), 1);
     QVERIFY(run.dialogs.messages[0].contains(
         QString::fromStdString(std::generic_category().message(ENOSPC))));
@@ -461,8 +456,8 @@ void NoteCommandsTest::failedSaveLeavesTheOldNoteWhole() {
     QVERIFY(ReadFile(run.Path(u"note.zor5")) == old);
     QVERIFY(ReadFile(run.LastNotePath()) == lastNote);
     QCOMPARE(TreeListing(run.dir.path()), listing);
-    QVERIFY(w->Memo1->document()->isModified());
-    QVERIFY(!w->Label4->isVisible());
+    QVERIFY(NoteEdit(w)->document()->isModified());
+    QVERIFY(!SavedLabel(w)->isVisible());
     QVERIFY(!run.frame.busy);
 }
 

@@ -1,80 +1,30 @@
 #pragma once
 
-#include <QApplication>
-#include <QColor>
-#include <QFont>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSettings>
 #include <QString>
-#include <QStringList>
-#include <QTest>
-#include <QTimer>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
-#include "files/FileNames.h"
 #include "commands/RunState.h"
+#include "files/FileNames.h"
 #include "notepad/NotepadWindow.h"
-#include "platform/Dialogs.h"
 #include "platform/PathText.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/FakeDialogs.h"
+#include "qtsupport/ModalAnswer.h"
+#include "qtsupport/NotepadControls.h"
 #include "support/TempDir.h"
 
 namespace kelmora::testing {
 
-// Dialogs answered from queues, with every request and message recorded as shown.
-class FakeDialogs : public IDialogs {
-  public:
-    struct FileCall {
-        bool save;
-        QString filter, fileName;
-    };
-    std::deque<std::optional<QString>> files;
-    std::deque<std::optional<QFont>> fonts;
-    std::deque<std::optional<QColor>> colours;
-    std::vector<FileCall> fileCalls;
-    std::vector<QFont> fontsOffered;
-    std::vector<QColor> coloursOffered;
-    QStringList messages;
-
-    std::optional<QString> OpenFile(QWidget*, const QString& filter,
-                                    const QString& fileName) override {
-        fileCalls.push_back({false, filter, fileName});
-        return Next(files);
-    }
-    std::optional<QString> SaveFile(QWidget*, const QString& filter, const QString& fileName,
-                                    const QString&) override {
-        fileCalls.push_back({true, filter, fileName});
-        return Next(files);
-    }
-    std::optional<QString> BrowseFolder(QWidget*, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont& font) override {
-        fontsOffered.push_back(font);
-        return Next(fonts);
-    }
-    std::optional<QColor> ChooseColor(QWidget*, const QColor& colour) override {
-        coloursOffered.push_back(colour);
-        return Next(colours);
-    }
-    void Message(QWidget*, const QString& text) override { messages << text; }
-
-  private:
-    template <typename T>
-    static std::optional<T> Next(std::deque<std::optional<T>>& queue) {
-        std::optional<T> answer;
-        if (!queue.empty() && queue.front()) answer.emplace(*queue.front());
-        if (!queue.empty()) queue.pop_front();
-        return answer;
-    }
-};
+using namespace Qt::StringLiterals;
 
 // The main window as the notepad sees it: the key box, the strength, the hourglass and the
 // event pump. Its messages go to the same dialogs as the notepad's.
@@ -124,7 +74,9 @@ class FakeMainFrame : public ICommandFrame {
                                                       const std::filesystem::path&) override {
         return std::nullopt;
     }
-    WipeAnswer ConfirmWipe(const WipeQuestion& question) override { return {false, question.Passes}; }
+    WipeAnswer ConfirmWipe(const WipeQuestion& question) override {
+        return {false, question.Passes};
+    }
 
   private:
     FakeDialogs& dialogs_;
@@ -170,7 +122,7 @@ class NotepadRun {
     // The settings file's [fon1] section as key = value.
     std::map<QString, QString> Settings() const {
         QSettings settings(QStringFromPath(SettingsPath()), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("fon1"));
+        settings.beginGroup(u"fon1"_s);
         std::map<QString, QString> values;
         for (const QString& key : settings.childKeys())
             values[key] = settings.value(key).toString();
@@ -198,49 +150,14 @@ inline std::u16string NoteText(std::size_t chars) {
 }
 
 // The memo's text as the note file keeps it (CR LF line breaks).
-inline std::u16string NoteOf(NotepadWindow* window) {
-    return CrLfFromMemoText(window->Memo1->document()->toRawText());
+inline std::u16string NoteOf(const NotepadWindow* window) {
+    return CrLfFromMemoText(NoteEdit(window)->document()->toRawText());
 }
 
 // Types into the memo as the user does: the modified mark is set.
-inline void Type(NotepadWindow* window, std::u16string_view text) {
-    window->Memo1->moveCursor(QTextCursor::End);
-    window->Memo1->insertPlainText(MemoTextFromCrLf(text));
+inline void Type(const NotepadWindow* window, std::u16string_view text) {
+    NoteEdit(window)->moveCursor(QTextCursor::End);
+    NoteEdit(window)->insertPlainText(MemoTextFromCrLf(text));
 }
-
-template <typename T>
-T* Child(QWidget* form, const char* name) {
-    T* child = form->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr) qFatal("control %s missing", name);
-    return child;
-}
-
-inline void Click(QWidget* form, const char* name) {
-    QTest::mouseClick(Child<QWidget>(form, name), Qt::LeftButton);
-}
-
-// Plays `act` on the next modal dialog once it is up (the close sequence's question).
-// Records whether one showed at all.
-class ModalPlayer {
-  public:
-    explicit ModalPlayer(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-        QTimer::singleShot(0, &context_, [this] { Poll(); });
-    }
-    bool Shown() const { return shown_; }
-
-  private:
-    void Poll() {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown_ = true;
-            act_(modal);
-            return;
-        }
-        if (++polls_ < 50) QTimer::singleShot(10, &context_, [this] { Poll(); });
-    }
-    QObject context_;  // ends the polling with the player
-    std::function<void(QWidget*)> act_;
-    bool shown_ = false;
-    int polls_ = 0;
-};
 
 }  // namespace kelmora::testing

@@ -6,10 +6,12 @@
 
 #include "notepad/NotepadTestKit.h"
 #include "notepad/NotepadWindow.h"
+#include "notepad/StripPanel.h"
 #include "platform/LegacyFont.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -17,20 +19,16 @@ const QColor kAqua(0, 255, 255);
 
 using Settings = std::map<QString, QString>;
 
-QString S(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
-
 bool BothScrollBars(NotepadWindow* w) {
-    return w->Memo1->lineWrapMode() == QPlainTextEdit::NoWrap &&
-           w->Memo1->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
-           w->Memo1->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    return NoteEdit(w)->lineWrapMode() == QPlainTextEdit::NoWrap &&
+           NoteEdit(w)->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+           NoteEdit(w)->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
 }
 
 bool WrappedWithVerticalBar(NotepadWindow* w) {
-    return w->Memo1->lineWrapMode() == QPlainTextEdit::WidgetWidth &&
-           w->Memo1->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
-           w->Memo1->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    return NoteEdit(w)->lineWrapMode() == QPlainTextEdit::WidgetWidth &&
+           NoteEdit(w)->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+           NoteEdit(w)->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
 }
 
 // The outer size the settings file speaks of.
@@ -43,7 +41,7 @@ QSize Outer(const QSize& client) {
 class NotepadWindowTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void controlsSitWhereTheyBelong_data();
     void controlsSitWhereTheyBelong();
     void controlsFollowTheWindowsSize();
@@ -64,31 +62,31 @@ class NotepadWindowTest : public QObject {
 
 void NotepadWindowTest::controlsSitWhereTheyBelong_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");  // in the strip for p2 ... p10, in the window otherwise
+    QTest::addColumn<QRect>("geometry");  // in the strip for its panels, in the window otherwise
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("pixelSize");  // 0: the platform's default height
     const struct {
         const char* name;
         QRect geometry;
-        const char16_t* caption;
-        const char16_t* hint;
+        QString caption;
+        QString hint;
         int pixelSize;
     } rows[] = {
-        {"p1", {0, 0, 652, 20}, u"", u"", 0},
-        {"p2", {0, 0, 65, 20}, u"Открыть", u"", 13},
-        {"p3", {65, 0, 78, 20}, u"Сохранить", u"", 13},
-        {"p4", {143, 0, 105, 20}, u"Сохранить как", u"", 13},
-        {"p5", {248, 0, 57, 20}, u"Шрифт", u"", 0},
-        {"p8", {305, 0, 55, 20}, u"Цвет", u"", 0},
-        {"p6", {360, 0, 72, 20}, u"Перенос", u"", 0},
-        {"p7", {432, 0, 115, 20}, u"Выделить текст", u"", 0},
-        {"p9", {549, 0, 52, 20}, u"Файл", u"Открыть последний файл", 0},
-        {"p10", {601, 0, 52, 20}, u"Текст", u"Открыть последний текст", 0},
+        {"strip", {0, 0, 652, 20}, u""_s, u""_s, 0},
+        {"openPanel", {0, 0, 65, 20}, u"Открыть"_s, u""_s, 13},
+        {"savePanel", {65, 0, 78, 20}, u"Сохранить"_s, u""_s, 13},
+        {"saveAsPanel", {143, 0, 105, 20}, u"Сохранить как"_s, u""_s, 13},
+        {"fontPanel", {248, 0, 57, 20}, u"Шрифт"_s, u""_s, 0},
+        {"colourPanel", {305, 0, 55, 20}, u"Цвет"_s, u""_s, 0},
+        {"wrapPanel", {360, 0, 72, 20}, u"Перенос"_s, u""_s, 0},
+        {"selectAllPanel", {432, 0, 115, 20}, u"Выделить текст"_s, u""_s, 0},
+        {"lastFilePanel", {549, 0, 52, 20}, u"Файл"_s, u"Открыть последний файл"_s, 0},
+        {"lastTextPanel", {601, 0, 52, 20}, u"Текст"_s, u"Открыть последний текст"_s, 0},
     };
     for (const auto& row : rows) {
-        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.geometry << S(row.caption)
-                                << S(row.hint) << row.pixelSize;
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.geometry << row.caption
+                                << row.hint << row.pixelSize;
     }
 }
 
@@ -103,10 +101,11 @@ void NotepadWindowTest::controlsSitWhereTheyBelong() {
     auto* panel = w->findChild<StripPanel*>(name);
     QVERIFY(panel);
     QCOMPARE(panel->geometry(), geometry);
-    QCOMPARE(panel->parentWidget(), name == u"p1" ? static_cast<QWidget*>(w) : w->p1);
-    QCOMPARE(panel->caption(), caption);
+    QCOMPARE(panel->parentWidget(),
+             name == u"strip" ? static_cast<QWidget*>(w) : Child<QWidget>(w, "strip"));
+    QCOMPARE(panel->text(), caption);
     QCOMPARE(panel->toolTip(), hint);
-    QCOMPARE(panel->colour(), kAqua);
+    QCOMPARE(panel->Colour(), kAqua);
     QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
     const QFont font = panel->font();
@@ -122,65 +121,64 @@ void NotepadWindowTest::controlsSitWhereTheyBelong() {
 void NotepadWindowTest::controlsFollowTheWindowsSize() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
-    QCOMPARE(w->windowTitle(), S(u"Блокнот"));
+    QCOMPARE(w->windowTitle(), u"Блокнот"_s);
     QVERIFY(w->isWindow());
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->size(), QSize(652, 392));
     QCOMPARE(w->minimumSize(), QSize(652, 392));
 
     QStringList strip;
-    auto panels = w->p1->findChildren<StripPanel*>();
+    auto panels = Child<StripPanel>(w, "strip")->findChildren<StripPanel*>();
     std::sort(panels.begin(), panels.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
-    for (StripPanel* panel : panels) strip << panel->caption();
-    QCOMPARE(strip, (QStringList{S(u"Открыть"), S(u"Сохранить"), S(u"Сохранить как"), S(u"Шрифт"),
-                                 S(u"Цвет"), S(u"Перенос"), S(u"Выделить текст"), S(u"Файл"),
-                                 S(u"Текст")}));
+    for (StripPanel* panel : panels) strip << panel->text();
+    QCOMPARE(strip,
+             (QStringList{u"Открыть"_s, u"Сохранить"_s, u"Сохранить как"_s, u"Шрифт"_s, u"Цвет"_s,
+                          u"Перенос"_s, u"Выделить текст"_s, u"Файл"_s, u"Текст"_s}));
 
-    QCOMPARE(w->Memo1->geometry(), QRect(0, 20, 652, 355));
-    QCOMPARE(w->Memo1->font().pixelSize(), 16);
-    QCOMPARE(w->Label3->pos(), QPoint(3, 377));
-    QCOMPARE(w->Label4->geometry(), QRect(544, 377, 97, 13));
-    QCOMPARE(w->Label4->text(), S(u"ТЕКСТ СОХРАНЁН"));
-    QCOMPARE(w->Label4->font().pixelSize(), 11);
-    QCOMPARE(w->Label3->font().pixelSize(), 13);
-    QCOMPARE(w->Label3->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(w->Label4->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(w->Label4->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!w->Label4->isVisible());
+    QCOMPARE(NoteEdit(w)->geometry(), QRect(0, 20, 652, 355));
+    QCOMPARE(NoteEdit(w)->font().pixelSize(), 16);
+    QCOMPARE(FileNameLabel(w)->pos(), QPoint(3, 377));
+    QCOMPARE(SavedLabel(w)->geometry(), QRect(544, 377, 97, 13));
+    QCOMPARE(SavedLabel(w)->text(), u"ТЕКСТ СОХРАНЁН"_s);
+    QCOMPARE(SavedLabel(w)->font().pixelSize(), 11);
+    QCOMPARE(FileNameLabel(w)->font().pixelSize(), 13);
+    QCOMPARE(FileNameLabel(w)->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(SavedLabel(w)->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(SavedLabel(w)->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!SavedLabel(w)->isVisible());
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Memo1));
-    QTest::keyClick(w->Memo1, Qt::Key_Tab, Qt::ControlModifier);  // Ctrl+Tab leaves a memo
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(NoteEdit(w)));
+    QTest::keyClick(NoteEdit(w), Qt::Key_Tab, Qt::ControlModifier);  // Ctrl+Tab leaves a memo
     QCOMPARE(QApplication::focusWidget(),
-             static_cast<QWidget*>(w->Memo1));  // no panel takes the focus
+             static_cast<QWidget*>(NoteEdit(w)));  // no panel takes the focus
 
     w->resize(900, 500);
-    QCOMPARE(w->p1->geometry(), QRect(0, 0, 900, 20));
-    QCOMPARE(w->p10->geometry(), QRect(601, 0, 52, 20));  // the panels stay at the left
-    QCOMPARE(w->Memo1->geometry(), QRect(0, 20, 900, 463));
-    QCOMPARE(w->Label3->geometry().topLeft(), QPoint(3, 485));
-    QCOMPARE(w->Label3->geometry().right(), 900 - 652 + 539);
-    QCOMPARE(w->Label4->geometry(), QRect(792, 485, 97, 13));
+    QCOMPARE(Child<StripPanel>(w, "strip")->geometry(), QRect(0, 0, 900, 20));
+    // The panels stay at the left.
+    QCOMPARE(Child<StripPanel>(w, "lastTextPanel")->geometry(), QRect(601, 0, 52, 20));
+    QCOMPARE(NoteEdit(w)->geometry(), QRect(0, 20, 900, 463));
+    QCOMPARE(FileNameLabel(w)->geometry().topLeft(), QPoint(3, 485));
+    QCOMPARE(FileNameLabel(w)->geometry().right(), 900 - 652 + 539);
+    QCOMPARE(SavedLabel(w)->geometry(), QRect(792, 485, 97, 13));
 }
 
 void NotepadWindowTest::firstUseKeepsTheDesignLook() {
     NotepadRun run;
-    run.state.SavePromptAnswer = SaveChangesAnswer::Cancel;
     NotepadWindow* w = run.Open();
     QVERIFY(run.state.NotepadOpen);
-    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
     QVERIFY(BothScrollBars(w));
     QCOMPARE(w->WrapState(), 0);
-    QCOMPARE(w->Memo1->font().pixelSize(), 16);
+    QCOMPARE(NoteEdit(w)->font().pixelSize(), 16);
     QCOMPARE(w->size(), QSize(652, 392));
-    QVERIFY(w->Memo1->document()->isEmpty());
+    QVERIFY(NoteEdit(w)->document()->isEmpty());
     QVERIFY(w->CurrentFile().empty());
     QVERIFY2(!std::filesystem::exists(run.SettingsPath()), "opening writes nothing");
 
     // The remembered size is still 0: the first closing writes both values, nothing else.
     QVERIFY(NotepadRun::Close(w));
     QVERIFY(!run.state.NotepadOpen);
-    QCOMPARE(run.Settings(), (Settings{{S(u"ab7"), S(u"668")}, {S(u"ab8"), S(u"430")}}));
+    QCOMPARE(run.Settings(), (Settings{{u"ab7"_s, u"668"_s}, {u"ab8"_s, u"430"_s}}));
     const std::string file = ReadFile(run.SettingsPath());
     QVERIFY2(file == "[fon1]\nab7=668\nab8=430\n", file.c_str());
 }
@@ -190,12 +188,12 @@ void NotepadWindowTest::fileWithOnlyTheSizeKeys() {
     NotepadRun run;
     run.WriteSettings("[fon1]\nab7=700\nab8=500\n");
     NotepadWindow* w = run.Open();
-    const QFont font = w->Memo1->font();
+    const QFont font = NoteEdit(w)->font();
     QCOMPARE(font.pointSizeF(), QApplication::font().pointSizeF());
     QCOMPARE(font.family(), LegacyFont(16).family());  // the name stays
     QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
-    QCOMPARE(w->Memo1->palette().color(QPalette::Text), QColor(Qt::black));
-    QCOMPARE(w->Memo1->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(NoteEdit(w)->palette().color(QPalette::Text), QColor(Qt::black));
+    QCOMPARE(NoteEdit(w)->palette().color(QPalette::Base), QColor(Qt::white));
     QVERIFY(BothScrollBars(w));
     QCOMPARE(Outer(w->size()), QSize(700, 500));
     QCOMPARE(NotepadMemory().IniWidth, 700);
@@ -209,12 +207,12 @@ void NotepadWindowTest::everyKeyIsApplied() {
         "[fon1]\nab1=14\nab2=197121\nab3=DejaVu "
         "Serif\nab4=13\nab5=15134970\nab6=1\nab7=800\nab8=600\n");
     NotepadWindow* w = run.Open();
-    const QFont font = w->Memo1->font();
+    const QFont font = NoteEdit(w)->font();
     QCOMPARE(font.pointSize(), 14);
-    QCOMPARE(font.family(), S(u"DejaVu Serif"));
+    QCOMPARE(font.family(), u"DejaVu Serif"_s);
     QVERIFY(font.bold() && !font.italic() && font.underline() && font.strikeOut());
-    QCOMPARE(w->Memo1->palette().color(QPalette::Text), QColor(1, 2, 3));
-    QCOMPARE(w->Memo1->palette().color(QPalette::Base), QColor(250, 240, 230));
+    QCOMPARE(NoteEdit(w)->palette().color(QPalette::Text), QColor(1, 2, 3));
+    QCOMPARE(NoteEdit(w)->palette().color(QPalette::Base), QColor(250, 240, 230));
     QVERIFY(WrappedWithVerticalBar(w));
     QCOMPARE(w->WrapState(), 1);
     QCOMPARE(Outer(w->size()), QSize(800, 600));
@@ -224,8 +222,8 @@ void NotepadWindowTest::everyKeyIsApplied() {
     NotepadRun other;
     other.WriteSettings("[fon1]\nab1=x\nab4=17\nab5=white\nab6=2\nab7=wide\n");
     NotepadWindow* v = other.Open();
-    QVERIFY(!v->Memo1->font().bold());
-    QCOMPARE(v->Memo1->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(!NoteEdit(v)->font().bold());
+    QCOMPARE(NoteEdit(v)->palette().color(QPalette::Base), QColor(Qt::white));
     QVERIFY(BothScrollBars(v));
     QCOMPARE(v->WrapState(), 2);
     QCOMPARE(Outer(v->size()), QSize(668, 430));
@@ -259,23 +257,23 @@ void NotepadWindowTest::styleCodesBothWays() {
     QFETCH(bool, underline);
     QFETCH(bool, strikeOut);
     NotepadRun run;
-    run.WriteSettings(QStringLiteral("[fon1]\nab4=%1\n").arg(code).toLatin1().constData());
+    run.WriteSettings(u"[fon1]\nab4=%1\n"_s.arg(code).toLatin1().constData());
     NotepadWindow* w = run.Open();
-    const QFont applied = w->Memo1->font();
+    const QFont applied = NoteEdit(w)->font();
     QCOMPARE(applied.bold(), bold);
     QCOMPARE(applied.italic(), italic);
     QCOMPARE(applied.underline(), underline);
     QCOMPARE(applied.strikeOut(), strikeOut);
 
-    QFont chosen(S(u"DejaVu Sans"), 12);
+    QFont chosen(u"DejaVu Sans"_s, 12);
     chosen.setBold(bold);
     chosen.setItalic(italic);
     chosen.setUnderline(underline);
     chosen.setStrikeOut(strikeOut);
     run.dialogs.fonts = {chosen};
     std::filesystem::remove(run.SettingsPath());
-    Click(w, "p5");
-    QCOMPARE(run.Settings()[S(u"ab4")], QString::number(code));
+    Click(w, "fontPanel");
+    QCOMPARE(run.Settings()[u"ab4"_s], QString::number(code));
 }
 
 void NotepadWindowTest::fontAndColourCommands() {
@@ -283,50 +281,50 @@ void NotepadWindowTest::fontAndColourCommands() {
     run.WriteSettings("[fon1]\nab2=255\nab7=668\nab8=430\n");
     NotepadWindow* w = run.Open();
 
-    QFont chosen(S(u"DejaVu Serif"), 15);
+    QFont chosen(u"DejaVu Serif"_s, 15);
     chosen.setBold(true);
     chosen.setItalic(true);
     run.dialogs.fonts = {chosen};
-    const QFont before = w->Memo1->font();
-    Click(w, "p5");
+    const QFont before = NoteEdit(w)->font();
+    Click(w, "fontPanel");
     QCOMPARE(run.dialogs.fontsOffered.size(), 1u);
     QCOMPARE(run.dialogs.fontsOffered[0], before);  // offers the memo's font
     // Written at once: the file holds the font before the window closes.
     Settings settings = run.Settings();
-    QCOMPARE(settings[S(u"ab1")], S(u"15"));
-    QCOMPARE(settings[S(u"ab2")], S(u"255"));  // the text keeps its colour
-    QCOMPARE(settings[S(u"ab3")], S(u"DejaVu Serif"));
-    QCOMPARE(settings[S(u"ab4")], S(u"7"));  // bold italic
-    QCOMPARE(w->Memo1->font().family(), S(u"DejaVu Serif"));
-    QVERIFY(w->Memo1->font().bold() && w->Memo1->font().italic());
+    QCOMPARE(settings[u"ab1"_s], u"15"_s);
+    QCOMPARE(settings[u"ab2"_s], u"255"_s);  // the text keeps its colour
+    QCOMPARE(settings[u"ab3"_s], u"DejaVu Serif"_s);
+    QCOMPARE(settings[u"ab4"_s], u"7"_s);  // bold italic
+    QCOMPARE(NoteEdit(w)->font().family(), u"DejaVu Serif"_s);
+    QVERIFY(NoteEdit(w)->font().bold() && NoteEdit(w)->font().italic());
 
     run.dialogs.colours = {QColor(0x12, 0x34, 0x56)};
-    Click(w, "p8");
+    Click(w, "colourPanel");
     QCOMPARE(run.dialogs.coloursOffered.at(0), QColor(Qt::white));  // offers the memo's background
-    QCOMPARE(run.Settings()[S(u"ab5")], QString::number(0x563412));
-    QCOMPARE(w->Memo1->palette().color(QPalette::Base), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(run.Settings()[u"ab5"_s], QString::number(0x563412));
+    QCOMPARE(NoteEdit(w)->palette().color(QPalette::Base), QColor(0x12, 0x34, 0x56));
 
     // The next window shows what was chosen.
     QVERIFY(NotepadRun::Close(w));
     NotepadWindow* next = run.Open();
-    QCOMPARE(next->Memo1->font().pointSize(), 15);
-    QCOMPARE(next->Memo1->font().family(), S(u"DejaVu Serif"));
-    QVERIFY(next->Memo1->font().bold() && next->Memo1->font().italic());
-    QCOMPARE(next->Memo1->palette().color(QPalette::Text), QColor(255, 0, 0));
-    QCOMPARE(next->Memo1->palette().color(QPalette::Base), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(NoteEdit(next)->font().pointSize(), 15);
+    QCOMPARE(NoteEdit(next)->font().family(), u"DejaVu Serif"_s);
+    QVERIFY(NoteEdit(next)->font().bold() && NoteEdit(next)->font().italic());
+    QCOMPARE(NoteEdit(next)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(NoteEdit(next)->palette().color(QPalette::Base), QColor(0x12, 0x34, 0x56));
 }
 
 void NotepadWindowTest::cancelledDialogsChangeNothing() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
-    const QFont font = w->Memo1->font();
-    const QPalette palette = w->Memo1->palette();
-    Click(w, "p5");  // both dialogs answer "cancel"
-    Click(w, "p8");
+    const QFont font = NoteEdit(w)->font();
+    const QPalette palette = NoteEdit(w)->palette();
+    Click(w, "fontPanel");  // both dialogs answer "cancel"
+    Click(w, "colourPanel");
     QCOMPARE(run.dialogs.fontsOffered.size(), 1u);
     QCOMPARE(run.dialogs.coloursOffered.size(), 1u);
-    QCOMPARE(w->Memo1->font(), font);
-    QCOMPARE(w->Memo1->palette().color(QPalette::Base), palette.color(QPalette::Base));
+    QCOMPARE(NoteEdit(w)->font(), font);
+    QCOMPARE(NoteEdit(w)->palette().color(QPalette::Base), palette.color(QPalette::Base));
     QVERIFY(!std::filesystem::exists(run.SettingsPath()));
 }
 
@@ -336,15 +334,15 @@ void NotepadWindowTest::wrapTwiceReturnsToWrapped() {
     NotepadWindow* w = run.Open();
     QVERIFY(WrappedWithVerticalBar(w));
 
-    Click(w, "p6");
+    Click(w, "wrapPanel");
     QVERIFY(BothScrollBars(w));
     QCOMPARE(w->WrapState(), 0);
-    QCOMPARE(run.Settings()[S(u"ab6")], S(u"0"));
+    QCOMPARE(run.Settings()[u"ab6"_s], u"0"_s);
 
-    Click(w, "p6");
+    Click(w, "wrapPanel");
     QVERIFY(WrappedWithVerticalBar(w));
     QCOMPARE(w->WrapState(), 1);
-    QCOMPARE(run.Settings()[S(u"ab6")], S(u"1"));
+    QCOMPARE(run.Settings()[u"ab6"_s], u"1"_s);
     const std::string file = ReadFile(run.SettingsPath());
     QVERIFY2(file == "[fon1]\nab6=1\nab7=668\nab8=430\n", file.c_str());
 }
@@ -365,7 +363,7 @@ void NotepadWindowTest::sizeIsWrittenOnlyWhenItChanged() {
     if (resizeIt) w->resize(w->width() + 10, w->height());  // the width alone
     QVERIFY(NotepadRun::Close(w));
     if (resizeIt) {
-        QCOMPARE(run.Settings(), (Settings{{S(u"ab7"), S(u"710")}, {S(u"ab8"), S(u"500")}}));
+        QCOMPARE(run.Settings(), (Settings{{u"ab7"_s, u"710"_s}, {u"ab8"_s, u"500"_s}}));
     } else {
         QVERIFY2(ReadFile(run.SettingsPath()) == before, "a moved window writes nothing");
     }
@@ -379,7 +377,7 @@ void NotepadWindowTest::maximisedClosingWritesOnlyTheFlag() {
     QVERIFY(w->isMaximized());
     QVERIFY(NotepadRun::Close(w));
     QCOMPARE(run.Settings(),
-             (Settings{{S(u"ab10"), S(u"1")}, {S(u"ab7"), S(u"720")}, {S(u"ab8"), S(u"480")}}));
+             (Settings{{u"ab10"_s, u"1"_s}, {u"ab7"_s, u"720"_s}, {u"ab8"_s, u"480"_s}}));
 
     NotepadWindow* next = run.Open();
     QVERIFY(next->isMaximized());
@@ -387,8 +385,8 @@ void NotepadWindowTest::maximisedClosingWritesOnlyTheFlag() {
              QSize(720, 480));  // restores to the size last written
     next->showNormal();
     QVERIFY(NotepadRun::Close(next));
-    QCOMPARE(run.Settings()[S(u"ab10")], S(u"0"));
-    QCOMPARE(run.Settings()[S(u"ab7")], S(u"720"));
+    QCOMPARE(run.Settings()[u"ab10"_s], u"0"_s);
+    QCOMPARE(run.Settings()[u"ab7"_s], u"720"_s);
 }
 
 void NotepadWindowTest::selectAllAndSavedLabel() {
@@ -396,16 +394,16 @@ void NotepadWindowTest::selectAllAndSavedLabel() {
     NotepadWindow* w = run.Open();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    w->Memo1->setPlainText(S(u"первая\nвторая"));
-    w->Memo1->moveCursor(QTextCursor::Start);
-    w->Memo1->clearFocus();
-    Click(w, "p7");
-    QCOMPARE(w->Memo1->textCursor().selectedText(), S(u"первая\u2029вторая"));
-    QVERIFY(w->Memo1->hasFocus());
+    NoteEdit(w)->setPlainText(u"первая\nвторая"_s);
+    NoteEdit(w)->moveCursor(QTextCursor::Start);
+    NoteEdit(w)->clearFocus();
+    Click(w, "selectAllPanel");
+    QCOMPARE(NoteEdit(w)->textCursor().selectedText(), u"первая\u2029вторая"_s);
+    QVERIFY(NoteEdit(w)->hasFocus());
 
-    w->Label4->show();
-    QTest::mouseClick(w->Label4, Qt::LeftButton);
-    QVERIFY(!w->Label4->isVisible());
+    SavedLabel(w)->show();
+    QTest::mouseClick(SavedLabel(w), Qt::LeftButton);
+    QVERIFY(!SavedLabel(w)->isVisible());
 }
 
 // A settings file that cannot be written is reported once per command; the look changes.
@@ -413,10 +411,10 @@ void NotepadWindowTest::unwritableSettingsAreReported() {
     NotepadRun run;
     std::filesystem::create_directory(run.SettingsPath());  // in the way of the file
     NotepadWindow* w = run.Open();
-    Click(w, "p6");
+    Click(w, "wrapPanel");
     QVERIFY(WrappedWithVerticalBar(w));
     QCOMPARE(run.dialogs.messages.size(), 1);
-    QVERIFY(run.dialogs.messages[0].startsWith(S(u"Ошибка записи в файл")));
+    QVERIFY(run.dialogs.messages[0].startsWith(u"Ошибка записи в файл"_s));
     QVERIFY(run.dialogs.messages[0].contains(QStringFromPath(run.SettingsPath())));
     w->resize(700, 450);
     QVERIFY(NotepadRun::Close(w));  // the size cannot be written either; the window still closes

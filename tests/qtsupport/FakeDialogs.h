@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -9,28 +11,32 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
-#include "platform/KeepAwake.h"
-#include "platform/KeyState.h"
 
 namespace kelmora::testing {
 
-// Dialogs answered from queues; every call and message recorded with its exact text.
+// The standard dialogs and the message box answered from queues (an empty queue answers
+// "cancel"), with every request and message recorded as it was shown.
 class FakeDialogs : public IDialogs {
-public:
+  public:
     struct FileCall {
         bool save;
         QString filter, fileName, defaultSuffix;
     };
-    std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QString>> files;  // open and save dialogs
     std::deque<std::optional<QString>> folders;
+    std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<QColor>> colours;
     std::vector<FileCall> fileCalls;
     QStringList folderPrompts;
+    std::vector<QFont> fontsOffered;
+    std::vector<QColor> coloursOffered;
     QStringList messages;
     std::function<void(const QString&)> onMessage = [](const QString&) {};
     // Called at every file or folder dialog once it is recorded, before it is answered.
     std::function<void()> onDialog = [] {};
 
-    std::optional<QString> OpenFile(QWidget*, const QString& filter, const QString& fileName) override {
+    std::optional<QString> OpenFile(QWidget*, const QString& filter,
+                                    const QString& fileName) override {
         fileCalls.push_back({false, filter, fileName, {}});
         onDialog();
         return Next(files);
@@ -46,41 +52,29 @@ public:
         onDialog();
         return Next(folders);
     }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-    std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+    std::optional<QFont> ChooseFont(QWidget*, const QFont& font) override {
+        fontsOffered.push_back(font);
+        return Next(fonts);
+    }
+    std::optional<QColor> ChooseColor(QWidget*, const QColor& colour) override {
+        coloursOffered.push_back(colour);
+        return Next(colours);
+    }
     void Message(QWidget*, const QString& text) override {
         messages << text;
         onMessage(text);
     }
 
-private:
-    static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
-        std::optional<QString> answer;
+  private:
+    template <typename T>
+    static std::optional<T> Next(std::deque<std::optional<T>>& queue) {
+        std::optional<T> answer;
         if (!queue.empty()) {
             answer.swap(queue.front());
             queue.pop_front();
         }
         return answer;
     }
-};
-
-// Keys as the test holds them; F3 is asked through a callback that counts the polls.
-class FakeKeyState : public IKeyState {
-public:
-    bool control = false;
-    bool shift = false;
-    mutable int polls = 0;
-    std::function<bool(int poll)> stopKey = [](int) { return false; };
-
-    bool ControlDown() const override { return control; }
-    bool ShiftDown() const override { return shift; }
-    bool StopKeyDown() const override { return stopKey(++polls); }
-};
-
-class FakeKeepAwake : public IKeepAwake {
-public:
-    int ticks = 0;
-    void Tick() override { ++ticks; }
 };
 
 }  // namespace kelmora::testing

@@ -4,21 +4,18 @@
 #include <cerrno>
 
 #include "cipher/KeyPreparation.h"
-#include "files/FileIo.h"
-#include "files/TextEncoding.h"
 #include "dialogs/AnswerPanel.h"
 #include "fileforms/EncryptedImage.h"
+#include "files/FileIo.h"
+#include "files/TextEncoding.h"
 #include "notepad/NotepadTestKit.h"
-#include "notepad/SavePrompt.h"
+#include "notepad/SaveChangesDialog.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-QString S(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 std::u16string Decrypted(NotepadRun& run, const std::filesystem::path& file) {
     const auto key = PrepareKeyMaterial(run.frame.keyText);
@@ -33,13 +30,13 @@ enum class Answer { Yes, No, Cancel, CloseBox };
 void GiveAnswer(QWidget* prompt, Answer answer) {
     switch (answer) {
         case Answer::Yes:
-            Click(prompt, "Panel1");
+            Click(prompt, "yesPanel");
             break;
         case Answer::No:
-            Click(prompt, "Panel2");
+            Click(prompt, "noPanel");
             break;
         case Answer::Cancel:
-            Click(prompt, "Panel3");
+            Click(prompt, "cancelPanel");
             break;
         case Answer::CloseBox:
             prompt->close();
@@ -50,7 +47,7 @@ void GiveAnswer(QWidget* prompt, Answer answer) {
 // Closes the notepad as its close box does, answering the prompt if it comes. Returns
 // whether the window closed; `asked` tells whether the prompt showed.
 bool CloseAnswering(NotepadWindow* w, Answer answer, bool* asked = nullptr) {
-    ModalPlayer player([answer](QWidget* prompt) { GiveAnswer(prompt, answer); });
+    const ModalAnswer<> player([answer](QWidget* prompt) { GiveAnswer(prompt, answer); });
     const bool closed = NotepadRun::Close(w);
     if (asked) *asked = player.Shown();
     return closed;
@@ -58,10 +55,10 @@ bool CloseAnswering(NotepadWindow* w, Answer answer, bool* asked = nullptr) {
 
 }  // namespace
 
-class SavePromptTest : public QObject {
+class SaveChangesDialogTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void promptLooksAsDrawn_data();
     void promptLooksAsDrawn();
     void everyWayOfClosingAnswers_data();
@@ -72,34 +69,35 @@ class SavePromptTest : public QObject {
     void yesWithoutAFileAsksForAName();
     void unchangedOrEmptyMemoClosesWithoutAQuestion();
     void yesWithAFileErrorKeepsTheWindow();
+    void yesWithAnUnwritableLastNoteFileCloses();
 };
 
-void SavePromptTest::promptLooksAsDrawn_data() {
+void SaveChangesDialogTest::promptLooksAsDrawn_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QColor>("colour");  // panels only
-    QTest::newRow("Label1") << S(u"Label1") << QRect(32, 24, 149, 20) << S(u"Текст был изменён.")
-                            << QColor();
-    QTest::newRow("Label2") << S(u"Label2") << QRect(32, 56, 180, 20) << S(u"Сохранить изменения ?")
-                            << QColor();
-    QTest::newRow("Panel1") << S(u"Panel1") << QRect(32, 104, 89, 25) << S(u"Да")
-                            << QColor(0, 255, 255);
-    QTest::newRow("Panel2") << S(u"Panel2") << QRect(152, 104, 89, 25) << S(u"Нет")
-                            << QColor(255, 174, 94);
-    QTest::newRow("Panel3") << S(u"Panel3") << QRect(272, 104, 89, 25) << S(u"Отмена")
-                            << QColor(117, 255, 255);
+    QTest::newRow("changedLine") << u"changedLine"_s << QRect(32, 24, 149, 20)
+                                 << u"Текст был изменён."_s << QColor();
+    QTest::newRow("questionLine") << u"questionLine"_s << QRect(32, 56, 180, 20)
+                                  << u"Сохранить изменения ?"_s << QColor();
+    QTest::newRow("yesPanel") << u"yesPanel"_s << QRect(32, 104, 89, 25) << u"Да"_s
+                              << QColor(0, 255, 255);
+    QTest::newRow("noPanel") << u"noPanel"_s << QRect(152, 104, 89, 25) << u"Нет"_s
+                             << QColor(255, 174, 94);
+    QTest::newRow("cancelPanel") << u"cancelPanel"_s << QRect(272, 104, 89, 25) << u"Отмена"_s
+                                 << QColor(117, 255, 255);
 }
 
-void SavePromptTest::promptLooksAsDrawn() {
+void SaveChangesDialogTest::promptLooksAsDrawn() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(QColor, colour);
-    RunState state;
-    auto* prompt = new SaveChangesDialog(state, nullptr);
+    SaveChangesAnswer answer = SaveChangesAnswer::None;
+    auto* prompt = new SaveChangesDialog(answer, nullptr);
     prompt->show();
-    QCOMPARE(prompt->windowTitle(), S(u"Блокнот"));
+    QCOMPARE(prompt->windowTitle(), u"Блокнот"_s);
     QCOMPARE(prompt->size(), QSize(389, 149));
     QCOMPARE(prompt->minimumSize(), prompt->maximumSize());
     QCOMPARE(prompt->palette().color(QPalette::Window), QColor(79, 255, 167));
@@ -109,21 +107,22 @@ void SavePromptTest::promptLooksAsDrawn() {
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->font().pixelSize(), 16);
     if (auto* panel = qobject_cast<AnswerPanel*>(control)) {
-        QCOMPARE(panel->caption(), caption);
-        QCOMPARE(panel->colour(), colour);
+        QCOMPARE(panel->text(), caption);
+        QCOMPARE(panel->Colour(), colour);
         QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
         QTest::mousePress(panel, Qt::RightButton);  // any button presses it in
-        QVERIFY(panel->isPressed());
+        QVERIFY(panel->IsPressed());
         QTest::mouseRelease(panel, Qt::RightButton);
-        QVERIFY(!panel->isPressed());
+        QVERIFY(!panel->IsPressed());
+        QCOMPARE(answer, SaveChangesAnswer::None);  // and only the left one answers
     } else {
         QCOMPARE(qobject_cast<QLabel*>(control)->text(), caption);
     }
     delete prompt;
 }
 
-void SavePromptTest::everyWayOfClosingAnswers_data() {
+void SaveChangesDialogTest::everyWayOfClosingAnswers_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("expected");
     QTest::newRow("Да") << int(Answer::Yes) << int(SaveChangesAnswer::Yes);
@@ -132,35 +131,43 @@ void SavePromptTest::everyWayOfClosingAnswers_data() {
     QTest::newRow("close box") << int(Answer::CloseBox) << int(SaveChangesAnswer::Cancel);
 }
 
-void SavePromptTest::everyWayOfClosingAnswers() {
+// Asked as the close sequence asks: modally, the answer returned, the dialog gone.
+void SaveChangesDialogTest::everyWayOfClosingAnswers() {
     QFETCH(int, answer);
     QFETCH(int, expected);
-    RunState state;
-    QPointer<SaveChangesDialog> prompt = new SaveChangesDialog(state, nullptr);
-    QTimer::singleShot(0, prompt, [&] { GiveAnswer(prompt, Answer(answer)); });
-    prompt->exec();
-    QCOMPARE(int(state.SavePromptAnswer), expected);
+    QWidget owner;
+    owner.show();
+    QPointer<SaveChangesDialog> shown;
+    const ModalAnswer<SaveChangesDialog> play([&](SaveChangesDialog* prompt) {
+        shown = prompt;
+        GiveAnswer(prompt, Answer(answer));
+    });
+    const SaveChangesAnswer given = SaveChangesDialog::Ask(&owner);
+    QCOMPARE(play.Count(), 1);
+    QCOMPARE(int(given), expected);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(prompt.isNull());  // it frees itself
+    QVERIFY(shown.isNull());  // it frees itself
 }
 
-void SavePromptTest::enterAndEscGiveNoAnswer() {
-    RunState state;
-    QPointer<SaveChangesDialog> prompt = new SaveChangesDialog(state, nullptr);
+void SaveChangesDialogTest::enterAndEscGiveNoAnswer() {
+    SaveChangesAnswer answer = SaveChangesAnswer::None;
+    QPointer<SaveChangesDialog> prompt = new SaveChangesDialog(answer, nullptr);
     bool stillOpen = false;
-    QTimer::singleShot(0, prompt, [&] {
+    SaveChangesAnswer whileOpen = SaveChangesAnswer::Yes;
+    const ModalAnswer<SaveChangesDialog> play([&](SaveChangesDialog* shown) {
         for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
-            QTest::keyClick(prompt, key);
+            QTest::keyClick(shown, key);
         stillOpen = prompt && prompt->isVisible();
-        QCOMPARE(state.SavePromptAnswer, SaveChangesAnswer::None);
-        prompt->close();
+        whileOpen = answer;
+        shown->close();
     });
     prompt->exec();
     QVERIFY(stillOpen);
-    QCOMPARE(state.SavePromptAnswer, SaveChangesAnswer::Cancel);
+    QCOMPARE(whileOpen, SaveChangesAnswer::None);
+    QCOMPARE(answer, SaveChangesAnswer::Cancel);
 }
 
-void SavePromptTest::noKeepsTheTextForTheNextWindow() {
+void SaveChangesDialogTest::noKeepsTheTextForTheNextWindow() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
     Type(w, u"несохранённое\r\nвторая строка");
@@ -169,22 +176,20 @@ void SavePromptTest::noKeepsTheTextForTheNextWindow() {
     QVERIFY(asked);
     QVERIFY(run.dialogs.fileCalls.empty());  // nothing saved
     QVERIFY(!run.state.NotepadOpen);
-    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::No);  // acted upon; the next window starts afresh
 
     NotepadWindow* next = run.Open();
-    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
-    Click(next, "p10");
+    Click(next, "lastTextPanel");
     QVERIFY(NoteOf(next) == u"несохранённое\r\nвторая строка");
 }
 
-void SavePromptTest::yesOverwritesTheCurrentFileAndCloses() {
+void SaveChangesDialogTest::yesOverwritesTheCurrentFileAndCloses() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
     Type(w, u"версия 1");
     run.dialogs.files = {run.QPath(u"note")};
-    Click(w, "p4");
+    Click(w, "saveAsPanel");
     run.dialogs.files = {run.QPath(u"note.zor5")};
-    Click(w, "p2");
+    Click(w, "openPanel");
     Type(w, u", версия 2");
     const std::size_t dialogs = run.dialogs.fileCalls.size();
 
@@ -198,7 +203,7 @@ void SavePromptTest::yesOverwritesTheCurrentFileAndCloses() {
     QCOMPARE(run.state.LastTextFile, run.Path(u"note.zor5"));
 }
 
-void SavePromptTest::yesWithoutAFileAsksForAName() {
+void SaveChangesDialogTest::yesWithoutAFileAsksForAName() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
     Type(w, u"черновик");
@@ -208,16 +213,14 @@ void SavePromptTest::yesWithoutAFileAsksForAName() {
     QVERIFY(asked);
     QCOMPARE(run.dialogs.fileCalls.size(), 1u);
     QVERIFY(run.dialogs.fileCalls[0].save);
-    QCOMPARE(run.dialogs.messages, QStringList{S(u"Текст не сохранён")});
-    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
+    QCOMPARE(run.dialogs.messages, QStringList{u"Текст не сохранён"_s});
     QVERIFY(run.state.NotepadOpen);
-    QVERIFY(w->Memo1->document()->isModified());
+    QVERIFY(NoteEdit(w)->document()->isModified());
 
     // Asked again; "Отмена" keeps the window without trying to save.
     QVERIFY(!CloseAnswering(w, Answer::Cancel, &asked));
     QVERIFY(asked);
     QCOMPARE(run.dialogs.fileCalls.size(), 1u);
-    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
 
     // An opened, unedited note then closes without a question and without a save.
     WriteFile(run.Path(u"other.zor5"), [&] {
@@ -227,34 +230,34 @@ void SavePromptTest::yesWithoutAFileAsksForAName() {
                             Utf16ToLittleEndianBytes(u"другая"));
     }());
     run.dialogs.files = {run.QPath(u"other.zor5")};
-    Click(w, "p2");
+    Click(w, "openPanel");
     QVERIFY(CloseAnswering(w, Answer::Yes, &asked));
     QVERIFY(!asked);
     QCOMPARE(run.dialogs.fileCalls.size(), 2u);
     QCOMPARE(run.dialogs.messages.size(), 1);
 }
 
-void SavePromptTest::unchangedOrEmptyMemoClosesWithoutAQuestion() {
+void SaveChangesDialogTest::unchangedOrEmptyMemoClosesWithoutAQuestion() {
     NotepadRun run;
     bool asked = true;
     NotepadWindow* empty = run.Open();
     Type(empty, u"x");
-    QTest::keyClick(empty->Memo1, Qt::Key_Backspace);  // changed, and empty again
-    QVERIFY(empty->Memo1->document()->isModified());
+    QTest::keyClick(NoteEdit(empty), Qt::Key_Backspace);  // changed, and empty again
+    QVERIFY(NoteEdit(empty)->document()->isModified());
     QVERIFY(CloseAnswering(empty, Answer::Cancel, &asked));
     QVERIFY(!asked);
 
     NotepadWindow* unchanged = run.Open();
-    Click(unchanged, "p10");  // the empty text of the window before
-    unchanged->Memo1->setPlainText(S(u"загружено"));
-    unchanged->Memo1->document()->setModified(false);
+    Click(unchanged, "lastTextPanel");  // the empty text of the window before
+    NoteEdit(unchanged)->setPlainText(u"загружено"_s);
+    NoteEdit(unchanged)->document()->setModified(false);
     QVERIFY(CloseAnswering(unchanged, Answer::Cancel, &asked));
     QVERIFY(!asked);
     QVERIFY(run.state.LastText == u"загружено");
 }
 
-// A save that fails with a file error is reported once; the window stays, no answer left.
-void SavePromptTest::yesWithAFileErrorKeepsTheWindow() {
+// A save that fails with a file error is reported once; the window stays.
+void SaveChangesDialogTest::yesWithAFileErrorKeepsTheWindow() {
     NotepadRun run;
     NotepadWindow* w = run.Open();
     Type(w, NoteText(7000));
@@ -262,11 +265,33 @@ void SavePromptTest::yesWithAFileErrorKeepsTheWindow() {
     run.dialogs.files = {run.QPath(u"n")};
     QVERIFY(!CloseAnswering(w, Answer::Yes));
     QCOMPARE(run.dialogs.messages.size(), 1);
-    QVERIFY(!run.dialogs.messages[0].contains(S(u"Текст не сохранён")));
-    QCOMPARE(run.state.SavePromptAnswer, SaveChangesAnswer::None);
+    QVERIFY(!run.dialogs.messages[0].contains(u"Текст не сохранён"_s));
     QVERIFY(run.state.NotepadOpen);
-    QVERIFY(w->Memo1->document()->isModified());
+    QVERIFY(NoteEdit(w)->document()->isModified());
+
+    // The next closing asks afresh and goes by its own answer.
+    bool asked = false;
+    QVERIFY(CloseAnswering(w, Answer::No, &asked));
+    QVERIFY(asked);
+    QCOMPARE(run.dialogs.messages.size(), 1);
 }
 
-QTEST_MAIN(SavePromptTest)
-#include "SavePromptTest.moc"
+// The note is written before the last-note file: when only that fails, the error is reported
+// and the window closes, for its text is in its file.
+void SaveChangesDialogTest::yesWithAnUnwritableLastNoteFileCloses() {
+    NotepadRun run;
+    std::filesystem::create_directory(run.LastNotePath());  // in the way of the file
+    NotepadWindow* w = run.Open();
+    Type(w, u"заметка");
+    run.dialogs.files = {run.QPath(u"n")};
+    bool asked = false;
+    QVERIFY(CloseAnswering(w, Answer::Yes, &asked));
+    QVERIFY(asked);
+    QVERIFY(Decrypted(run, run.Path(u"n.zor5")) == u"заметка");
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QVERIFY(run.dialogs.messages[0].contains(QStringFromPath(run.LastNotePath())));
+    QVERIFY(!run.state.NotepadOpen);
+}
+
+QTEST_MAIN(SaveChangesDialogTest)
+#include "SaveChangesDialogTest.moc"
