@@ -6,6 +6,7 @@
 #include "FolderChoice.h"
 #include "KeyStep.h"
 #include "WindowRun.h"
+#include "engine/OmissionsText.h"
 #include "engine/TreeCipherRun.h"
 
 namespace kelmora {
@@ -43,6 +44,13 @@ bool RanToAnEnd(ICommandFrame& frame, const Outcome& outcome) {
     return true;
 }
 
+// What the run left out, after its end as the counters show it.
+void TellOmissions(ICommandFrame& frame, const Outcome& outcome) {
+    if (const std::u16string text = OmissionsText(outcome.LeftOut); !text.empty()) {
+        frame.Message(text);
+    }
+}
+
 }  // namespace
 
 void EncryptFolder(RunState& state, ICommandFrame& frame) {
@@ -62,6 +70,7 @@ void EncryptFolder(RunState& state, ICommandFrame& frame) {
         frame.Message(u"Процесс прерван. Удалите папки, файлы");
     } else {
         frame.SetStatusVisible(StatusLabel::Done, true);
+        TellOmissions(frame, outcome);
     }
 }
 
@@ -80,6 +89,7 @@ void DecryptFolder(RunState& state, ICommandFrame& frame) {
     }
     if (outcome.Processed > 0) frame.SetStatusVisible(StatusLabel::Done, true);
     if (outcome.Total > 0) ShowCounters(frame, outcome, u"Дешифровано файлов  ");
+    TellOmissions(frame, outcome);
 }
 
 }  // namespace kelmora

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "WindowRun.h"
+#include "engine/OmissionsText.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
 
@@ -39,8 +40,11 @@ void WipeFile(RunState& state, ICommandFrame& frame) {
         file = *chosen;
     }
     if (!Confirmed(state, frame, false, file)) return;
-    ShowFileOutcome(frame, Wipe(WipeFileRequest{file, state.WipePasses}, run),
-                    StatusLabel::FileWiped);
+    const Outcome outcome = Wipe(WipeFileRequest{file, state.WipePasses}, run);
+    ShowFileOutcome(frame, outcome, StatusLabel::FileWiped);
+    if (outcome.IsDone() && outcome.LeftOut.Any()) {
+        frame.Message(OmissionsText(outcome.LeftOut, /*singleFile=*/true));
+    }
 }
 
 void WipeFolder(RunState& state, ICommandFrame& frame) {
@@ -57,6 +61,7 @@ void WipeFolder(RunState& state, ICommandFrame& frame) {
         if (!answer) return;
         chosen = *answer;
     }
+    chosen = WipeTarget(chosen);
     // The root is refused before the question, by the engine's own refusal.
     if (IsFileSystemRoot(chosen)) {
         return ShowFileOutcome(frame, Wipe(WipeTreeRequest{chosen}, run), StatusLabel::FolderWiped);
@@ -68,9 +73,11 @@ void WipeFolder(RunState& state, ICommandFrame& frame) {
     run.EndWork();
     if (outcome.Kind == OutcomeKind::Stopped) {
         frame.Message(u"Процесс прерван. Удалите папки, файлы");
-    } else {
-        frame.SetStatusVisible(StatusLabel::FolderWiped, true);
+        return;
     }
+    // A folder that holds a mount point left out is not removed: not "Папка удалена".
+    if (outcome.LeftOut.MountPoints == 0) frame.SetStatusVisible(StatusLabel::FolderWiped, true);
+    if (outcome.LeftOut.Any()) frame.Message(OmissionsText(outcome.LeftOut));
 }
 
 }  // namespace kelmora

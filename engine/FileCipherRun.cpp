@@ -10,6 +10,7 @@
 #include "StopPoll.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
+#include "files/FileSystem.h"
 
 namespace kelmora {
 
@@ -97,6 +98,20 @@ bool Taken(const std::filesystem::path& output) {
     return FileExists(output) || FolderExists(output);
 }
 
+// A finished output gets the usual permissions and reaches the medium with its folder entry
+// (and the entry of its folder, which a drop may just have made) before the run says done.
+void Complete(File& out, const std::filesystem::path& output) {
+    out.GiveUsualPermissions();
+    out.Sync();
+    out.Close();
+    const std::filesystem::path folder = output.parent_path();
+    SyncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+    if (folder.has_relative_path()) {
+        const std::filesystem::path holder = folder.parent_path();
+        SyncFolder(holder.empty() ? std::filesystem::path(".") : holder);
+    }
+}
+
 }  // namespace
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
@@ -113,14 +128,16 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
             return Outcome::Refuse(RefusalId::EmptyInput, u"Файл не содержит информации");
         }
         FileProgress bar(progress, size);
-        File out = File::CreateNew(request.Output);
+        // Owner-only until complete: a partial file is nobody else's to read.
+        File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
         created = true;
         StopPoll poll(progress, StopPoll::kCipherLimit);
         const bool done = WriteEncrypted(in, size, out, request.Form, key.Material, key.Index,
                                          request.Strength, ExtensionOf(request.Source), poll, bar);
-        out.Close();
         in.Close();
-        return done ? Outcome{} : Outcome::Stop({request.Output});
+        if (!done) return Outcome::Stop({request.Output});
+        Complete(out, request.Output);
+        return Outcome{};
     } catch (const FileError& error) {
         return Outcome::Fail(error, created ? std::vector{request.Output}
                                             : std::vector<std::filesystem::path>{});
@@ -137,8 +154,8 @@ EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm f
     look.Refused = Recognise(probe, form, dropped, inputExtension);
     if (look.Refused) return look;
     const StoredHeader header = ReadHeaderBlock(key, DecodeHeaderBlock(form, probe.bytes.data()));
-    look.RestoredSuffix =
-        RestoredSuffix(header, form, probe.bytes[static_cast<std::size_t>(HeaderLength(form) - 1)]);
+    look.RestoredSuffix = RestoredSuffix(
+        header, form, probe.bytes[static_cast<std::size_t>(HeaderLength(form) - 1)], input);
     look.KeyOpens = KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength));
     return look;
 }
@@ -158,15 +175,16 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
         File in = File::OpenRead(request.Input);
         const std::int64_t length = in.Size();
         if (length != look.Length) throw FileError(FileOp::Shrank, request.Input, 0);
-        File out = File::CreateNew(request.Output);
+        File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
         created = true;
         FileProgress bar(progress, length, UnitsPerByte(request.Form));
         StopPoll poll(progress, StopPoll::kCipherLimit);
         const bool done = WriteDecrypted(in, length, request.Form, out, key.Material, key.Index,
                                          request.Strength, poll, bar);
-        out.Close();
         in.Close();
-        return done ? Outcome{} : Outcome::Stop({request.Output});
+        if (!done) return Outcome::Stop({request.Output});
+        Complete(out, request.Output);
+        return Outcome{};
     } catch (const FileError& error) {
         return Outcome::Fail(error, created ? std::vector{request.Output}
                                             : std::vector<std::filesystem::path>{});

@@ -55,11 +55,12 @@ class ParallelTree final : public ITreeVisitor {
 
 }  // namespace
 
-void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                    bool includeHidden, const FileVisit& visit) {
+Omissions WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
+                         bool includeHidden, const FileVisit& visit) {
     ParallelTree tree(top, visit);
     TreeWalk walk(source, includeHidden);
     walk.Run(tree);
+    return walk.Omitted();
 }
 
 }  // namespace kelmora

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Outcome.h"
 #include "files/FileIo.h"
 
 namespace kelmora {
@@ -21,7 +22,8 @@ using FileVisit = std::function<bool(const Folder& source, const std::filesystem
 // hidden entries only walked when asked for. A folder that cannot be listed counts as
 // empty, and so does one that is no longer the folder that was listed (removed, or replaced
 // by a link). A folder that cannot be made throws FileError.
-void WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                    bool includeHidden, const FileVisit& visit);
+// Returns what the walk left out.
+Omissions WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
+                         bool includeHidden, const FileVisit& visit);
 
 }  // namespace kelmora

@@ -29,12 +29,26 @@ enum class RefusalId {
     OutputInSource,    // a new tree would grow inside the tree it is made from
     FolderExists,      // the top folder of a new tree exists
     RootFolder,        // a file system's root is never wiped
+    MountPoint,        // a folder something is mounted on is never wiped
 };
 
 // A refusal and the message that tells the user, in the program's words.
 struct Refusal {
     RefusalId Id;
     std::u16string Text;
+};
+
+// What a run left out, and the first place of each kind, so that its end can say so.
+struct Omissions {
+    std::int32_t Unreadable = 0;  // folders that could not be listed, or changed meanwhile
+    std::optional<std::filesystem::path> FirstUnreadable;
+    std::int32_t MountPoints = 0;  // other file systems below a wiped folder, not entered
+    std::optional<std::filesystem::path> FirstMountPoint;
+    std::int32_t SharedKept = 0;  // wiped names whose content stays under other names
+    std::int32_t Hidden = 0;      // hidden entries an encryption left out by design
+
+    // Something the user asked for was not done (hidden entries are left out by design).
+    bool Any() const { return Unreadable > 0 || MountPoints > 0 || SharedKept > 0; }
 };
 
 enum class OutcomeKind {
@@ -54,6 +68,7 @@ struct Outcome {
     // The counts of a tree run: the files met, and those encrypted, decrypted or wiped.
     std::int32_t Total = 0;
     std::int32_t Processed = 0;
+    Omissions LeftOut;
 
     static Outcome Refuse(RefusalId id, std::u16string text) {
         Outcome outcome;

@@ -63,7 +63,11 @@ std::u16string DroppedTreeInsideItselfText(bool encrypt) {
 }
 
 std::filesystem::path TidyFolderPath(const std::filesystem::path& path) {
-    std::filesystem::path normal = path.lexically_normal();
+    // Absolute first: "." must name the folder it is, so that what lies beside it is beside.
+    std::error_code ec;
+    std::filesystem::path normal = std::filesystem::absolute(path, ec);
+    if (ec) normal = path;
+    normal = normal.lexically_normal();
     if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
     return normal;
 }

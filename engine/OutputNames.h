@@ -39,7 +39,8 @@ std::filesystem::path DroppedTreeParent(const std::filesystem::path& source, boo
 // The refusal text for a dropped tree that would hold its own new tree ("Ш Папка" dropped).
 std::u16string DroppedTreeInsideItselfText(bool encrypt);
 
-// The lexically normal form without a trailing separator, so that names compare part for part.
+// The absolute, lexically normal form without a trailing separator, so that names compare
+// part for part and "." names the folder it is.
 std::filesystem::path TidyFolderPath(const std::filesystem::path& path);
 
 // True when a new tree under `outputParent` would grow inside the tree `source`: by name,

@@ -12,6 +12,7 @@
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "files/FileSystem.h"
 
 namespace kelmora {
 
@@ -30,10 +31,11 @@ FileResult EncryptTreeFile(const Folder& source, const std::filesystem::path& na
         in.Close();
         return FileResult::PassedOver;
     }
-    File out = File::CreateNew(outputFolder, outputName);
+    File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
     FileProgress bar(progress, size);
     const bool done = WriteEncrypted(in, size, out, FileForm::Binary, key.Material, key.Index,
                                      strength, extension, poll, bar);
+    if (done) out.GiveUsualPermissions();
     out.Close();
     in.Close();
     bar.Reset();
@@ -62,14 +64,15 @@ FileResult DecryptTreeFile(const Folder& source, const std::filesystem::path& na
     const StoredHeader header =
         ReadHeaderBlock(key.Material, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
-    outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1]));
+    outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
     const bool opens = KeyCheckMatches(key.Material, header.KeyCheck, StrengthCounts(strength));
     if (!opens || !MayReplace(outputFolder, outputName)) return FileResult::PassedOver;
 
-    File out = File::CreateOrReplace(outputFolder, outputName);
+    File out = File::CreateOrReplace(outputFolder, outputName, /*ownerOnly=*/true);
     FileProgress bar(progress, length);
     const bool done = WriteDecrypted(in, length, FileForm::Binary, out, key.Material, key.Index,
                                      strength, poll, bar);
+    if (done) out.GiveUsualPermissions();
     out.Close();
     in.Close();
     bar.Reset();
@@ -98,7 +101,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     Outcome outcome;
     bool stopped = false;
     try {
-        WalkFolderTree(source, top, includeHidden,
+        outcome.LeftOut = WalkFolderTree(source, top, includeHidden,
                        [&](const Folder& folder, const std::filesystem::path& name,
                            const Folder& outputFolder) {
                            if (progress.StopRequested()) return !(stopped = true);
@@ -124,6 +127,14 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     if (stopped) {
         outcome.Kind = OutcomeKind::Stopped;
         outcome.Partial = {top};
+        return outcome;
+    }
+    // The whole new tree, its files and folder entries, reaches the medium before the run
+    // says done: one sync of its file system rather than one per file.
+    try {
+        SyncFileSystemOf(top);
+    } catch (const FileError& error) {
+        return Outcome::Fail(error, {top});
     }
     return outcome;
 }

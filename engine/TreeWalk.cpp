@@ -6,18 +6,36 @@ namespace kelmora {
 
 void TreeWalk::Run(ITreeVisitor& visitor) {
     walked_.clear();
+    holdsLeftOut_.clear();
+    omitted_ = Omissions{};
     std::vector<WalkedFolder> pending;
     walked_.push_back({top_, 0, {}, {}});
+    holdsLeftOut_.push_back(false);
     if (!visitor.EnterFolder(*this, 0)) return;
     std::optional<Folder> current = Folder::Open(top_);
-    if (current) walked_[0].id = current->Id();
+    std::optional<MountId> topMount;
+    if (current) {
+        walked_[0].id = current->Id();
+        if (stayOnFileSystem_) topMount = MountOf(*current);
+    }
     for (;;) {
+        const std::size_t index = walked_.size() - 1;
+        if (!current) Unreadable(index);
         if (current) {
-            const std::size_t index = walked_.size() - 1;
-            for (const FolderEntry& entry : ListFolder(*current, includeHidden_)) {
+            ListingNotes notes;
+            const std::vector<FolderEntry> entries = ListFolder(*current, includeHidden_, &notes);
+            if (!notes.listed) Unreadable(index);
+            omitted_.Hidden += static_cast<std::int32_t>(notes.hiddenLeftOut);
+            for (const FolderEntry& entry : entries) {
                 bool goOn = true;
                 switch (entry.kind) {
                     case EntryKind::Folder:
+                        if (const auto mount = topMount ? MountOf(*current, entry.name)
+                                                        : std::nullopt;
+                            mount && *mount != *topMount) {
+                            LeaveOutMountPoint(index, entry.name);
+                            break;
+                        }
                         pending.push_back({entry.name, index, entry.id, current->Id()});
                         break;
                     case EntryKind::File:
@@ -37,6 +55,7 @@ void TreeWalk::Run(ITreeVisitor& visitor) {
         visitor.FolderDone();
         if (pending.empty()) return;
         walked_.push_back(std::move(pending.back()));
+        holdsLeftOut_.push_back(false);
         pending.pop_back();
         const WalkedFolder& next = walked_.back();
         if (!visitor.EnterFolder(*this, walked_.size() - 1)) return;
@@ -49,6 +68,22 @@ void TreeWalk::Run(ITreeVisitor& visitor) {
             if (holder) found = holder->OpenSub(next.name, next.id);
         }
         current = std::move(found);
+    }
+}
+
+void TreeWalk::Unreadable(std::size_t index) {
+    if (omitted_.Unreadable++ == 0) omitted_.FirstUnreadable = PathOf(index);
+}
+
+void TreeWalk::LeaveOutMountPoint(std::size_t holder, const std::filesystem::path& name) {
+    if (omitted_.MountPoints++ == 0) {
+        omitted_.FirstMountPoint =
+            std::filesystem::path(JoinPathText(PathOf(holder).native(), name));
+    }
+    for (std::size_t at = holder;; at = walked_[at].holder) {
+        if (holdsLeftOut_[at]) break;
+        holdsLeftOut_[at] = true;
+        if (at == 0) break;
     }
 }
 

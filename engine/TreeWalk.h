@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "Outcome.h"
 #include "files/FileIo.h"
+#include "files/FileSystem.h"
 #include "files/FolderListing.h"
 
 namespace kelmora {
@@ -68,10 +70,15 @@ class ITreeVisitor {
 // longer than the system takes in one call). Every folder is opened through the one that
 // held it when it was listed: a folder renamed or replaced by a link meanwhile cannot lead
 // the walk out of the tree, and counts, like one that cannot be listed, as empty.
+//
+// What the walk leaves out is counted in Omitted(): folders it cannot list, hidden entries
+// (unless asked for), and with `stayOnFileSystem` every folder below the top that belongs to
+// another mount (another file system, or a bind mount), which is then neither entered nor
+// held by the walk: HoldsLeftOut() marks it and every folder that holds it.
 class TreeWalk {
   public:
-    TreeWalk(std::filesystem::path top, bool includeHidden)
-        : top_(std::move(top)), includeHidden_(includeHidden) {}
+    TreeWalk(std::filesystem::path top, bool includeHidden, bool stayOnFileSystem = false)
+        : top_(std::move(top)), includeHidden_(includeHidden), stayOnFileSystem_(stayOnFileSystem) {}
 
     // Walks the tree; what the visitor throws ends the walk.
     void Run(ITreeVisitor& visitor);
@@ -81,11 +88,21 @@ class TreeWalk {
     // The path of walked folder `index`, from the top's path or from `top` in its place.
     std::filesystem::path PathOf(std::size_t index) const;
     std::filesystem::path PathOf(std::size_t index, const std::filesystem::path& top) const;
+    // What the walk left out so far.
+    const Omissions& Omitted() const { return omitted_; }
+    // True for a walked folder that holds, at any depth, a mount point left out.
+    bool HoldsLeftOut(std::size_t index) const { return holdsLeftOut_[index]; }
 
   private:
     std::filesystem::path top_;
+    void Unreadable(std::size_t index);
+    void LeaveOutMountPoint(std::size_t holder, const std::filesystem::path& name);
+
     bool includeHidden_;
+    bool stayOnFileSystem_;
     std::vector<WalkedFolder> walked_;
+    std::vector<bool> holdsLeftOut_;
+    Omissions omitted_;
 };
 
 }  // namespace kelmora

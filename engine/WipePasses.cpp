@@ -1,5 +1,9 @@
 #include "WipePasses.h"
 
+#include <cerrno>
+#include <optional>
+
+
 namespace kelmora {
 
 namespace {
@@ -35,6 +39,18 @@ bool WipeOverwriter::Overwrite(const Folder& folder, const std::filesystem::path
 bool WipeOverwriter::OverwriteFile(File file) {
     const std::filesystem::path& path = file.Path();
     const std::int64_t length = file.Size();
+    if (file.LinkCount() > 1) {
+        ++sharedKept_;
+        file.Close();
+        return true;
+    }
+    // The holes of a sparse file are allocated by the overwrite: refused before the first
+    // pass when they cannot fit, rather than filling the disk and failing half-way.
+    const std::int64_t toAllocate = length - file.AllocatedBytes();
+    if (toAllocate > 0) {
+        const std::optional<std::int64_t> free = file.FreeSpace();
+        if (free && *free < toAllocate) throw FileError(FileOp::NoRoomToWipe, path, ENOSPC);
+    }
     if (length > 0) {
         FileProgress progress(frame_, length);
         for (int pass = 1; pass <= passes_; ++pass) {

@@ -19,13 +19,18 @@ class WipeOverwriter {
     WipeOverwriter(IRunProgress& frame, int passes);
 
     // Overwrites the regular file at `path` with every pass and closes it; the file is not
-    // deleted. False when the stop key ended it: the file stays, overwritten up to the
+    // deleted. A file with other names is not overwritten (see SharedKept). A sparse file
+    // whose overwrite would need more space than is free throws FileError(NoRoomToWipe)
+    // before its first pass. False when the stop key ended it: the file stays, overwritten up to the
     // block before the poll, and no further pass or file may be touched.
     bool Overwrite(const std::filesystem::path& path);
     // The same for the entry `name` of an open folder of a walk.
     bool Overwrite(const Folder& folder, const std::filesystem::path& name);
 
     bool Stopped() const { return stopped_; }
+    // Files left as they were because they have other names (hard links): overwriting
+    // them would destroy the content under every name. The caller removes only the name.
+    std::int32_t SharedKept() const { return sharedKept_; }
 
   private:
     bool OverwriteFile(File file);
@@ -40,6 +45,7 @@ class WipeOverwriter {
     StopPoll poll_;
     bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next
     bool stopped_ = false;
+    std::int32_t sharedKept_ = 0;
     std::vector<std::uint8_t> ones_;
     std::vector<std::uint8_t> zeros_;
 };

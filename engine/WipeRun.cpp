@@ -53,6 +53,7 @@ void RemoveWalkedFolders(const TreeWalk& walk) {
     std::optional<Folder> held;  // the holder of the folder removed last
     for (std::size_t i = visited.size(); i-- > 1;) {
         const WalkedFolder& folder = visited[i];
+        if (walk.HoldsLeftOut(i)) continue;
         std::optional<Folder> holder;
         if (held && held->Id() == folder.id) holder = held->OpenHolder(folder.holderId);
         if (!holder) holder = Folder::OpenSame(walk.PathOf(folder.holder), folder.holderId);
@@ -61,7 +62,7 @@ void RemoveWalkedFolders(const TreeWalk& walk) {
         held = std::move(holder);
     }
     held.reset();
-    if (!visited.empty()) RemoveEmptyFolder(visited.front().name);
+    if (!visited.empty() && !walk.HoldsLeftOut(0)) RemoveEmptyFolder(visited.front().name);
 }
 
 }  // namespace
@@ -85,30 +86,51 @@ bool IsFileSystemRoot(const std::filesystem::path& folder) {
     return !ec && !real.has_relative_path();
 }
 
+std::filesystem::path WipeTarget(const std::filesystem::path& path) {
+    const std::filesystem::path last = path.has_filename() ? path.filename() : path.parent_path().filename();
+    if (last != "." && last != "..") return path;
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(path, ec);
+    return ec ? std::filesystem::absolute(path, ec).lexically_normal() : real;
+}
+
 Outcome Wipe(const WipeFileRequest& request, IRunProgress& progress) {
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
+    Outcome outcome;
     try {
+        // What was written before, an encrypted copy of this file above all, reaches the
+        // medium before the first pass destroys the original.
+        SyncFileSystemOf(request.File);
         if (!wipe.Overwrite(request.File)) return Outcome::Stop({request.File});
         RemoveFile(request.File);
     } catch (const FileError& error) {
         return Outcome::Fail(error, {request.File});
     }
-    return Outcome{};
+    outcome.LeftOut.SharedKept = wipe.SharedKept();
+    return outcome;
 }
 
 Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
-    const std::filesystem::path& chosen = request.Folder;
+    const std::filesystem::path chosen = WipeTarget(request.Folder);
     if (IsFileSystemRoot(chosen)) {
         return Outcome::Refuse(RefusalId::RootFolder, u"Корневую папку диска удалить нельзя.");
+    }
+    if (IsMountPoint(chosen)) {
+        return Outcome::Refuse(RefusalId::MountPoint,
+                               u"К этой папке подключена другая файловая система: "
+                               u"её содержимое не удаляется, ничего не удалено.");
     }
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
     Outcome outcome;
     try {
-        TreeWalk walk(chosen, /*includeHidden=*/true);
+        SyncFileSystemOf(chosen);
+        TreeWalk walk(chosen, /*includeHidden=*/true, /*stayOnFileSystem=*/true);
         TreeWipe visitor(wipe, progress, outcome);
         walk.Run(visitor);
+        outcome.LeftOut = walk.Omitted();
+        outcome.LeftOut.SharedKept = wipe.SharedKept();
         if (!wipe.Stopped()) RemoveWalkedFolders(walk);
     } catch (const FileError& error) {
         Outcome failed = Outcome::Fail(error, {chosen});

@@ -24,8 +24,15 @@ struct WipeTreeRequest {
 // Stopped with the file or tree that is left in Partial; a tree run counts its files in
 // Total and the files wiped in Processed.
 Outcome Wipe(const WipeFileRequest& request, IRunProgress& progress);
-// Refused for a file system's root.
+// Refused for a file system's root and for a folder something is mounted on. The walk stays
+// on the folder's own mount: a mount point inside is neither entered nor removed (nor are
+// the folders that hold it), and LeftOut says so. A file with other names keeps its
+// content; only its name goes (LeftOut.SharedKept).
 Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress);
+
+// The folder a wipe means: a path whose last part is "." or ".." is the folder it leads to,
+// so that the question names that folder and the folder itself can be removed.
+std::filesystem::path WipeTarget(const std::filesystem::path& path);
 
 // The question asked before a wipe: "Вы действительно хотите удалить файл" (or "папку"),
 // a line break and the quoted name, the folder's own name also when the path ends in a

@@ -27,6 +27,7 @@
 using StatBuffer = struct ::_stat64;
 constexpr int kBinary = _O_BINARY;
 #else
+#include <sys/statvfs.h>
 #include <unistd.h>
 #define KELMORA_OPEN ::open
 #define KELMORA_READ ::read
@@ -69,6 +70,8 @@ std::u16string OpText(FileOp op) {
         case FileOp::NotRegular: return u"Это не обычный файл, его нельзя затереть";
         case FileOp::NotReadable: return u"Это не обычный файл, его нельзя прочитать";
         case FileOp::ShrankWhileWiped: return u"Файл стал короче во время затирания";
+        case FileOp::NoRoomToWipe:
+            return u"Для затирания этого разрежённого файла на диске не хватит места, ничего не затёрто";
     }
     return u"Ошибка файла";
 }
@@ -334,18 +337,23 @@ File File::OpenListedFile(const Folder& folder, const std::filesystem::path& nam
     return File(fd, std::move(shown));
 }
 
-File File::CreateNew(const Folder& folder, const std::filesystem::path& name) {
+File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool ownerOnly) {
     std::filesystem::path shown = folder.PathOf(name);
     const int fd = OpenOrThrow({folder.Descriptor(), name.c_str(), shown},
-                               O_WRONLY | O_CREAT | O_EXCL, FileOp::Create);
+                               O_WRONLY | O_CREAT | O_EXCL, FileOp::Create, ownerOnly ? 0600 : 0666);
     return File(fd, std::move(shown));
 }
 
-File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name) {
+File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name,
+                           bool ownerOnly) {
     std::filesystem::path shown = folder.PathOf(name);
     const int fd = OpenOrThrow({folder.Descriptor(), name.c_str(), shown},
-                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, FileOp::Create);
-    return File(fd, std::move(shown));
+                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, FileOp::Create,
+                               ownerOnly ? 0600 : 0666);
+    File file(fd, std::move(shown));
+    // A file replaced keeps its mode; while it is written it is the owner's alone.
+    if (ownerOnly && ::fchmod(fd, 0600) != 0) throw FileError(FileOp::Create, file.Path(), errno);
+    return file;
 }
 
 File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) {
@@ -505,11 +513,11 @@ File File::OpenListedFile(const Folder& folder, const std::filesystem::path& nam
     return OpenListedFile(folder.PathOf(name));
 }
 
-File File::CreateNew(const Folder& folder, const std::filesystem::path& name) {
-    return CreateNew(folder.PathOf(name));
+File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool ownerOnly) {
+    return CreateNew(folder.PathOf(name), ownerOnly);
 }
 
-File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name) {
+File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name, bool) {
     return CreateOrReplace(folder.PathOf(name));
 }
 
@@ -671,6 +679,19 @@ std::int64_t File::AllocatedBytes() const {
     return static_cast<std::int64_t>(st.st_size);
 #else
     return static_cast<std::int64_t>(st.st_blocks) * 512;
+#endif
+}
+
+std::optional<std::int64_t> File::FreeSpace() const {
+#if defined(_WIN32)
+    std::error_code ec;
+    const auto space = std::filesystem::space(path_.parent_path().empty() ? "." : path_.parent_path(), ec);
+    if (ec) return std::nullopt;
+    return static_cast<std::int64_t>(space.available);
+#else
+    struct ::statvfs st {};
+    if (::fstatvfs(fd_, &st) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
 #endif
 }
 

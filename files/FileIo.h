@@ -25,6 +25,7 @@ enum class FileOp {
     NotRegular,        // a FIFO, socket, device or folder where a file is to be overwritten
     NotReadable,       // the same where a file is to be read
     ShrankWhileWiped,  // a file being overwritten was cut short by someone else
+    NoRoomToWipe,      // a sparse file's overwrite would need more space than is free
 };
 
 // An error of the file layer: the operation, the path and the system's error number. The
@@ -67,9 +68,13 @@ public:
     // The same for the entry `name` of an open folder of a walk: the file is the one in that
     // folder, wherever the path to the folder leads meanwhile.
     static File OpenListedFile(const Folder& folder, const std::filesystem::path& name);
-    static File CreateNew(const Folder& folder, const std::filesystem::path& name);
+    // `ownerOnly`: readable and writable by the owner alone while it is written (see
+    // GiveUsualPermissions), also when it replaces a file.
+    static File CreateNew(const Folder& folder, const std::filesystem::path& name,
+                          bool ownerOnly = false);
     // Never through a link put in the name's place.
-    static File CreateOrReplace(const Folder& folder, const std::filesystem::path& name);
+    static File CreateOrReplace(const Folder& folder, const std::filesystem::path& name,
+                                bool ownerOnly = false);
     static File OpenForWipe(const Folder& folder, const std::filesystem::path& name);
 
     File(File&& other) noexcept;
@@ -91,6 +96,9 @@ public:
     std::uint64_t LinkCount() const;
     // The bytes the file system holds for it: less than its size for a sparse file.
     std::int64_t AllocatedBytes() const;
+    // The bytes an unprivileged writer may still use on the file's file system; nothing when
+    // the system cannot tell.
+    std::optional<std::int64_t> FreeSpace() const;
     // A file made owner-only while it was written gets the permissions a new file usually
     // gets (those the umask leaves of read and write for all) once it is complete.
     void GiveUsualPermissions();

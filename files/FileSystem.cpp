@@ -27,6 +27,7 @@ std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {
 }
 
 std::optional<MountId> MountOf(const Folder&) { return std::nullopt; }
+bool IsMountPoint(const std::filesystem::path&) { return false; }
 std::optional<MountId> MountOf(const Folder&, const std::filesystem::path&) { return std::nullopt; }
 
 #else
@@ -87,6 +88,13 @@ std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {
 
 std::optional<MountId> MountOf(const Folder& folder) {
     return MountAt(folder.Descriptor(), "", AT_EMPTY_PATH);
+}
+
+bool IsMountPoint(const std::filesystem::path& path) {
+    struct ::statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &st) != 0) return false;
+    return (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
 std::optional<MountId> MountOf(const Folder& folder, const std::filesystem::path& name) {

@@ -25,30 +25,44 @@ namespace {
 
 }  // namespace
 
-std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden) {
+std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
+                                    ListingNotes* notes) {
+    ListingNotes ignored;
+    if (notes == nullptr) notes = &ignored;
+    *notes = ListingNotes{};
     std::vector<FolderEntry> entries;
 #if defined(_WIN32)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder.Path(), ec), end; !ec && it != end;
          it.increment(ec)) {
         const auto name = it->path().filename();
-        if (!includeHidden && name.native().starts_with(L".")) continue;
+        if (!includeHidden && name.native().starts_with(L".")) {
+            ++notes->hiddenLeftOut;
+            continue;
+        }
         entries.push_back({name, KindOf(it->symlink_status(ec)), {}});
     }
 #else
     // A stream of its own on the open folder: the listing starts at its first entry.
     const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return entries;
+    if (listing < 0) {
+        notes->listed = false;
+        return entries;
+    }
     DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
         ::close(listing);
+        notes->listed = false;
         return entries;
     }
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        if (!includeHidden && name.front() == '.') continue;
+        if (!includeHidden && name.front() == '.') {
+            ++notes->hiddenLeftOut;
+            continue;
+        }
         EntryKind kind;
         switch (entry->d_type) {
             case DT_REG: kind = EntryKind::File; break;

@@ -21,9 +21,17 @@ struct FolderEntry {
     FolderId id;  // a folder's identity when it was listed, to open the same one later
 };
 
+// What a listing could not give: whether the folder could be listed at all, and how many
+// hidden entries it left out.
+struct ListingNotes {
+    bool listed = true;
+    std::size_t hiddenLeftOut = 0;
+};
+
 // The entries of one folder, sorted by name in byte order so that every run walks alike;
 // "." and ".." are left out, and so are hidden entries (names starting with ".") unless
-// asked for. A folder that cannot be listed gives an empty list.
-std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden);
+// asked for. A folder that cannot be listed gives an empty list; `notes` says so.
+std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
+                                    ListingNotes* notes = nullptr);
 
 }  // namespace kelmora

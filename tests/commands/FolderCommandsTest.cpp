@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/FileNames.h"
 #include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
@@ -166,7 +167,8 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         {"encrypt leaves hidden entries out", EncryptFolder, true,
          {{".hidden", "h"}, {".hfolder/x", "x"}, {"sub/.deep", "d"}, {"v.txt", "v"}},
          {{"sub/", ""}, {"v.zor5", Encrypted(u"txt", "v")}},
-         u"Всего файлов  1", u"Зашифровано файлов  1", nullptr, true},
+         u"Всего файлов  1", u"Зашифровано файлов  1",
+         u"Скрытых файлов и папок не зашифровано: 3", true},
         {"decrypt empty source", DecryptFolder, true, {}, {},
          nullptr, nullptr, nullptr, false},
         {"decrypt passes over what it cannot open", DecryptFolder, true,
@@ -453,7 +455,8 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
     Drop(file, DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(TreeListing(dir / "Д Папка"), std::set<std::string>{"f.txt/"});
-    EXPECT_TRUE(frame.messages.empty());
+    EXPECT_EQ(OnlyMessage(), u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                                 PathToUtf16(file) + u"\"");
     EXPECT_FALSE(frame.counterPanel);
     EXPECT_EQ(ReadFile(file), "not a folder");
 }
@@ -687,6 +690,7 @@ TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
         void (*duringFirstFile)(const path& source);
         const char16_t* error;  // nullptr: the run goes on
         std::set<std::string> output;
+        const char16_t* omission = nullptr;  // how the end of a run that went on begins
     };
     const std::string big = PatternBytes(2 * kBlock);
     const Case cases[] = {
@@ -702,12 +706,13 @@ TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
          [](const path& s) { std::filesystem::remove(s / "b.bin"); },
          u"Не удаётся открыть файл",
          {"S/", "S/a.zor5"}},
-        {"a folder that cannot be listed counts as empty",
+        {"a folder that cannot be listed counts as empty, and the end says so",
          EncryptFolder,
          {{"a.bin", big}, {"sub/x", "x"}},
          [](const path& s) { std::filesystem::rename(s / "sub", s.parent_path() / "gone"); },
          nullptr,
-         {"S/", "S/a.zor5", "S/sub/"}},
+         {"S/", "S/a.zor5", "S/sub/"},
+         u"Не удалось прочитать папок: 1"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -726,7 +731,10 @@ TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
             EXPECT_FALSE(frame.counterPanel);
             EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
         } else {
-            EXPECT_TRUE(frame.messages.empty());
+            EXPECT_EQ(frame.messages.size(), c.omission ? 1u : 0u);
+            if (c.omission) {
+                EXPECT_EQ(frame.messages.front().find(c.omission), 0u);
+            }
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         }
         ExpectWindowPutBack();

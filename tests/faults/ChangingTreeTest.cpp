@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "files/FileNames.h"
 #include "FaultFixture.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
@@ -96,7 +97,9 @@ TEST_F(TreeRuns, FolderRemovedDuringTheWalkCountsAsEmpty) {
                 << "every file is gone";
         } else {
             ByBrowser(command, tree, out);
-            EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
+            // The run goes on, and its end says what it could not read.
+            ExpectOnlyMessage(u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                              PathToUtf16(tree / "p") + u"\"");
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
             EXPECT_TRUE(Contents(out) == OutputFor(command, {"T/p/"}));
             EXPECT_EQ(frame.counter1, u"Всего файлов  4");
@@ -159,7 +162,13 @@ TEST_F(TreeRuns, FolderReplacedByALinkDuringTheWalkIsNotFollowed) {
             } else {
                 ByBrowser(command, tree, out);
                 if (c.notMade.empty()) {
-                    EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
+                    // The folders found empty are the ones the end names as unread.
+                    ASSERT_EQ(frame.messages.size(), 1u);
+                    const std::string count = std::to_string(c.emptyFolders.size());
+                    EXPECT_EQ(Utf8(frame.messages.front())
+                                  .find("Не удалось прочитать папок: " + count + ","),
+                              0u)
+                        << Utf8(frame.messages.front());
                 } else {
                     ExpectOnlyMessage(
                         FileErrorText(u"Не удаётся создать папку", out / "T" / "q" / "r", ENOENT));

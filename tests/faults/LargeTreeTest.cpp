@@ -137,7 +137,7 @@ TEST_F(LargeTrees, FiveThousandFoldersDeep) {
 
     std::filesystem::create_directory(dir / "enc");
     RunBounded("encrypt", [&] { ByBrowser(EncryptFolder, dir / "S", dir / "enc"); });
-    EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
+    ExpectOnlyMessage(u"Скрытых файлов и папок не зашифровано: 1");
     EXPECT_EQ(frame.counter1, u"Всего файлов  3") << "hidden entries stay out";
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  3");
     Chain encrypted = source;
