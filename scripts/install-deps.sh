@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin bash-completion
 )
 
 missing=()

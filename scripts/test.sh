@@ -17,6 +17,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORA_WE
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
+echo "== the Debian package, installed into a temporary root"
+scripts/package-check.sh build-test
+
 echo "== the same tests under ASan and UBSan"
 cmake --preset asan
 cmake --build --preset asan
