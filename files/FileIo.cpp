@@ -753,6 +753,10 @@ void RemoveEmptyFolder(const std::filesystem::path& path) {
 #endif
 }
 
+void detail::ObserveSync(const std::filesystem::path& path) {
+    if (const auto& observer = SyncObserver()) observer(path);
+}
+
 void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
     SyncObserver() = std::move(observer);
 }

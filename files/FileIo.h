@@ -28,11 +28,16 @@ enum class FileOp {
     NoRoomToWipe,      // a sparse file's overwrite would need more space than is free
 };
 
-// An error of the file layer: the operation, the path and the system's error number. The
-// general error handling shows UserText() in a message box.
+// An error of the file layer: the operation, the path and the system's error number (an errno
+// value on every platform, so that callers compare alike). The general error handling shows
+// UserText() in a message box.
 class FileError : public std::runtime_error {
 public:
+    // The reason is the error number's text.
     FileError(FileOp op, std::filesystem::path path, int error);
+    // The reason in the system's own words, where the error came with them (a Windows error
+    // code's text, for which `error` is the nearest errno value).
+    FileError(FileOp op, std::filesystem::path path, int error, std::string reason);
 
     FileOp Op() const { return op_; }
     const std::filesystem::path& Path() const { return path_; }
@@ -44,6 +49,7 @@ private:
     FileOp op_;
     std::filesystem::path path_;
     int error_;
+    std::string reason_;  // UTF-8, empty without an error
 };
 
 class Folder;
@@ -109,7 +115,7 @@ public:
 
 private:
     File(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
-    int fd_ = -1;
+    int fd_ = -1;  // the descriptor; on Windows the HANDLE, which fits in 32 bits
     std::filesystem::path path_;
     std::size_t writes_ = 0;  // WriteAll calls so far, for the fault seam
     std::size_t syncs_ = 0;   // Sync calls so far, for the fault seam
@@ -167,7 +173,8 @@ public:
     // The path of its entry `name`.
     std::filesystem::path PathOf(const std::filesystem::path& name) const;
     const FolderId& Id() const { return id_; }
-    // The open folder for the listing (-1 where the platform lists by path).
+    // The open folder, for opening and listing its entries: a descriptor, or on Windows the
+    // folder's HANDLE (see FileIoWindows.cpp).
     int Descriptor() const { return fd_; }
 
 private:
@@ -199,9 +206,14 @@ void RemoveFile(const std::filesystem::path& path);
 // throws with the system's reason when it cannot.
 void RemoveEmptyFolder(const std::filesystem::path& path);
 
-// Test seam: called with the file's path after every Sync that reached the medium. An empty
-// function (the default) turns it off.
+// Test seam: called with the path after every sync that reached the medium: a file's Sync,
+// a folder's entries (SyncFolder) and a whole file system (SyncFileSystemOf, with the folder
+// it was reached by). An empty function (the default) turns it off.
 void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer);
+namespace detail {
+// Tells the observer of a sync that reached the medium.
+void ObserveSync(const std::filesystem::path& path);
+}  // namespace detail
 
 // Test seam for faults the system rarely shows on demand; the program never sets it. It is
 // asked before every WriteAll, Sync and Close of a File, with the file's path and the number

@@ -72,12 +72,14 @@ std::optional<MountId> MountAt(int fd, const char* name, int flags) {
 void SyncFolder(const std::filesystem::path& path) {
     const OpenForSync folder(path);
     if (::fsync(folder.fd()) != 0) throw FileError(FileOp::Sync, path, errno);
+    detail::ObserveSync(path);
 }
 
 void SyncFileSystemOf(const std::filesystem::path& path) {
     const std::filesystem::path folderPath = FolderAt(path);
     const OpenForSync folder(folderPath);
     if (::syncfs(folder.fd()) != 0) throw FileError(FileOp::Sync, folderPath, errno);
+    detail::ObserveSync(folderPath);
 }
 
 std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {

@@ -91,7 +91,10 @@ struct PassView {
 class WipeFixture : public ::testing::Test {
   protected:
     WipeFixture() {
-        SetSyncObserver([this](const path& file) { syncs.push_back(file); });
+        // The passes' syncs; the sync of the whole file system before the first is a folder's.
+        SetSyncObserver([this](const path& file) {
+            if (!std::filesystem::is_directory(file)) syncs.push_back(file);
+        });
         frame.afterPass = [this](const path& file, int pass) { Record(file, pass); };
     }
     ~WipeFixture() override { SetSyncObserver({}); }

@@ -1,0 +1,223 @@
+// What the engine does so that nothing is lost that the user did not choose to lose: outputs
+// on the medium before "done", partial outputs nobody else can read, wipes that stay in
+// their tree and leave shared content alone, and names that come back whole.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/FileCipherRun.h"
+#include "engine/TreeCipherRun.h"
+#include "engine/WipeRun.h"
+#include "files/FileIo.h"
+#include "files/FileSystem.h"
+#include "support/TempDir.h"
+#include "support/TestKeys.h"
+
+namespace kelmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietProgress final : public IRunProgress {
+  public:
+    void SetProgressMaximum(std::int32_t) override {}
+    void SetProgressPosition(std::int32_t) override {}
+    void LetEventsThrough() override {}
+    bool StopKeyHeld() override { return stopAll; }
+    bool StopRequested() override { return stopAll; }
+    void AfterWipePass(const fs::path& file, int pass) override {
+        events.push_back("pass " + std::to_string(pass) + " " + file.filename().string());
+    }
+    bool stopAll = false;
+    std::vector<std::string> events;
+};
+
+class ReliabilityTest : public ::testing::Test {
+  protected:
+    ReliabilityTest() {
+        SetSyncObserver([this](const fs::path& path) {
+            progress.events.push_back("sync " + path.lexically_normal().string());
+        });
+    }
+    ~ReliabilityTest() override { SetSyncObserver({}); }
+
+    RunningKey Key() { return {PreparedKey("latin"), keyIndex}; }
+    bool Saw(const std::string& event) const {
+        return std::find(progress.events.begin(), progress.events.end(), event) !=
+               progress.events.end();
+    }
+    static fs::perms Perms(const fs::path& path) {
+        return fs::status(path).permissions() & fs::perms::all;
+    }
+
+    TempDir dir;
+    std::int32_t keyIndex = 0;
+    QuietProgress progress;
+};
+
+// "Done" only once the output and its folder entry are on the medium.
+TEST_F(ReliabilityTest, FileRunsSyncTheOutputAndItsFolderBeforeDone) {
+    WriteFile(dir / "plain.dat", PatternBytes(50000));
+    MakeTree(dir.path(), {{"out/", ""}});
+    const fs::path output = dir / "out/plain.zor5";
+    ASSERT_TRUE(Encrypt(EncryptFileRequest{dir / "plain.dat", output}, Key(), progress).IsDone());
+    EXPECT_TRUE(Saw("sync " + output.string()));
+    EXPECT_TRUE(Saw("sync " + (dir / "out").string())) << "the folder entry of the new file";
+    EXPECT_TRUE(Saw("sync " + dir.path().string())) << "the entry of a folder a drop may make";
+
+    progress.events.clear();
+    const fs::path back = dir / "out/back.dat";
+    const EncryptedFileLook look = LookAtEncrypted(output, FileForm::Binary, false, Key().Material, 5);
+    ASSERT_TRUE(Decrypt(DecryptFileRequest{output, back}, look, Key(), progress).IsDone());
+    EXPECT_TRUE(Saw("sync " + back.string()));
+    EXPECT_TRUE(Saw("sync " + (dir / "out").string()));
+}
+
+TEST_F(ReliabilityTest, TreeRunsSyncTheirFileSystemBeforeDone) {
+    MakeTree(dir / "tree", {{"a.dat", "a"}, {"sub/b.dat", "b"}});
+    ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc"}, Key(), progress).IsDone());
+    EXPECT_EQ(progress.events.back(), "sync " + (dir / "enc").string());
+}
+
+// The data written before a wipe (its encrypted copy) reaches the medium before the first
+// pass destroys the original.
+TEST_F(ReliabilityTest, WipeSyncsItsFileSystemBeforeTheFirstPass) {
+    WriteFile(dir / "secret.doc", PatternBytes(30000));
+    ASSERT_TRUE(Wipe(WipeFileRequest{dir / "secret.doc"}, progress).IsDone());
+    ASSERT_GE(progress.events.size(), 2u);
+    EXPECT_EQ(progress.events[0], "sync " + dir.path().string());
+    EXPECT_EQ(progress.events[1], "sync " + (dir / "secret.doc").string()) << "the first pass";
+}
+
+// A partial output is the owner's alone; a complete one gets the usual permissions.
+TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
+    WriteFile(dir / "plain.dat", PatternBytes(100000));
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "done.zor5"}, Key(), progress)
+                    .IsDone());
+    EXPECT_EQ(Perms(dir / "done.zor5"), fs::perms(0644));
+
+    progress.stopAll = true;
+    const Outcome stopped =
+        Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "part.zor5"}, Key(), progress);
+    ::umask(mask);
+    ASSERT_EQ(stopped.Kind, OutcomeKind::Stopped);
+    EXPECT_EQ(Perms(dir / "part.zor5"), fs::perms(0600));
+}
+
+// A file with other names keeps its content there: only the wiped name goes.
+TEST_F(ReliabilityTest, WipeLeavesTheContentOfHardLinkedFiles) {
+    const std::string content = PatternBytes(40000);
+    MakeTree(dir.path(), {{"work/a.doc", content}, {"work/b.doc", "b"}, {"backup/", ""}});
+    fs::create_hard_link(dir / "work/a.doc", dir / "backup/a.doc");
+    fs::create_hard_link(dir / "work/b.doc", dir / "backup/b.doc");
+
+    const Outcome tree = Wipe(WipeTreeRequest{dir / "work"}, progress);
+    ASSERT_TRUE(tree.IsDone());
+    EXPECT_FALSE(fs::exists(dir / "work"));
+    EXPECT_EQ(ReadFile(dir / "backup/a.doc"), content);
+    EXPECT_EQ(ReadFile(dir / "backup/b.doc"), "b");
+    EXPECT_EQ(tree.LeftOut.SharedKept, 2);
+
+    const Outcome file = Wipe(WipeFileRequest{dir / "backup/a.doc"}, progress);
+    ASSERT_TRUE(file.IsDone());
+    EXPECT_EQ(file.LeftOut.SharedKept, 0) << "its last name: wiped";
+}
+
+// The holes of a sparse file would be allocated by the overwrite: refused before the first
+// pass when they cannot fit, the file as it was.
+TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
+    const fs::path sparse = dir / "disk.img";
+    WriteFile(sparse, "head");
+    const auto free = FreeBytesAt(dir.path());
+    ASSERT_TRUE(free);
+    fs::resize_file(sparse, static_cast<std::uintmax_t>(*free) + (std::uintmax_t{1} << 30));
+
+    const Outcome outcome = Wipe(WipeFileRequest{sparse}, progress);
+    ASSERT_EQ(outcome.Kind, OutcomeKind::Failed);
+    EXPECT_EQ(outcome.Failure->Op(), FileOp::NoRoomToWipe);
+    std::ifstream in(sparse, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "head");
+    struct ::stat st {};
+    ASSERT_EQ(::stat(sparse.c_str(), &st), 0);
+    EXPECT_LT(st.st_blocks * 512, 1 << 20) << "no hole filled";
+    EXPECT_EQ(std::count_if(progress.events.begin(), progress.events.end(),
+                            [](const std::string& e) { return e.starts_with("pass"); }),
+              0);
+}
+
+// "." and ".." name the folder they lead to: the question names it, and it goes.
+TEST_F(ReliabilityTest, DotAndDotDotAreTheFoldersTheyLeadTo) {
+    MakeTree(dir.path(), {{"a/x", "x"}, {"b/sub/y", "y"}});
+    EXPECT_EQ(WipeTarget(dir / "a/."), fs::canonical(dir / "a"));
+    EXPECT_EQ(WipeTarget(dir / "b/sub/.."), fs::canonical(dir / "b"));
+    EXPECT_EQ(WipeTarget(dir / "a"), dir / "a") << "other paths stay as given";
+    EXPECT_EQ(WipeQuestionText(true, WipeTarget(dir / "b/sub/..")),
+              u"Вы действительно хотите удалить папку\r\n\"b\" ?");
+
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "a");
+    const Outcome outcome = Wipe(WipeTreeRequest{"."}, progress);
+    fs::current_path(before);
+    ASSERT_TRUE(outcome.IsDone()) << (outcome.Failure ? outcome.Failure->what() : "");
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    ASSERT_TRUE(Wipe(WipeTreeRequest{dir / "b/sub/.."}, progress).IsDone());
+    EXPECT_FALSE(fs::exists(dir / "b"));
+}
+
+// A mount inside a wiped tree (here a bind mount) is neither entered nor removed, nor the
+// folders that hold it; a folder something is mounted on is refused. Needs the right to mount.
+TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
+    MakeTree(dir.path(), {{"tree/a.doc", "a"}, {"tree/mnt/", ""}, {"tree/other/b.doc", "b"},
+                          {"elsewhere/keep.doc", "keep"}});
+    if (::mount((dir / "elsewhere").c_str(), (dir / "tree/mnt").c_str(), nullptr, MS_BIND,
+                nullptr) != 0) {
+        GTEST_SKIP() << "no right to mount here";
+    }
+    const Outcome refused = Wipe(WipeTreeRequest{dir / "tree/mnt"}, progress);
+    const Outcome outcome = Wipe(WipeTreeRequest{dir / "tree"}, progress);
+    const std::string kept = ReadFile(dir / "tree/mnt/keep.doc");
+    ::umount((dir / "tree/mnt").c_str());
+
+    ASSERT_EQ(refused.Kind, OutcomeKind::Refused);
+    EXPECT_EQ(refused.Refused->Id, RefusalId::MountPoint);
+    ASSERT_TRUE(outcome.IsDone()) << (outcome.Failure ? outcome.Failure->what() : "");
+    EXPECT_EQ(kept, "keep");
+    EXPECT_EQ(ReadFile(dir / "elsewhere/keep.doc"), "keep");
+    EXPECT_EQ(outcome.LeftOut.MountPoints, 1);
+    EXPECT_EQ(outcome.LeftOut.FirstMountPoint, dir / "tree/mnt");
+    EXPECT_EQ(TreeListing(dir / "tree"), (std::set<std::string>{"mnt/"}))
+        << "everything else is gone; the tree that holds the mount stays";
+}
+
+// Only seven units of an extension are stored; the encrypted file's own name, kept with
+// "Формат" off, gives the rest back when it matches.
+TEST_F(ReliabilityTest, LongExtensionsComeBackWholeWhenTheNameKeptThem) {
+    MakeTree(dir.path(), {{"tree/config.properties", "p"}, {"tree/notes.markdown", "m"},
+                          {"enc/", ""}, {"dec/", ""}});
+    const auto keep = [] { return false; };
+    ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc/tree", 5, keep}, Key(), progress)
+                    .IsDone());
+    ASSERT_TRUE(Decrypt(DecryptTreeRequest{dir / "enc/tree", dir / "dec/tree"}, Key(), progress)
+                    .IsDone());
+    EXPECT_EQ(TreeListing(dir / "dec/tree"),
+              (std::set<std::string>{"config.properties", "notes.markdown"}));
+
+    // A name that does not carry the extension gets the seven stored units.
+    fs::rename(dir / "enc/tree/config.properties", dir / "enc/tree/config.zor5");
+    const EncryptedFileLook look = LookAtEncrypted(dir / "enc/tree/config.zor5", FileForm::Binary,
+                                                   false, Key().Material, 5);
+    EXPECT_TRUE(look.RestoredSuffix == u".propert");
+}
+
+}  // namespace
+}  // namespace kelmora::testing
