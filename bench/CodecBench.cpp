@@ -16,7 +16,7 @@ namespace {
 
 using namespace kelmora;
 
-constexpr std::size_t kBatchBytes = 85 * kDataBlockSize;
+constexpr std::size_t kBatchBytes = std::size_t{85} * kDataBlockSize;
 
 const std::vector<std::uint8_t>& Batch() {
     static const std::vector<std::uint8_t> bytes = [] {

@@ -19,11 +19,13 @@ constexpr std::array<std::array<char, 2>, 256> MakeEncodeTable() {
     return t;
 }
 
-// Nibble of a letter in one table, or -1 for a character outside the alphabet.
-constexpr std::array<std::int8_t, 256> MakeDecodeTable(const char* letters) {
-    std::array<std::int8_t, 256> t{};
-    for (auto& v : t) v = -1;
-    for (int v = 0; v < 16; ++v) t[static_cast<unsigned char>(letters[v])] = static_cast<std::int8_t>(v);
+// Nibble of a letter in one table, or kNotALetter for a character outside the alphabet.
+constexpr std::uint8_t kNotALetter = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> MakeDecodeTable(const char* letters) {
+    std::array<std::uint8_t, 256> t{};
+    for (auto& v : t) v = kNotALetter;
+    for (int v = 0; v < 16; ++v) t[static_cast<unsigned char>(letters[v])] = static_cast<std::uint8_t>(v);
     return t;
 }
 
@@ -48,7 +50,7 @@ std::size_t DecodePairs(CodecLevel level, const char* letters, std::size_t len, 
     for (std::size_t i = 2 * out; i + 1 < len && out < capacity; i += 2) {
         const int hi = kHighOf[static_cast<unsigned char>(letters[i])];
         const int lo = kLowOf[static_cast<unsigned char>(letters[i + 1])];
-        if ((hi | lo) < 0) break;
+        if ((hi | lo) > 15) break;
         bytes[out++] = static_cast<std::uint8_t>(hi << 4 | lo);
     }
     return out;
@@ -92,8 +94,8 @@ std::size_t LetterDecoder::Decode(const char* letters, std::size_t len, std::uin
         // a character outside the alphabet, passed over.
         const unsigned char c = static_cast<unsigned char>(letters[i++]);
         if (pendingHigh_ < 0) {
-            pendingHigh_ = kHighOf[c];
-        } else if (kLowOf[c] >= 0) {
+            pendingHigh_ = kHighOf[c] == kNotALetter ? -1 : kHighOf[c];
+        } else if (kLowOf[c] != kNotALetter) {
             bytes[out++] = static_cast<std::uint8_t>(pendingHigh_ << 4 | kLowOf[c]);
             pendingHigh_ = -1;
         }
