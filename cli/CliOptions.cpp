@@ -12,6 +12,7 @@ enum class OptionId {
     Strength,
     Form,
     KeepExtension,
+    Hidden,
     Output,
     Passes,
     Yes,
@@ -29,10 +30,11 @@ struct OptionSpec {
     bool encrypt, decrypt, wipe;  // the subcommands it belongs to
 };
 
-constexpr std::array<OptionSpec, 14> kOptions{{
+constexpr std::array<OptionSpec, 15> kOptions{{
     {"--strength", OptionId::Strength, true, true, true, false},
     {"--form", OptionId::Form, true, true, true, false},
     {"--keep-extension", OptionId::KeepExtension, false, true, false, false},
+    {"--hidden", OptionId::Hidden, false, true, false, false},
     {"-o", OptionId::Output, true, true, true, false},
     {"--output", OptionId::Output, true, true, true, false},
     {"--key-file", OptionId::KeyFile, true, true, true, false},
@@ -102,6 +104,9 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
             break;
         case OptionId::KeepExtension:
             options.KeepExtension = true;
+            break;
+        case OptionId::Hidden:
+            options.IncludeHidden = true;
             break;
         case OptionId::Output:
             if (value.empty()) throw UsageError(std::string(name) + ": пустой путь");
@@ -230,6 +235,7 @@ std::string UsageText() {
            "  --form binary|text|digits  вид зашифрованного файла, только для файлов\n"
            "                          (по умолчанию binary)\n"
            "  --keep-extension        encrypt: сохранить расширение вместо .zor5\n"
+           "  --hidden                encrypt папки: шифровать и скрытые файлы и папки\n"
            "  -o, --output ПУТЬ       файл: точный путь результата; папка: куда положить\n"
            "                          новую папку\n"
            "  --key-file ФАЙЛ         ключ из файла ключа\n"
@@ -243,7 +249,8 @@ std::string UsageText() {
            "  -h, --help              эта справка\n"
            "\n"
            "Коды завершения: 0 готово, 1 отказ, 2 ошибка в командной строке,\n"
-           "3 ошибка ввода-вывода, 130 прервано (Ctrl-C).\n";
+           "3 ошибка ввода-вывода, 4 готово, но не всё (пропущенное названо),\n"
+           "130 прервано (Ctrl-C).\n";
 }
 
 }  // namespace kelmora::cli

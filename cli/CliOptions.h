@@ -25,6 +25,7 @@ struct CliOptions {
     CliForm Form = CliForm::Binary;
     bool FormGiven = false;  // --form was given: a folder refuses it
     bool KeepExtension = false;
+    bool IncludeHidden = false;  // --hidden: a tree's hidden entries are encrypted too
     std::optional<std::filesystem::path> Output;
     int Passes = 2;
     bool Yes = false;

@@ -15,6 +15,7 @@
 #include "WipePrompt.h"
 #include "cipher/KeyPreparation.h"
 #include "engine/FileCipherRun.h"
+#include "engine/OmissionsText.h"
 #include "engine/OutputNames.h"
 #include "engine/SecretText.h"
 #include "engine/TreeCipherRun.h"
@@ -106,7 +107,16 @@ class CliRun {
 
     RunningKey Key() { return {*key_, keyIndex_}; }
 
+    // -o names the file itself; a folder there is not a file that exists.
+    bool OutputIsAFolder() {
+        if (!options_.Output || !FolderExists(*options_.Output)) return false;
+        PrintError(u"Это папка, а не файл: " + Quoted(*options_.Output) +
+                   u"\r\n-o для файла называет сам файл результата.");
+        return true;
+    }
+
     int EncryptFile() {
+        if (OutputIsAFolder()) return kRefused;
         std::filesystem::path output;
         if (options_.Output) {
             output = *options_.Output;
@@ -118,14 +128,13 @@ class CliRun {
                                        form_, !options_.KeepExtension);
         }
         const EncryptFileRequest request{options_.Input, output, form_, options_.Strength};
-        return Finish(Encrypt(request, Key(), progress_), u"Всё! Готово",
-                      u"Процесс прерван. Удалите файл");
+        return FinishFile(Encrypt(request, Key(), progress_));
     }
 
     int DecryptFile() {
+        if (OutputIsAFolder()) return kRefused;
         const bool named = options_.Output.has_value();
-        const EncryptedFileLook look =
-            LookAtEncrypted(options_.Input, form_, !named, *key_, options_.Strength);
+        const EncryptedFileLook look = Look(!named);
         std::filesystem::path output;
         if (named) {
             output = *options_.Output;
@@ -137,8 +146,52 @@ class CliRun {
             output += Utf16ToPath(look.RestoredSuffix);
         }
         const DecryptFileRequest request{options_.Input, output, form_, options_.Strength};
-        return Finish(Decrypt(request, look, Key(), progress_), u"Всё! Готово",
-                      u"Процесс прерван. Удалите файл");
+        return FinishFile(Decrypt(request, look, Key(), progress_));
+    }
+
+    // The file as the form asks: the one --form names, otherwise the one its marker shows.
+    // A file of another form than the one named is refused in the command line's words.
+    EncryptedFileLook Look(bool dropped) {
+        EncryptedFileLook look =
+            LookAtEncrypted(options_.Input, form_, dropped, *key_, options_.Strength);
+        if (!look.Refused || look.Refused->Id == RefusalId::EmptyInput) return look;
+        for (const auto& [form, name] : {std::pair{FileForm::Binary, u"binary"},
+                                         std::pair{FileForm::Text, u"text"},
+                                         std::pair{FileForm::Digits, u"digits"}}) {
+            if (form == form_) continue;
+            EncryptedFileLook other =
+                LookAtEncrypted(options_.Input, form, dropped, *key_, options_.Strength);
+            if (other.Refused) continue;
+            if (!options_.FormGiven) {
+                form_ = form;
+                return other;
+            }
+            look.Refused = Refusal{RefusalId::OtherForm,
+                                   u"Этот файл зашифрован в другом виде: укажите --form " +
+                                       std::u16string(name) + u"."};
+            break;
+        }
+        return look;
+    }
+
+    // The end of a one-file run; a failure's unfinished output goes, so that nothing cut
+    // short is ever taken for the whole file.
+    int FinishFile(const Outcome& outcome) {
+        if (outcome.Kind != OutcomeKind::Failed || outcome.Partial.empty()) {
+            return Finish(outcome, u"Всё! Готово", u"Процесс прерван. Удалите файл");
+        }
+        progress_.Clear();
+        std::u16string text = outcome.Failure->UserText();
+        for (const std::filesystem::path& path : outcome.Partial) {
+            try {
+                RemoveFile(path);
+                text += u"\r\nНезавершённый файл удалён: " + Quoted(path);
+            } catch (const FileError&) {
+                text += u"\r\nНе завершено, удалите файл: " + Quoted(path);
+            }
+        }
+        PrintError(text);
+        return kFailed;
     }
 
     // The new tree's top: in the output parent that -o names, or in "Ш Папка" / "Д Папка"
@@ -160,7 +213,7 @@ class CliRun {
         if (!top) return kRefused;
         const bool format = !options_.KeepExtension;
         const EncryptTreeRequest request{TidyFolderPath(options_.Input), *top, options_.Strength,
-                                         [format] { return format; }};
+                                         [format] { return format; }, options_.IncludeHidden};
         const Outcome outcome = Encrypt(request, Key(), progress_);
         if (outcome.IsDone() || outcome.Kind == OutcomeKind::Stopped) {
             ShowCounters(outcome, u"Зашифровано файлов  ");
@@ -187,7 +240,7 @@ class CliRun {
     int WipeTree() { return Wipe(true); }
 
     int Wipe(bool folder) {
-        const std::filesystem::path& target = options_.Input;
+        const std::filesystem::path target = folder ? WipeTarget(options_.Input) : options_.Input;
         // The root is refused before the question, by the engine's own refusal.
         if (folder && IsFileSystemRoot(target)) {
             return Finish(kelmora::Wipe(WipeTreeRequest{target}, progress_), u"", u"");
@@ -215,9 +268,16 @@ class CliRun {
     int Finish(const Outcome& outcome, std::u16string_view done, std::u16string_view stopped) {
         progress_.Clear();
         switch (outcome.Kind) {
-            case OutcomeKind::Done:
-                if (!options_.Quiet) PrintError(done);
-                return kDone;
+            case OutcomeKind::Done: {
+                // A folder that holds a mount point left out is not removed.
+                if (!options_.Quiet && outcome.LeftOut.MountPoints == 0) PrintError(done);
+                Omissions told = outcome.LeftOut;
+                if (options_.Quiet) told.Hidden = 0;
+                const std::u16string omitted =
+                    OmissionsText(told, options_.Command == CliCommand::Wipe && !folder_);
+                if (!omitted.empty()) PrintError(omitted);
+                return outcome.LeftOut.Any() ? kOmitted : kDone;
+            }
             case OutcomeKind::Refused:
                 PrintError(outcome.Refused->Text);
                 return kRefused;
@@ -251,10 +311,12 @@ class CliRun {
 int RunCommand(const CliOptions& options) {
     InstallStopSignal();
     const InputKind kind = KindOf(options);
+    // Neither a file nor a folder (a link to be wiped, a FIFO, a device): refused, whatever
+    // the command.
     if (kind == InputKind::Other) {
-        if (options.Command == CliCommand::Wipe)
-            throw FileError(FileOp::NotRegular, options.Input, 0);
-        PrintError(u"Это не обычный файл и не папка:\r\n" + Quoted(options.Input));
+        PrintError(options.Command == CliCommand::Wipe
+                       ? FileError(FileOp::NotRegular, options.Input, 0).UserText()
+                       : u"Это не обычный файл и не папка:\r\n" + Quoted(options.Input));
         return kRefused;
     }
     const bool folder = kind == InputKind::Folder;

@@ -144,7 +144,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
 Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress& progress) {
     // Every file restarts the poll counter.
     StopPoll poll(progress, StopPoll::kCipherLimit);
-    return RunTree(request.Source, request.Top, false, progress,
+    return RunTree(request.Source, request.Top, request.IncludeHidden, progress,
                    [&](const Folder& folder, const std::filesystem::path& name,
                        const Folder& outputFolder, Outcome& outcome) {
                        poll.Restart();

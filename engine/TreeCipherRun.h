@@ -17,6 +17,7 @@ struct EncryptTreeRequest {
     int Strength = 5;
     // "Формат", asked for every file: a change during the run counts from the next file.
     std::function<bool()> Format = [] { return true; };
+    bool IncludeHidden = false;  // hidden entries are left out unless asked for
 };
 
 // A tree into a new parallel tree of the files that the key and strength open, each under

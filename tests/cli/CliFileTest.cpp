@@ -47,7 +47,8 @@ TEST_P(CliFileForms, RoundTripIntoDropFoldersAndToExactPaths) {
     r = RunKeyed("encrypt", {"--form", c.form, "-o", "exact.enc", "report.dat"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(dir / "exact.enc"), ReadFile(dir / encrypted.string()));
-    r = RunKeyed("decrypt", {"--form", c.form, "--output=exact.out", "exact.enc"});
+    // Without --form the form is the one the file's marker shows.
+    r = RunKeyed("decrypt", {"--output=exact.out", "exact.enc"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(dir / "exact.out"), plain);
 
@@ -190,6 +191,7 @@ TEST_P(CliRefusal, EndsWithStatus1AndTheCommandsOwnWords) {
     Make("empty.dat", "");
     Make("blank.key", "  \r\n\n ");
     Make("bom-only.key", "\xFF\xFE");
+    std::filesystem::create_directory(dir / "folder");
     ASSERT_EQ(RunKeyed("encrypt", {"-o", "binary.zor5", "plain.dat"}).status, 0);
     const auto files = RegularFiles();
 
@@ -227,7 +229,12 @@ INSTANTIATE_TEST_SUITE_P(
             "OtherFormThanNamed",
             {"decrypt", "--key-file", kKeyFile, "--form", "text", "binary.zor5"},
             std::nullopt,
-            "Этот файл зашифрован, но не преобразован в текст\nвыключите флажок \"Текст\"."}),
+            "Этот файл зашифрован в другом виде: укажите --form binary."},
+        RefusalCase{"FolderAsExactOutput",
+                    {"encrypt", "--key-file", kKeyFile, "-o", "folder", "plain.dat"},
+                    std::nullopt,
+                    "Это папка, а не файл: \"folder\"\n-o для файла называет сам файл "
+                    "результата."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Windows-1251 for the Russian alphabet and ASCII, enough for the test key.
@@ -345,9 +352,9 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
 }
 
-// A write that fails half-way (the file size limit of the process): the exact output is
-// left under its own name and named as unfinished, nothing under any other name.
-TEST_F(CliTest, FailedWriteNamesTheUnfinishedExactOutput) {
+// A write that fails half-way (the file size limit of the process): the cut-short output is
+// removed and the message says so; nothing is left under any name.
+TEST_F(CliTest, FailedWriteRemovesTheUnfinishedExactOutput) {
     Make("report.dat", PatternBytes(1 << 20));
     CliStart start;
     start.args = {"encrypt", "--key-file", kKeyFile, "-o", "out.zor5", "report.dat"};
@@ -358,8 +365,8 @@ TEST_F(CliTest, FailedWriteNamesTheUnfinishedExactOutput) {
 
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Не завершено: \"out.zor5\""), std::string::npos) << r.err;
-    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "out.zor5", "report.dat"}));
+    EXPECT_NE(r.err.find("Незавершённый файл удалён: \"out.zor5\""), std::string::npos) << r.err;
+    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "report.dat"}));
 }
 
 struct FileErrorCase {

@@ -35,7 +35,9 @@ TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
     MakeTree();
     CliResult r = RunKeyed("encrypt", {"tree"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Всего файлов  3\nЗашифровано файлов  3\nВсё! Готово\n");
+    EXPECT_EQ(r.err,
+              "Всего файлов  3\nЗашифровано файлов  3\nВсё! Готово\n"
+              "Скрытых файлов и папок не зашифровано: 1\n");
     const fs::path encrypted = dir / "Ш Папка" / "tree";
     EXPECT_EQ(TreeListing(encrypted), (std::set<std::string>{"a.zor5", "sub/", "sub/b.zor5",
                                                              "sub/deeper/", "sub/deeper/c.zor5"}));
@@ -117,6 +119,44 @@ INSTANTIATE_TEST_SUITE_P(, CliWipe,
                                            WipeCase{"Folder", true, "Папка удалена"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Hidden entries are left out of a tree's encryption by design, and the end says how many;
+// --hidden takes them in.
+TEST_F(CliFolders, HiddenEntriesAreCountedOrTakenInWithHidden) {
+    MakeTree();
+    fs::create_directory(dir / "out");
+    CliResult r = RunKeyed("encrypt", {"--hidden", "-o", "out", "tree"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Всего файлов  4\nЗашифровано файлов  4\nВсё! Готово\n");
+    EXPECT_TRUE(fs::is_regular_file(dir / "out" / "tree" / ".hidden.zor5"));
+}
+
+// "." names the folder it is: its new tree goes beside it, never inside.
+TEST_F(CliFolders, DotIsTheFolderItNames) {
+    MakeTree();
+    CliStart start;
+    start.args = {"encrypt", "--key-file", "../" + std::string(kKeyFile), "."};
+    start.dir = dir / "tree";
+    CliProcess cli(start);
+    const CliResult r = cli.Finish();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(dir / "Ш Папка" / "tree"));
+    EXPECT_FALSE(fs::exists(dir / "tree" / "Ш Папка")) << "the source tree is never changed";
+}
+
+// A file with other names keeps its content; the run ends "not all done" and says why.
+TEST_F(CliTest, WipeOfHardLinkedFilesEndsWithStatus4AndSaysWhy) {
+    Make("work/a.doc", "shared");
+    Make("work/b.doc", "own");
+    fs::create_directory(dir / "backup");
+    fs::create_hard_link(dir / "work/a.doc", dir / "backup/a.doc");
+    const CliResult r = Run({"wipe", "--yes", "work"});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("Файлов с другими именами (жёсткими ссылками): 1"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "work"));
+    EXPECT_EQ(ReadFile(dir / "backup/a.doc"), "shared");
+}
+
 TEST_F(CliTest, WipeOfALinkLeavesItsTargetAlone) {
     Make("target.doc", "precious");
     fs::create_directory(dir / "folder");
@@ -126,7 +166,7 @@ TEST_F(CliTest, WipeOfALinkLeavesItsTargetAlone) {
 
     for (const char* link : {"file-link", "folder-link"}) {
         const CliResult r = Run({"wipe", "--yes", link});
-        EXPECT_EQ(r.status, 3) << link;
+        EXPECT_EQ(r.status, 1) << link << ": refused, as encrypt refuses what is no file";
         EXPECT_NE(r.err.find("Это не обычный файл, его нельзя затереть"), std::string::npos)
             << r.err;
     }
