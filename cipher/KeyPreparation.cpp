@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "CipherTransform.h"
@@ -169,13 +170,15 @@ std::uint64_t DecimalValue(const std::uint8_t* d, std::size_t width) {
 // whenever it passes N ends congruent to the plain total modulo N (a sum of exactly N,
 // possible only after a non-zero chunk, rotates as 0 does), so the rotation is the
 // total modulo N.
-void Mix(ScrubbedVector<std::uint8_t>& seq) {
+// False when `stop` asked to stop between two rounds.
+bool Mix(ScrubbedVector<std::uint8_t>& seq, const std::function<bool()>& stop) {
     const std::size_t n = seq.size();
     const std::size_t c = static_cast<std::size_t>(DecimalDigitCount(n) - 2);
     const std::size_t r = n % c;
     ScrubbedVector<std::uint8_t> scratch(n);
 
     for (int round = 0; round < kMixRounds; ++round) {
+        if (stop && stop()) return false;
         const std::uint8_t* d = seq.data();
         std::uint64_t total = DecimalValue(d, r);
         switch (c) {
@@ -197,6 +200,7 @@ void Mix(ScrubbedVector<std::uint8_t>& seq) {
 
         FoldThrice(seq, scratch);
     }
+    return true;
 }
 
 }  // namespace
@@ -207,7 +211,8 @@ std::u16string detail::StretchAndGroup(std::u16string_view stripped) {
     return std::u16string(grouped.begin(), grouped.end());
 }
 
-std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText) {
+std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText,
+                                              const std::function<bool()>& stopRequested) {
     ScrubbedVector<char16_t> stripped;
     stripped.reserve(keyText.size());
     for (char16_t u : keyText) {
@@ -236,7 +241,7 @@ std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText) {
         ScrubbedVector<std::uint8_t> scratch(digits.size());
         FoldThrice(digits, scratch);
     }
-    Mix(digits);
+    if (!Mix(digits, stopRequested)) return std::nullopt;
 
     // Step 11: whole key blocks; a trailing partial block is replaced by the first block.
     const std::size_t n = digits.size();

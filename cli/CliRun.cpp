@@ -96,7 +96,8 @@ class CliRun {
         } catch (const KeyInputStopped&) {
             return kStopped;
         }
-        std::optional<KeyMaterial> material = PrepareKeyMaterial(text->view());
+        std::optional<KeyMaterial> material = PrepareKeyMaterial(text->view(), StopSignalled);
+        if (!material && StopSignalled()) return kStopped;
         if (!material) {
             PrintError(u"Нет кода");
             return kRefused;

@@ -133,6 +133,24 @@ TEST_F(CliTest, CtrlCStopsAtTheNextBlockWithThePartialResultInPlace) {
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));
 }
 
+// A key of many megabytes takes seconds to prepare; Ctrl-C stops the preparation itself,
+// before any output is made (a stop after it would leave a started output behind).
+TEST_F(CliTest, CtrlCStopsALongKeyPreparation) {
+    std::string key;
+    while (key.size() < (std::size_t{40} << 20)) key += "ключ из многих мегабайт ";
+    Make("huge.key", key);
+    Make("small.dat", "small");
+    CliStart start;
+    start.args = {"encrypt", "--key-file", "huge.key", "-o", "small.zor5", "small.dat"};
+    start.dir = dir.path();
+    CliProcess cli(start);
+    std::this_thread::sleep_for(1500ms);
+    cli.Signal(SIGINT);
+    const CliResult r = cli.Finish();
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "small.zor5")) << r.err;
+}
+
 TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
     MakeLargeSparseFile(dir / "big.iso");
     Terminal terminal;
