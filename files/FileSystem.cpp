@@ -34,22 +34,6 @@ std::optional<MountId> MountOf(const Folder&, const std::filesystem::path&) { re
 
 namespace {
 
-// An open folder for a sync; closed when it goes.
-class OpenForSync {
-  public:
-    explicit OpenForSync(const std::filesystem::path& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0) throw FileError(FileOp::Sync, path, errno);
-    }
-    ~OpenForSync() { ::close(fd_); }
-    OpenForSync(const OpenForSync&) = delete;
-    OpenForSync& operator=(const OpenForSync&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 // The folder itself when `path` is one, otherwise the folder that holds it.
 std::filesystem::path FolderAt(const std::filesystem::path& path) {
     std::error_code ec;
@@ -70,15 +54,35 @@ std::optional<MountId> MountAt(int fd, const char* name, int flags) {
 }  // namespace
 
 void SyncFolder(const std::filesystem::path& path) {
-    const OpenForSync folder(path);
-    if (::fsync(folder.fd()) != 0) throw FileError(FileOp::Sync, path, errno);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        // A folder that may be written but not read (a drop box) cannot be opened to sync
+        // its entries alone: they reach the medium with everything else.
+        ::sync();
+        detail::ObserveSync(path);
+        return;
+    }
+    if (fd < 0) throw FileError(FileOp::Sync, path, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) throw FileError(FileOp::Sync, path, error);
     detail::ObserveSync(path);
 }
 
 void SyncFileSystemOf(const std::filesystem::path& path) {
     const std::filesystem::path folderPath = FolderAt(path);
-    const OpenForSync folder(folderPath);
-    if (::syncfs(folder.fd()) != 0) throw FileError(FileOp::Sync, folderPath, errno);
+    const int fd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        ::sync();  // a folder that may not be read: every file system, then
+        detail::ObserveSync(folderPath);
+        return;
+    }
+    if (fd < 0) throw FileError(FileOp::Sync, folderPath, errno);
+    const int synced = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) throw FileError(FileOp::Sync, folderPath, error);
     detail::ObserveSync(folderPath);
 }
 

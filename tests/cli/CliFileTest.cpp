@@ -369,6 +369,19 @@ TEST_F(CliTest, FailedWriteRemovesTheUnfinishedExactOutput) {
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "report.dat"}));
 }
 
+// A folder that can be written but not listed (a drop box): the result goes exactly where -o
+// says and nowhere else. Meaningful for an ordinary user, whom the mode stops from listing.
+TEST_F(CliTest, ExactOutputIntoADropBoxLandsUnderItsOwnName) {
+    Make("report.dat", PatternBytes(5000));
+    std::filesystem::create_directory(dir / "box");
+    std::filesystem::permissions(dir / "box", std::filesystem::perms(0333));
+    const CliResult r = RunKeyed("encrypt", {"-o", "box/report.zor5", "report.dat"});
+    std::filesystem::permissions(dir / "box", std::filesystem::perms(0755));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Всё! Готово\n");
+    EXPECT_EQ(TreeListing(dir / "box"), std::set<std::string>{"report.zor5"});
+}
+
 struct FileErrorCase {
     const char* name;
     std::vector<std::string> args;   // after the key

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FaultFixture.h"
+#include "files/FileNames.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 
@@ -140,6 +141,11 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
         if (c.error) {
             ExpectOnlyMessage(FileErrorText(c.error, base / c.failing, c.reason));
             ExpectPutBackAfterError();
+        } else if (c.mode == unlistable) {
+            // The run goes through; its end names the folder it could not read.
+            ExpectOnlyMessage(u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                              PathToUtf16(tree / c.subject) + u"\"");
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
