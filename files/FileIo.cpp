@@ -98,6 +98,10 @@ int InjectedFault(FaultPoint point, const std::filesystem::path& path, std::size
 
 }  // namespace
 
+std::string ErrorReasonText(int error) {
+    return std::generic_category().message(error);
+}
+
 FileError::FileError(FileOp op, std::filesystem::path path, int error)
     : std::runtime_error(ShortWhat(op, path, error)), op_(op), path_(std::move(path)), error_(error) {}
 

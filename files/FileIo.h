@@ -52,6 +52,11 @@ private:
     std::string reason_;  // UTF-8, empty without an error
 };
 
+// The system's words for an error number, as FileError gives them: strerror's on POSIX; on
+// Windows the system's message (in the user's language) for the Windows error that the
+// number stands for.
+std::string ErrorReasonText(int error);
+
 class Folder;
 
 // An open file, closed when it goes out of scope. Every failure throws FileError.

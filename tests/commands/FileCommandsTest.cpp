@@ -244,6 +244,9 @@ TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
 
 // A FIFO chosen as the source would block the open for ever; it is refused instead.
 TEST_F(FileCommands, SourceThatIsNoRegularFileIsRefused) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no FIFOs";
+#else
     const path fifo = dir / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (auto command : {EncryptFile, DecryptFile}) {
@@ -255,6 +258,7 @@ TEST_F(FileCommands, SourceThatIsNoRegularFileIsRefused) {
         EXPECT_FALSE(frame.busy);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "Ш Файлы" / "pipe.zor5"));
+#endif
 }
 
 // What each option makes of each kind of input, before anything is written.

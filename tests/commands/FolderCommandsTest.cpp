@@ -154,21 +154,25 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
          {{"a.txt", "text"}, {"a.doc", "doc"}},
          {{"a.zor5", Encrypted(u"doc", "doc")}},
          u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
+#if !defined(_WIN32)  // a Windows name cannot end in a dot
         {"encrypt Формат on: names without extension", EncryptFolder, true,
          {{"noext", "n"}, {"dot.", "d"}, {"two.dots.x", "t"}},
          {{"noext.zor5", Encrypted(u"", "n")}, {"dot.zor5", Encrypted(u"", "d")},
           {"two.dots.zor5", Encrypted(u"x", "t")}},
          u"Всего файлов  3", u"Зашифровано файлов  3", nullptr, true},
+#endif
         {"encrypt Формат off keeps the names", EncryptFolder, false,
          {{"a.txt", "text"}, {"a.doc", "doc"}, {"noext", "n"}},
          {{"a.txt", Encrypted(u"txt", "text")}, {"a.doc", Encrypted(u"doc", "doc")},
           {"noext", Encrypted(u"", "n")}},
          u"Всего файлов  3", u"Зашифровано файлов  3", nullptr, true},
+#if !defined(_WIN32)  // hidden on Windows is an attribute, tested on its own
         {"encrypt leaves hidden entries out", EncryptFolder, true,
          {{".hidden", "h"}, {".hfolder/x", "x"}, {"sub/.deep", "d"}, {"v.txt", "v"}},
          {{"sub/", ""}, {"v.zor5", Encrypted(u"txt", "v")}},
          u"Всего файлов  1", u"Зашифровано файлов  1",
          u"Скрытых файлов и папок не зашифровано: 3", true},
+#endif
         {"decrypt empty source", DecryptFolder, true, {}, {},
          nullptr, nullptr, nullptr, false},
         {"decrypt passes over what it cannot open", DecryptFolder, true,
@@ -291,6 +295,9 @@ TEST_F(FolderCommands, FormatChangesFromTheNextFileStrengthNotAtAll) {
 
 // The containment test and the existing top folder, the same for both commands.
 TEST_F(FolderCommands, OutputParentMustLieOutsideTheSource) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     MakeTree(dir.path(), {{"data/inner/f", "f"}, {"data2/", ""}, {"elsewhere/", ""}});
     std::filesystem::create_directory_symlink(dir / "data", dir / "link");
     struct Case {
@@ -463,6 +470,9 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
 
 // A dropped folder that would hold its own new tree is refused before anything is made.
 TEST_F(FolderCommands, DroppedOutputFolderIsRefused) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     struct Case {
         DropAction action;
         Command command;
@@ -529,6 +539,9 @@ TEST_F(FolderCommands, WrongKeyOrStrengthPassesOverEveryFile) {
 // Links are never followed and special entries never opened: they are left out and not
 // counted, and nothing outside the tree is read or written.
 TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     MakeTree(dir / "outside",
              {{"secret.txt", "secret"}, {"enc.zor5", Encrypted(u"txt", "outside")}});
     MakeTree(dir / "S",
@@ -538,7 +551,9 @@ TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
     std::filesystem::create_symlink(dir / "outside" / "enc.zor5", dir / "S" / "to-file.zor5");
     std::filesystem::create_symlink(dir / "nowhere", dir / "S" / "dangling");
     const path fifo = dir / "S" / "sub" / "fifo";
+#if !defined(_WIN32)  // Windows has no FIFOs
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+#endif
     const auto outside = TreeContents(dir / "outside");
 
     struct Case {
@@ -572,8 +587,10 @@ TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (finished) return;
             hung = true;
+#if !defined(_WIN32)
             const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
             if (fd >= 0) ::close(fd);
+#endif
         });
         ByBrowser(c.command, dir / "S", out);
         finished = true;
@@ -588,6 +605,9 @@ TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
 }
 
 TEST_F(FolderCommands, DecryptionNeverWritesThroughALinkInTheNewTree) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     MakeTree(dir / "S", {{"a.zor5", Encrypted(u"bin", PatternBytes(2 * kBlock))},
                          {"b.zor5", Encrypted(u"txt", "b")}});
     Make("victim", "untouched");

@@ -198,6 +198,9 @@ TEST_F(NoteStorage, FailedReplaceLeavesTheOldNoteWhole) {
 }
 
 TEST_F(NoteStorage, ReplaceInAReadOnlyFolderLeavesTheOldNote) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows folders have no write permission bits";
+#else
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
     const path folder = dir / "locked";
     std::filesystem::create_directory(folder);
@@ -214,6 +217,7 @@ TEST_F(NoteStorage, ReplaceInAReadOnlyFolderLeavesTheOldNote) {
         EXPECT_EQ(error.Error(), EACCES);
     }
     EXPECT_TRUE(ReadFile(note) == old);
+#endif
 }
 
 TEST_F(NoteStorage, NewFileNeverOverwrites) {
@@ -230,6 +234,9 @@ TEST_F(NoteStorage, NewFileNeverOverwrites) {
 }
 
 TEST_F(NoteStorage, ReplaceThroughALinkReplacesTheNoteItNames) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     const path real = dir / "real.zor5";
     const path link = dir / "link.zor5";
     Write(real, NoteTarget::NewFile, NoteText(10));
@@ -375,6 +382,9 @@ TEST_F(NoteCommandsFlow, SaveAsAddsZor5AndMakesThePathWhole) {
 }
 
 TEST_F(NoteCommandsFlow, SaveAsRefusesAnyNameThatIsTaken) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     std::filesystem::create_symlink(dir / "nowhere", dir / "link.zor5");
     std::filesystem::create_directory(dir / "folder.zor5");
     Make("file.zor5", "kept");

@@ -50,11 +50,13 @@ std::string Runs(std::string_view bytes) {
 }
 
 std::u16string SystemReason(int error) {
-    return Utf8ToUtf16(std::generic_category().message(error));
+    return Utf8ToUtf16(ErrorReasonText(error));
 }
 
 std::u16string FileErrorText(std::u16string_view what, const path& file, int error) {
-    std::u16string text = std::u16string(what) + u"\r\n\"" + PathToUtf16(file) + u"\"";
+    // The path with the platform's separators, as the commands show it.
+    std::u16string text = std::u16string(what) + u"\r\n\"" +
+                          PathToUtf16(path(file).make_preferred()) + u"\"";
     if (error != 0) text += u"\r\n" + SystemReason(error);
     return text;
 }
@@ -68,7 +70,7 @@ std::set<std::string> Tree(const path& root) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const bool folder = entry.symlink_status().type() == std::filesystem::file_type::directory;
-        names.insert(entry.path().lexically_relative(root).string() + (folder ? "/" : ""));
+        names.insert(entry.path().lexically_relative(root).generic_string() + (folder ? "/" : ""));
     }
     return names;
 }
@@ -288,6 +290,9 @@ TEST_F(WipeFileTest, StopKeyEndsThePassAtThePoll) {
 // Only a regular file is overwritten: a link is not followed, a FIFO does not block, and a
 // file the system will not open for writing is kept. Nothing is deleted in either case.
 TEST_F(WipeFileTest, RefusesWhatCannotBeOverwrittenInPlace) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     const path outside = Make(dir / "outside" / "secret.txt", "do not touch");
     const std::string outsideHash = Hash(outside);
     struct Case {
@@ -304,6 +309,7 @@ TEST_F(WipeFileTest, RefusesWhatCannotBeOverwrittenInPlace) {
              return dir / "link";
          },
          u"Это не обычный файл, его нельзя затереть", 0, false},
+#if !defined(_WIN32)  // no FIFOs; the read-only attribute is tested on its own
         {"FIFO",
          [&] {
              EXPECT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -317,13 +323,16 @@ TEST_F(WipeFileTest, RefusesWhatCannotBeOverwrittenInPlace) {
              return file;
          },
          u"Не удаётся открыть файл", EACCES, true},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+#if !defined(_WIN32)
         if (c.skipAsRoot && ::geteuid() == 0) {
             std::printf("[  SKIPPED ] %s: permissions do not stop root from writing\n", c.what);
             continue;
         }
+#endif
         ResetFrame();
         const path item = c.make();
         Drop(item);
@@ -380,7 +389,8 @@ TEST_F(WipeTreeTest, WipesDepthFirstWithHiddenFilesAndRemovesEverything) {
         const std::size_t size = sizes.at(view.file);
         EXPECT_EQ(view.runs, Runs(Bytes(size, view.pass == 1 ? 0xFF : 0x00)));
         EXPECT_EQ(view.synced, static_cast<std::size_t>(view.pass));
-        if (view.pass == 1) order.push_back(std::filesystem::relative(view.file, root).string());
+        if (view.pass == 1)
+            order.push_back(std::filesystem::relative(view.file, root).generic_string());
     }
     EXPECT_EQ(order,
               (std::vector<std::string>{".hidden", "a1", "a2", "C/.c2", "C/c1", "B/b1", "B/D/d1"}));
@@ -431,6 +441,9 @@ TEST_F(WipeTreeTest, RemovalStopsAtAFolderThatCannotBeRemoved) {
 // A file that cannot be overwritten ends the walk there: the files before it are gone, it
 // and everything after it stay, and no folder is removed.
 TEST_F(WipeTreeTest, UnwritableFileEndsTheWalk) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     const path outside = Make(dir / "outside.txt", "outside");
     const std::string outsideHash = Hash(outside);
     const path a2 = root / "a2";
@@ -442,27 +455,33 @@ TEST_F(WipeTreeTest, UnwritableFileEndsTheWalk) {
         bool skipAsRoot;
     };
     const Case cases[] = {
+#if !defined(_WIN32)  // the read-only attribute is tested on its own
         {"read-only", [&] { std::filesystem::permissions(a2, std::filesystem::perms::owner_read); },
          u"Не удаётся открыть файл", EACCES, true},
+#endif
         {"replaced by a link",
          [&] {
              std::filesystem::remove(a2);
              std::filesystem::create_symlink(outside, a2);
          },
          u"Это не обычный файл, его нельзя затереть", 0, false},
+#if !defined(_WIN32)  // Windows has no FIFOs
         {"replaced by a FIFO",
          [&] {
              std::filesystem::remove(a2);
              ASSERT_EQ(::mkfifo(a2.c_str(), 0600), 0);
          },
          u"Это не обычный файл, его нельзя затереть", 0, false},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+#if !defined(_WIN32)
         if (c.skipAsRoot && ::geteuid() == 0) {
             std::printf("[  SKIPPED ] %s: permissions do not stop root from writing\n", c.what);
             continue;
         }
+#endif
         std::filesystem::remove_all(root);
         for (const char* file : {"A/a1", "A/a2", "A/a3", "A/B/b1"}) Make(dir / file, "x");
         ResetFrame();
@@ -486,6 +505,9 @@ TEST_F(WipeTreeTest, UnwritableFileEndsTheWalk) {
 
 // Links and special entries are removed themselves, never opened and never followed.
 TEST_F(WipeFolderTest, LinksAndSpecialEntriesGoWithoutTheirTargets) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     const path secret = Make(dir / "outside" / "secret.txt", "outside the tree");
     const path inner = Make(dir / "outside" / "dir" / "inner.txt", "also outside");
     const std::string secretHash = Hash(secret), innerHash = Hash(inner);
@@ -494,7 +516,9 @@ TEST_F(WipeFolderTest, LinksAndSpecialEntriesGoWithoutTheirTargets) {
     std::filesystem::create_symlink(secret, tree / "to-file");
     std::filesystem::create_directory_symlink(dir / "outside" / "dir", tree / "to-folder");
     std::filesystem::create_symlink(dir / "nowhere", tree / "broken");
+#if !defined(_WIN32)  // Windows has no FIFOs
     ASSERT_EQ(::mkfifo((tree / "fifo").c_str(), 0600), 0);
+#endif
     frame.folderAnswers = {tree};
     Answer(true);
 
@@ -575,6 +599,9 @@ TEST_F(WipeFolderTest, ClosingTheWindowStopsBetweenSmallFiles) {
 
 // A close of the main window while the question is open answers it: nothing is touched.
 TEST_F(WipeFolderTest, ClosingTheWindowDuringTheQuestionTouchesNothing) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     Make(dir / "Q" / "f", "keep");
     std::filesystem::create_symlink(dir / "Q" / "f", dir / "Q" / "a-link");
     frame.folderAnswers = {dir / "Q"};
@@ -620,7 +647,9 @@ TEST_F(WipeFolderTest, NoOrCancelKeepsTheTree) {
 // A file-system root is refused before the question, however it is spelled. The dialog
 // answers no, so a refusal that failed could still touch nothing.
 TEST_F(WipeFolderTest, FileSystemRootIsRefusedBeforeTheQuestion) {
+#if !defined(_WIN32)  // libstdc++ makes no symbolic links on Windows
     std::filesystem::create_directory_symlink("/", dir / "to-root");
+#endif
     struct Case {
         const char* what;
         path folder;
@@ -630,7 +659,9 @@ TEST_F(WipeFolderTest, FileSystemRootIsRefusedBeforeTheQuestion) {
         {"browsed", "/", false},
         {"dropped", "/", true},
         {"dotted", dir / ".." / ".." / ".." / ".." / ".." / ".." / ".." / ".." / "..", true},
+#if !defined(_WIN32)
         {"through a link", dir / "to-root", false},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,7 +3,9 @@
 // their tree and leave shared content alone, and names that come back whole.
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/mount.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +52,12 @@ class ReliabilityTest : public ::testing::Test {
 
     RunningKey Key() { return {PreparedKey("latin"), keyIndex}; }
     bool Saw(const std::string& event) const {
-        return std::find(progress.events.begin(), progress.events.end(), event) !=
+        // A synced path as the observer writes it down (with the platform's separators).
+        const std::string wanted =
+            event.starts_with("sync ")
+                ? "sync " + fs::path(event.substr(5)).lexically_normal().string()
+                : event;
+        return std::find(progress.events.begin(), progress.events.end(), wanted) !=
                progress.events.end();
     }
     static fs::perms Perms(const fs::path& path) {
@@ -98,6 +105,9 @@ TEST_F(ReliabilityTest, WipeSyncsItsFileSystemBeforeTheFirstPass) {
 
 // A partial output is the owner's alone; a complete one gets the usual permissions.
 TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no permission bits or umask";
+#else
     WriteFile(dir / "plain.dat", PatternBytes(100000));
     const mode_t mask = ::umask(022);
     ASSERT_TRUE(Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "done.zor5"}, Key(), progress)
@@ -110,6 +120,7 @@ TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
     ::umask(mask);
     ASSERT_EQ(stopped.Kind, OutcomeKind::Stopped);
     EXPECT_EQ(Perms(dir / "part.zor5"), fs::perms(0600));
+#endif
 }
 
 // A file with other names keeps its content there: only the wiped name goes.
@@ -134,6 +145,9 @@ TEST_F(ReliabilityTest, WipeLeavesTheContentOfHardLinkedFiles) {
 // The holes of a sparse file would be allocated by the overwrite: refused before the first
 // pass when they cannot fit, the file as it was.
 TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a resized file is not sparse on Windows";
+#else
     const fs::path sparse = dir / "disk.img";
     WriteFile(sparse, "head");
     const auto free = FreeBytesAt(dir.path());
@@ -153,6 +167,7 @@ TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
     EXPECT_EQ(std::count_if(progress.events.begin(), progress.events.end(),
                             [](const std::string& e) { return e.starts_with("pass"); }),
               0);
+#endif
 }
 
 // "." and ".." name the folder they lead to: the question names it, and it goes.
@@ -164,12 +179,14 @@ TEST_F(ReliabilityTest, DotAndDotDotAreTheFoldersTheyLeadTo) {
     EXPECT_EQ(WipeQuestionText(true, WipeTarget(dir / "b/sub/..")),
               u"Вы действительно хотите удалить папку\r\n\"b\" ?");
 
+#if !defined(_WIN32)  // Windows never removes a process's current folder
     const fs::path before = fs::current_path();
     fs::current_path(dir / "a");
     const Outcome outcome = Wipe(WipeTreeRequest{"."}, progress);
     fs::current_path(before);
     ASSERT_TRUE(outcome.IsDone()) << (outcome.Failure ? outcome.Failure->what() : "");
     EXPECT_FALSE(fs::exists(dir / "a"));
+#endif
     ASSERT_TRUE(Wipe(WipeTreeRequest{dir / "b/sub/.."}, progress).IsDone());
     EXPECT_FALSE(fs::exists(dir / "b"));
 }
@@ -177,6 +194,9 @@ TEST_F(ReliabilityTest, DotAndDotDotAreTheFoldersTheyLeadTo) {
 // A mount inside a wiped tree (here a bind mount) is neither entered nor removed, nor the
 // folders that hold it; a folder something is mounted on is refused. Needs the right to mount.
 TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "bind mounts are Linux";
+#else
     MakeTree(dir.path(), {{"tree/a.doc", "a"}, {"tree/mnt/", ""}, {"tree/other/b.doc", "b"},
                           {"elsewhere/keep.doc", "keep"}});
     if (::mount((dir / "elsewhere").c_str(), (dir / "tree/mnt").c_str(), nullptr, MS_BIND,
@@ -197,6 +217,7 @@ TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
     EXPECT_EQ(outcome.LeftOut.FirstMountPoint, dir / "tree/mnt");
     EXPECT_EQ(TreeListing(dir / "tree"), (std::set<std::string>{"mnt/"}))
         << "everything else is gone; the tree that holds the mount stays";
+#endif
 }
 
 // Only seven units of an extension are stored; the encrypted file's own name, kept with

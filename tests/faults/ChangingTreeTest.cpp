@@ -116,6 +116,9 @@ TEST_F(TreeRuns, FolderRemovedDuringTheWalkCountsAsEmpty) {
 // leads to counts as empty, and a folder of the new tree that it no longer leads to cannot
 // be made.
 TEST_F(TreeRuns, FolderReplacedByALinkDuringTheWalkIsNotFollowed) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     struct Case {
         const char* name;
         int atFile;           // the swap is done when this file's work starts

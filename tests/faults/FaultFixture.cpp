@@ -18,8 +18,10 @@
 namespace kelmora::testing {
 
 std::u16string FileErrorText(std::u16string_view what, const path& file, int error) {
-    std::u16string text = std::u16string(what) + u"\r\n\"" + PathToUtf16(file) + u"\"";
-    if (error != 0) text += u"\r\n" + Utf8ToUtf16(std::generic_category().message(error));
+    // The path with the platform's separators, as the commands show it.
+    std::u16string text = std::u16string(what) + u"\r\n\"" +
+                          PathToUtf16(path(file).make_preferred()) + u"\"";
+    if (error != 0) text += u"\r\n" + Utf8ToUtf16(ErrorReasonText(error));
     return text;
 }
 
@@ -35,7 +37,7 @@ std::string Utf8(std::u16string_view text) {
 std::map<std::string, std::string> TreeHashes(const path& root) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().lexically_relative(root).string();
+        const std::string name = entry.path().lexically_relative(root).generic_string();
         const auto type = entry.symlink_status().type();
         if (type == std::filesystem::file_type::directory) {
             tree[name + "/"] = "";
@@ -85,8 +87,10 @@ void ResetPeakMemory() {
     // Memory freed earlier is given back first, so that a command cannot hide what it takes
     // in pages that are resident but free; then "5" sets the peak back to the resident size
     // now (Linux 4.0 and later).
+#if defined(__linux__)
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+#endif
 }
 
 FaultFixture::FaultFixture() {

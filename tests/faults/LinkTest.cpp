@@ -17,6 +17,9 @@ namespace {
 using Links = FaultFixture;
 
 TEST_F(Links, NoRunFollowsALinkOutOfTheTreeOrRoundInALoop) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
+#endif
     const path base = dir / "base";
     for (Command command : {EncryptFolder, DecryptFolder, WipeFolder}) {
         SCOPED_TRACE(command == EncryptFolder   ? "encrypt"

@@ -29,6 +29,9 @@ const char* const kBadNames[] = {"\x80lone.bin", "\xFF\xFE.bin", "cut\xC3.txt", 
                                  "\xC0\xAF"};
 
 TEST_F(Names, InvalidUtf8GoesThroughEveryTreeCommand) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows names are UTF-16: none holds bytes that are not UTF-8";
+#endif
     std::vector<Entry> tree;
     for (const char* name : kBadNames) tree.push_back({name, std::string("content of ") + name});
     tree.push_back({"\xFF sub/inner\xFE.bin", "inner"});
@@ -75,6 +78,9 @@ TEST_F(Names, InvalidUtf8GoesThroughEveryTreeCommand) {
 
 // With "Формат" off a file keeps its own extension, byte for byte, also one that is no UTF-8.
 TEST_F(Names, OwnExtensionIsKeptByteForByte) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows names are UTF-16: none holds bytes that are not UTF-8";
+#endif
     struct Case {
         const char* source;
         const char* output;
@@ -98,6 +104,9 @@ TEST_F(Names, OwnExtensionIsKeptByteForByte) {
 }
 
 TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows names are UTF-16: none holds bytes that are not UTF-8";
+#endif
     const path source = Make("\xFF\xFEx.doc", PatternBytes(3 * kBlock));
     Drop(source, DropAction::Encrypt);
     Run(EncryptFile);
@@ -132,6 +141,9 @@ TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
 // with the path, never a crash and never a file passed over in silence. One whose output
 // fits goes through.
 TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the name limit and its error are the file system's own on Windows";
+#endif
     const std::string stem251(251, 's'), name255(255, 'n'), folder255(255, 'f');
     ASSERT_EQ((stem251 + ".txt").size(), 255u);
 

@@ -58,7 +58,8 @@ std::set<std::string> TreeListing(const std::filesystem::path& root) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         // Lexically: resolving would name a link after its target, and fail on deep trees.
-        names.insert(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
+        names.insert(entry.path().lexically_relative(root).generic_string() +
+                     (entry.is_directory() ? "/" : ""));
     }
     return names;
 }

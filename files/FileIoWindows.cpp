@@ -1,0 +1,829 @@
+// Files and folders on Windows: CreateFileW for paths, NtCreateFile relative to an open folder
+// for the entries of a walk, never through a reparse point (a symbolic link, junction or mount
+// point) where the walk must not follow one.
+
+#if defined(_WIN32)
+
+#include "WindowsSystem.h"  // windows.h, which winternl.h needs first
+
+#include <winternl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "FileIo.h"
+#include "FileNames.h"
+#include "SystemFile.h"
+#include "TextEncoding.h"
+
+namespace kelmora {
+
+namespace windows {
+
+int ErrnoOf(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_BAD_PATHNAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_DELETE_PENDING:
+        case ERROR_CANNOT_MAKE:
+        case ERROR_PRIVILEGE_NOT_HELD:
+            return EACCES;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_DIR_NOT_EMPTY:
+            return ENOTEMPTY;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW:
+            return ENAMETOOLONG;
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_PARAMETER:
+            return EINVAL;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        case ERROR_CANT_RESOLVE_FILENAME:
+            return ELOOP;
+        case ERROR_BROKEN_PIPE:
+            return EPIPE;
+        case ERROR_FILE_TOO_LARGE:
+            return EFBIG;
+        default:
+            return EIO;
+    }
+}
+
+std::string SystemText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::u16string text;
+    if (length > 0 && buffer != nullptr) {
+        text.assign(reinterpret_cast<const char16_t*>(buffer), length);
+    }
+    if (buffer != nullptr) ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
+        text.pop_back();
+    if (text.empty()) return "Windows error " + std::to_string(code);
+    return Utf16ToUtf8(text);
+}
+
+// The Windows error that an error number stands for, where one does.
+DWORD CodeOf(int error) {
+    switch (error) {
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case EACCES:
+            return ERROR_ACCESS_DENIED;
+        case EROFS:
+            return ERROR_WRITE_PROTECT;
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        case ENOTEMPTY:
+            return ERROR_DIR_NOT_EMPTY;
+        case ENOTDIR:
+            return ERROR_DIRECTORY;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EMFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        case EXDEV:
+            return ERROR_NOT_SAME_DEVICE;
+        case ELOOP:
+            return ERROR_CANT_RESOLVE_FILENAME;
+        case EPIPE:
+            return ERROR_BROKEN_PIPE;
+        case EFBIG:
+            return ERROR_FILE_TOO_LARGE;
+        case EIO:
+            return ERROR_IO_DEVICE;
+        default:
+            return ERROR_SUCCESS;
+    }
+}
+
+void ThrowSystem(FileOp op, const std::filesystem::path& path, DWORD code) {
+    throw FileError(op, path, ErrnoOf(code), SystemText(code));
+}
+
+std::wstring SystemPath(const std::filesystem::path& path) {
+    const std::wstring& text = path.native();
+    // Short enough for every call as it is (CreateDirectoryW's limit is the lowest).
+    if (text.size() < MAX_PATH - 12 || text.starts_with(L"\\\\?\\")) return text;
+    const DWORD needed = ::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return text;
+    std::wstring full(needed, L'\0');
+    const DWORD written = ::GetFullPathNameW(text.c_str(), needed, full.data(), nullptr);
+    if (written == 0 || written >= needed) return text;
+    full.resize(written);
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+HANDLE OpenInFolder(HANDLE folder, const std::filesystem::path& name, ACCESS_MASK access,
+                    ULONG disposition, ULONG options, DWORD& error) {
+    const std::wstring& text = name.native();
+    // One entry of the folder: a separator or a name the system cannot take is refused here.
+    if (text.empty() || text.size() > 32767 || text.find_first_of(L"\\/") != std::wstring::npos) {
+        error = ERROR_INVALID_NAME;
+        return INVALID_HANDLE_VALUE;
+    }
+    UNICODE_STRING unicode;
+    unicode.Buffer = const_cast<wchar_t*>(text.c_str());
+    unicode.Length = static_cast<USHORT>(text.size() * sizeof(wchar_t));
+    unicode.MaximumLength = unicode.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &unicode, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK status{};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    const NTSTATUS result = ::NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &status,
+                                           nullptr, FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
+                                           options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (result < 0) {
+        error = ::RtlNtStatusToDosError(result);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+bool IdOfHandle(HANDLE handle, FolderId& id, DWORD* attributes) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) return false;
+    id = {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    if (attributes != nullptr) *attributes = info.dwFileAttributes;
+    return true;
+}
+
+}  // namespace windows
+
+using windows::HandleOf;
+using windows::kShareAll;
+using windows::OwnedHandle;
+using windows::SystemPath;
+using windows::ThrowSystem;
+
+namespace {
+
+// NtCreateFile's options (winternl.h leaves some of them out).
+constexpr ULONG kDirectoryFile = 0x00000001;     // FILE_DIRECTORY_FILE
+constexpr ULONG kNonDirectoryFile = 0x00000040;  // FILE_NON_DIRECTORY_FILE
+constexpr ULONG kSequentialOnly = 0x00000004;    // FILE_SEQUENTIAL_ONLY
+constexpr ULONG kForBackup = 0x00004000;         // FILE_OPEN_FOR_BACKUP_INTENT
+constexpr ULONG kOpen = 0x00000001;              // FILE_OPEN
+constexpr ULONG kOpenIf = 0x00000003;            // FILE_OPEN_IF
+
+// Folders are opened for listing and for opening their entries; files for what a File does
+// with them (its size needs the attributes).
+constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+constexpr ACCESS_MASK kReadAccess = GENERIC_READ;
+constexpr ACCESS_MASK kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+
+struct Look {
+    DWORD attributes = 0;
+    DWORD type = FILE_TYPE_UNKNOWN;
+};
+
+Look LookAt(HANDLE handle) {
+    Look look;
+    FILE_BASIC_INFO basic{};
+    if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+        look.attributes = basic.FileAttributes;
+    look.type = ::GetFileType(handle);
+    return look;
+}
+
+// A regular file: on a disk, neither a folder nor a reparse point.
+bool IsRegular(const Look& look) {
+    return look.type == FILE_TYPE_DISK && (look.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           !windows::IsLinkAttribute(look.attributes);
+}
+
+// Keeps an open handle only for a regular file; `refused` when it is something else.
+int KeepRegular(HANDLE handle, FileOp refused, const std::filesystem::path& shown) {
+    OwnedHandle owned(handle);
+    if (!IsRegular(LookAt(handle))) throw FileError(refused, shown, 0);
+    return owned.Release();
+}
+
+HANDLE CreateAt(const std::filesystem::path& path, ACCESS_MASK access, DWORD disposition,
+                DWORD flags, DWORD& error) {
+    const HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr,
+                                        disposition, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) error = ::GetLastError();
+    return handle;
+}
+
+// The attributes of the entry at `path` itself (a link not followed); false when it is not
+// there or cannot be looked at.
+bool AttributesAt(const std::filesystem::path& path, DWORD& attributes) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    attributes = data.dwFileAttributes;
+    return true;
+}
+
+void Truncate(HANDLE handle, const std::filesystem::path& shown) {
+    FILE_END_OF_FILE_INFO end{};
+    if (!::SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end))
+        ThrowSystem(FileOp::Create, shown, ::GetLastError());
+}
+
+// Marks an open entry for deletion; it goes when its last handle closes.
+bool DeleteOpen(HANDLE handle, DWORD& error) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
+        return true;
+    error = ::GetLastError();
+    return false;
+}
+
+// Deletes an open entry and closes it; a real folder is refused as unlink refuses it.
+void DeleteEntry(HANDLE handle, const std::filesystem::path& shown) {
+    OwnedHandle owned(handle);
+    const Look look = LookAt(handle);
+    if (windows::IsFolderAttribute(look.attributes))
+        throw FileError(FileOp::Remove, shown, EISDIR, ErrorReasonText(EISDIR));
+    DWORD error = 0;
+    if (!DeleteOpen(handle, error)) ThrowSystem(FileOp::Remove, shown, error);
+}
+
+// The folder that holds the one at `path`: its last part and the separators around it cut
+// off. Both separators count, as they do for the system.
+std::wstring HolderText(std::wstring path) {
+    const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    while (path.size() > 1 && isSeparator(path.back())) path.pop_back();
+    const auto cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos) return {};
+    path.resize(cut);
+    while (path.size() > 1 && isSeparator(path.back())) path.pop_back();
+    if (path.empty()) return std::wstring(1, L'\\');
+    if (path.size() == 2 && path[1] == L':') path += L'\\';  // "C:" alone is the current folder
+    return path;
+}
+
+HANDLE OpenFolderAt(const std::filesystem::path& path, bool followLink, DWORD& error) {
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+    if (!followLink) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    return CreateAt(path, kFolderAccess, OPEN_EXISTING, flags, error);
+}
+
+// An open folder that is a real folder (no link), with its identity.
+bool CheckFolder(HANDLE handle, FolderId& id) {
+    DWORD attributes = 0;
+    return windows::IdOfHandle(handle, id, &attributes) && windows::IsFolderAttribute(attributes);
+}
+
+}  // namespace
+
+File File::OpenRead(const std::filesystem::path& path) {
+    // A folder is refused before it is opened, as a device is on POSIX.
+    DWORD attributes = 0;
+    if (AttributesAt(path, attributes) && windows::IsFolderAttribute(attributes))
+        throw FileError(FileOp::NotReadable, path, 0);
+    DWORD error = 0;
+    const HANDLE handle = CreateAt(path, kReadAccess, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, path, error);
+    OwnedHandle owned(handle);
+    Look look = LookAt(handle);
+    // Reached through a link: what counts is what it led to.
+    look.attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!IsRegular(look)) throw FileError(FileOp::NotReadable, path, 0);
+    return File(owned.Release(), path);
+}
+
+File File::OpenListedFile(const std::filesystem::path& path) {
+    DWORD attributes = 0;
+    if (AttributesAt(path, attributes) &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        throw FileError(FileOp::NotReadable, path, 0);
+    DWORD error = 0;
+    const HANDLE handle = CreateAt(path, kReadAccess, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, path, error);
+    return File(KeepRegular(handle, FileOp::NotReadable, path), path);
+}
+
+File File::CreateNew(const std::filesystem::path& path, bool /*ownerOnly*/) {
+    // A new file gets the folder's inherited access rights, which are the owner's to give.
+    DWORD error = 0;
+    const HANDLE handle = CreateAt(path, kWriteAccess, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, path, error);
+    return File(KeepRegular(handle, FileOp::Create, path), path);
+}
+
+File File::CreateOrReplace(const std::filesystem::path& path) {
+    // Opened and then cut to nothing: CREATE_ALWAYS refuses a hidden file.
+    DWORD error = 0;
+    const HANDLE handle = CreateAt(path, kWriteAccess, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, path, error);
+    OwnedHandle owned(handle);
+    Look look = LookAt(handle);
+    look.attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!IsRegular(look)) throw FileError(FileOp::NotRegular, path, 0);
+    Truncate(handle, path);
+    return File(owned.Release(), path);
+}
+
+File File::OpenForWipe(const std::filesystem::path& path) {
+    // Looked at before the open, so that no folder or link is ever opened for writing; the
+    // look after the open catches an entry swapped meanwhile.
+    DWORD attributes = 0;
+    if (!AttributesAt(path, attributes)) ThrowSystem(FileOp::Open, path, ::GetLastError());
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        throw FileError(FileOp::NotRegular, path, 0);
+    DWORD error = 0;
+    const HANDLE handle =
+        CreateAt(path, kWriteAccess, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, path, error);
+    return File(KeepRegular(handle, FileOp::NotRegular, path), path);
+}
+
+File File::OpenListedFile(const Folder& folder, const std::filesystem::path& name) {
+    std::filesystem::path shown = folder.PathOf(name);
+    DWORD error = 0;
+    const HANDLE handle =
+        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kReadAccess, kOpen,
+                              FILE_OPEN_REPARSE_POINT | kSequentialOnly, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, shown, error);
+    const int fd = KeepRegular(handle, FileOp::NotReadable, shown);
+    return File(fd, std::move(shown));
+}
+
+File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool) {
+    std::filesystem::path shown = folder.PathOf(name);
+    DWORD error = 0;
+    const HANDLE handle = windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess,
+                                                FILE_CREATE, kNonDirectoryFile, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, shown, error);
+    return File(OwnedHandle(handle).Release(), std::move(shown));
+}
+
+File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name, bool) {
+    std::filesystem::path shown = folder.PathOf(name);
+    DWORD error = 0;
+    const HANDLE handle =
+        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess, kOpenIf,
+                              kNonDirectoryFile | FILE_OPEN_REPARSE_POINT, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, shown, error);
+    // A link put in the name's place is refused, as O_NOFOLLOW refuses it.
+    OwnedHandle owned(handle);
+    if (!IsRegular(LookAt(handle)))
+        throw FileError(FileOp::Create, shown, ELOOP, ErrorReasonText(ELOOP));
+    Truncate(handle, shown);
+    return File(owned.Release(), std::move(shown));
+}
+
+File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) {
+    std::filesystem::path shown = folder.PathOf(name);
+    DWORD error = 0;
+    const HANDLE handle = windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess,
+                                                kOpen, FILE_OPEN_REPARSE_POINT, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, shown, error);
+    const int fd = KeepRegular(handle, FileOp::NotRegular, shown);
+    return File(fd, std::move(shown));
+}
+
+std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
+    DWORD error = 0;
+    OwnedHandle handle(OpenFolderAt(path, /*followLink=*/true, error));
+    FolderId id;
+    DWORD attributes = 0;
+    if (!handle.Valid() || !windows::IdOfHandle(handle.Get(), id, &attributes) ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return std::nullopt;
+    return Folder(handle.Release(), path.native(), id);
+}
+
+std::optional<Folder> Folder::OpenSame(const std::filesystem::path& path, const FolderId& id) {
+    std::optional<Folder> folder = Open(path);
+    if (folder && folder->Id() != id) folder.reset();
+    return folder;
+}
+
+Folder Folder::Make(const std::filesystem::path& path) {
+    if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr))
+        ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
+    DWORD error = 0;
+    OwnedHandle handle(OpenFolderAt(path, /*followLink=*/false, error));
+    if (!handle.Valid()) ThrowSystem(FileOp::MakeFolder, path, error);
+    FolderId id;
+    if (!CheckFolder(handle.Get(), id)) ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
+    return Folder(handle.Release(), path.native(), id);
+}
+
+std::optional<Folder> Folder::OpenSub(const std::filesystem::path& name, const FolderId& id) const {
+    DWORD error = 0;
+    OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, kFolderAccess, kOpen,
+                                             kDirectoryFile | FILE_OPEN_REPARSE_POINT | kForBackup,
+                                             error));
+    FolderId found;
+    if (!handle.Valid() || !CheckFolder(handle.Get(), found) || found != id) return std::nullopt;
+    return Folder(handle.Release(), JoinPathText(path_, name), id);
+}
+
+std::optional<Folder> Folder::OpenHolder(const FolderId& id) const {
+    const std::wstring holder = HolderText(path_);
+    if (holder.empty()) return std::nullopt;
+    DWORD error = 0;
+    OwnedHandle handle(OpenFolderAt(std::filesystem::path(holder), /*followLink=*/true, error));
+    FolderId found;
+    if (!handle.Valid() || !windows::IdOfHandle(handle.Get(), found) || found != id)
+        return std::nullopt;
+    return Folder(handle.Release(), holder, id);
+}
+
+Folder Folder::MakeSub(const std::filesystem::path& name) const {
+    DWORD error = 0;
+    OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, kFolderAccess, FILE_CREATE,
+                                             kDirectoryFile | kForBackup, error));
+    if (!handle.Valid()) ThrowSystem(FileOp::MakeFolder, PathOf(name), error);
+    FolderId id;
+    if (!CheckFolder(handle.Get(), id))
+        ThrowSystem(FileOp::MakeFolder, PathOf(name), ::GetLastError());
+    return Folder(handle.Release(), JoinPathText(path_, name), id);
+}
+
+void Folder::RemoveSub(const std::filesystem::path& name) const {
+    DWORD error = 0;
+    OwnedHandle handle(
+        windows::OpenInFolder(HandleOf(fd_), name, DELETE | FILE_READ_ATTRIBUTES, kOpen,
+                              kDirectoryFile | FILE_OPEN_REPARSE_POINT | kForBackup, error));
+    if (!handle.Valid() || !DeleteOpen(handle.Get(), error))
+        ThrowSystem(FileOp::Remove, PathOf(name), error);
+}
+
+void Folder::RemoveEntry(const std::filesystem::path& name) const {
+    DWORD error = 0;
+    const HANDLE handle = windows::OpenInFolder(HandleOf(fd_), name, DELETE | FILE_READ_ATTRIBUTES,
+                                                kOpen, FILE_OPEN_REPARSE_POINT | kForBackup, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Remove, PathOf(name), error);
+    DeleteEntry(handle, PathOf(name));
+}
+
+bool Folder::HoldsFile(const std::filesystem::path& name) const {
+    DWORD error = 0;
+    OwnedHandle handle(
+        windows::OpenInFolder(HandleOf(fd_), name, FILE_READ_ATTRIBUTES, kOpen, kForBackup, error));
+    if (!handle.Valid()) return false;
+    return (LookAt(handle.Get()).attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+EntryType Folder::TypeOf(const std::filesystem::path& name, FileOp op) const {
+    DWORD error = 0;
+    OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, FILE_READ_ATTRIBUTES, kOpen,
+                                             FILE_OPEN_REPARSE_POINT | kForBackup, error));
+    if (!handle.Valid()) {
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return EntryType::Missing;
+        ThrowSystem(op, PathOf(name), error);
+    }
+    return IsRegular(LookAt(handle.Get())) ? EntryType::RegularFile : EntryType::Other;
+}
+
+Folder::Folder(Folder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), id_(other.id_) {}
+
+Folder& Folder::operator=(Folder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::CloseHandle(HandleOf(fd_));
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+Folder::~Folder() {
+    if (fd_ >= 0) ::CloseHandle(HandleOf(fd_));
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      writes_(other.writes_),
+      syncs_(other.syncs_) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::CloseHandle(HandleOf(fd_));
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        writes_ = other.writes_;
+        syncs_ = other.syncs_;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) ::CloseHandle(HandleOf(fd_));
+}
+
+std::int64_t File::Size() const {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(HandleOf(fd_), &size)) ThrowSystem(FileOp::Read, path_, ::GetLastError());
+    return size.QuadPart;
+}
+
+void File::Seek(std::int64_t position) {
+    LARGE_INTEGER to{};
+    to.QuadPart = position;
+    if (!::SetFilePointerEx(HandleOf(fd_), to, nullptr, FILE_BEGIN))
+        ThrowSystem(FileOp::Read, path_, ::GetLastError());
+}
+
+std::size_t File::ReadSome(void* buffer, std::size_t n) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(HandleOf(fd_), out + done, want, &got, nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
+            ThrowSystem(FileOp::Read, path_, error);
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+std::uint64_t File::LinkCount() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(HandleOf(fd_), &info))
+        ThrowSystem(FileOp::Read, path_, ::GetLastError());
+    return info.nNumberOfLinks;
+}
+
+std::int64_t File::AllocatedBytes() const {
+    FILE_STANDARD_INFO info{};
+    if (!::GetFileInformationByHandleEx(HandleOf(fd_), FileStandardInfo, &info, sizeof info))
+        ThrowSystem(FileOp::Read, path_, ::GetLastError());
+    return info.AllocationSize.QuadPart;
+}
+
+std::optional<std::int64_t> File::FreeSpace() const {
+    const std::filesystem::path folder =
+        path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(L".");
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(SystemPath(folder).c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return static_cast<std::int64_t>(available.QuadPart);
+}
+
+void File::GiveUsualPermissions() {
+    // Nothing to give back: a new file has the access rights its folder hands down.
+}
+
+namespace detail {
+
+void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::path& path) {
+    const auto* in = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < n) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+        DWORD put = 0;
+        if (!::WriteFile(HandleOf(fd), in + done, want, &put, nullptr))
+            ThrowSystem(FileOp::Write, path, ::GetLastError());
+        if (put == 0) ThrowSystem(FileOp::Write, path, ERROR_DISK_FULL);
+        done += put;
+    }
+}
+
+void SyncToMedium(int fd, const std::filesystem::path& path) {
+    if (!::FlushFileBuffers(HandleOf(fd))) ThrowSystem(FileOp::Sync, path, ::GetLastError());
+}
+
+void CloseDescriptor(int fd, const std::filesystem::path& path) {
+    if (!::CloseHandle(HandleOf(fd))) ThrowSystem(FileOp::Close, path, ::GetLastError());
+}
+
+}  // namespace detail
+
+namespace {
+
+// What the entry at `path` leads to, a link followed; false when nothing is there.
+bool FollowedAttributes(const std::filesystem::path& path, DWORD& attributes) {
+    DWORD error = 0;
+    OwnedHandle handle(
+        CreateAt(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, error));
+    if (!handle.Valid()) return false;
+    attributes = LookAt(handle.Get()).attributes;
+    return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::filesystem::path& path) {
+    DWORD attributes = 0;
+    return FollowedAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool FolderExists(const std::filesystem::path& path) {
+    DWORD attributes = 0;
+    return FollowedAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void MakeFolder(const std::filesystem::path& path) {
+    if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr))
+        ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
+}
+
+void RemoveFile(const std::filesystem::path& path) {
+    DWORD error = 0;
+    const HANDLE handle =
+        CreateAt(path, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, error);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Remove, path, error);
+    DeleteEntry(handle, path);
+}
+
+void RemoveEmptyFolder(const std::filesystem::path& path) {
+    if (!::RemoveDirectoryW(SystemPath(path).c_str()))
+        ThrowSystem(FileOp::Remove, path, ::GetLastError());
+}
+
+std::string ErrorReasonText(int error) {
+    const DWORD code = windows::CodeOf(error);
+    return code != ERROR_SUCCESS ? windows::SystemText(code)
+                                 : std::generic_category().message(error);
+}
+
+// ---- shared with POSIX: moves to FileIo.cpp ----
+namespace {
+
+std::u16string OpText(FileOp op) {
+    switch (op) {
+        case FileOp::Open:
+            return u"Не удаётся открыть файл";
+        case FileOp::Create:
+            return u"Не удаётся создать файл";
+        case FileOp::Read:
+            return u"Ошибка чтения файла";
+        case FileOp::Write:
+            return u"Ошибка записи в файл";
+        case FileOp::Sync:
+            return u"Не удаётся записать файл на диск";
+        case FileOp::Close:
+            return u"Ошибка при закрытии файла";
+        case FileOp::MakeFolder:
+            return u"Не удаётся создать папку";
+        case FileOp::Remove:
+            return u"Не удаётся удалить";
+        case FileOp::List:
+            return u"Не удаётся прочитать папку";
+        case FileOp::Shrank:
+            return u"Файл стал короче во время чтения";
+        case FileOp::NotRegular:
+            return u"Это не обычный файл, его нельзя затереть";
+        case FileOp::NotReadable:
+            return u"Это не обычный файл, его нельзя прочитать";
+        case FileOp::ShrankWhileWiped:
+            return u"Файл стал короче во время затирания";
+        case FileOp::NoRoomToWipe:
+            return u"Для затирания этого разрежённого файла на диске не хватит места, ничего не "
+                   u"затёрто";
+    }
+    return u"Ошибка файла";
+}
+
+std::string ShortWhat(FileOp op, const std::filesystem::path& path, const std::string& reason) {
+    return Utf16ToUtf8(OpText(op)) + ": " + Utf16ToUtf8(PathToUtf16(path)) +
+           (reason.empty() ? "" : ": " + reason);
+}
+
+std::function<void(const std::filesystem::path&)>& SyncObserver() {
+    static std::function<void(const std::filesystem::path&)> observer;
+    return observer;
+}
+
+FileFault& InjectedFault() {
+    static FileFault fault;
+    return fault;
+}
+
+int InjectedFault(FaultPoint point, const std::filesystem::path& path, std::size_t call) {
+    const FileFault& fault = InjectedFault();
+    return fault ? fault(point, path, call) : 0;
+}
+
+}  // namespace
+
+FileError::FileError(FileOp op, std::filesystem::path path, int error)
+    : FileError(op, std::move(path), error, error ? ErrorReasonText(error) : std::string()) {}
+
+FileError::FileError(FileOp op, std::filesystem::path path, int error, std::string reason)
+    : std::runtime_error(ShortWhat(op, path, reason)),
+      op_(op),
+      path_(std::move(path)),
+      error_(error),
+      reason_(std::move(reason)) {}
+
+std::u16string FileError::UserText() const {
+    std::u16string text = OpText(op_);
+    text += u"\r\n\"";
+    text += PathToUtf16(path_);
+    text += u"\"";
+    if (!reason_.empty()) {
+        text += u"\r\n";
+        text += Utf8ToUtf16(reason_);
+    }
+    return text;
+}
+
+std::filesystem::path::string_type JoinPathText(const std::filesystem::path::string_type& folder,
+                                                const std::filesystem::path& name) {
+    std::filesystem::path::string_type text = folder;
+    if (!text.empty() && text.back() != std::filesystem::path::preferred_separator) {
+        text += std::filesystem::path::preferred_separator;
+    }
+    text += name.native();
+    return text;
+}
+
+std::filesystem::path Folder::PathOf(const std::filesystem::path& name) const {
+    return std::filesystem::path(JoinPathText(path_, name));
+}
+
+void File::ReadExact(void* buffer, std::size_t n) {
+    if (ReadSome(buffer, n) != n) throw FileError(FileOp::Shrank, path_, 0);
+}
+
+void File::WriteAll(const void* data, std::size_t n) {
+    if (const int error = InjectedFault(FaultPoint::Write, path_, ++writes_))
+        throw FileError(FileOp::Write, path_, error);
+    detail::WriteAllTo(fd_, data, n, path_);
+}
+
+void File::Sync() {
+    if (const int error = InjectedFault(FaultPoint::Sync, path_, ++syncs_))
+        throw FileError(FileOp::Sync, path_, error);
+    detail::SyncToMedium(fd_, path_);
+    detail::ObserveSync(path_);
+}
+
+void File::Close() {
+    if (fd_ < 0) return;
+    const int fd = std::exchange(fd_, -1);
+    const int injected = InjectedFault(FaultPoint::Close, path_, 1);
+    detail::CloseDescriptor(fd, path_);
+    if (injected != 0) throw FileError(FileOp::Close, path_, injected);
+}
+
+void EnsureFolder(const std::filesystem::path& path) {
+    if (!FolderExists(path)) MakeFolder(path);
+}
+
+void detail::ObserveSync(const std::filesystem::path& path) {
+    if (const auto& observer = SyncObserver()) observer(path);
+}
+
+void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
+    SyncObserver() = std::move(observer);
+}
+
+void SetFileFaultForTests(FileFault fault) {
+    InjectedFault() = std::move(fault);
+}
+// ---- end of the shared part ----
+
+}  // namespace kelmora
+
+#endif

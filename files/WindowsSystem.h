@@ -1,0 +1,90 @@
+#pragma once
+
+// The Windows side of the file layer: what FileIoWindows.cpp, FolderListingWindows.cpp and
+// FileSystemWindows.cpp share. Included by those files only.
+
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "FileIo.h"
+
+namespace kelmora::windows {
+
+// A File or Folder keeps its HANDLE in the int a descriptor has on POSIX: handles of kernel
+// objects fit in 32 bits and are sign-extended back (as 32-bit and 64-bit processes share
+// them), so INVALID_HANDLE_VALUE stays -1.
+inline HANDLE HandleOf(int fd) {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+}
+inline int DescriptorOf(HANDLE handle) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+// Closes a handle unless it was handed on.
+class OwnedHandle {
+  public:
+    explicit OwnedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    ~OwnedHandle() {
+        if (Valid()) ::CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE Get() const { return handle_; }
+    int Release() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return DescriptorOf(handle);
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+// The error number (errno) that callers compare with, for a Windows error code.
+int ErrnoOf(DWORD code);
+// The system's own words for a Windows error code (FormatMessageW), as UTF-8.
+std::string SystemText(DWORD code);
+// FileError for a Windows error code: its errno and the system's text.
+[[noreturn]] void ThrowSystem(FileOp op, const std::filesystem::path& path, DWORD code);
+
+// A path as the wide-character calls take it: one longer than MAX_PATH gets the "\\?\" form
+// of its full path, so that it is taken whole.
+std::wstring SystemPath(const std::filesystem::path& path);
+
+// Opens `name`, one entry of the open folder `folder`, relative to that folder (NtCreateFile
+// with a root directory): the entry of that very folder, wherever its path leads meanwhile.
+// `disposition` and `options` are NtCreateFile's (FILE_OPEN, FILE_CREATE, ...). Returns
+// INVALID_HANDLE_VALUE and sets `error` (a Windows error code) when it cannot.
+HANDLE OpenInFolder(HANDLE folder, const std::filesystem::path& name, ACCESS_MASK access,
+                    ULONG disposition, ULONG options, DWORD& error);
+
+// Share modes that let others do what POSIX lets them do with an open file.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// What an entry's attributes make it: a reparse point (a symbolic link, junction or mount
+// point) is the link that is never followed.
+inline bool IsLinkAttribute(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+inline bool IsFolderAttribute(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsLinkAttribute(attributes);
+}
+
+// The identity of an open file or folder: its volume's serial number and its file index.
+bool IdOfHandle(HANDLE handle, FolderId& id, DWORD* attributes = nullptr);
+
+}  // namespace kelmora::windows
+
+#endif
