@@ -13,6 +13,7 @@ enum class OptionId {
     Form,
     KeepExtension,
     Hidden,
+    Jobs,
     Output,
     Passes,
     Yes,
@@ -30,11 +31,12 @@ struct OptionSpec {
     bool encrypt, decrypt, wipe;  // the subcommands it belongs to
 };
 
-constexpr std::array<OptionSpec, 15> kOptions{{
+constexpr std::array<OptionSpec, 16> kOptions{{
     {"--strength", OptionId::Strength, true, true, true, false},
     {"--form", OptionId::Form, true, true, true, false},
     {"--keep-extension", OptionId::KeepExtension, false, true, false, false},
     {"--hidden", OptionId::Hidden, false, true, false, false},
+    {"--jobs", OptionId::Jobs, true, true, true, false},
     {"-o", OptionId::Output, true, true, true, false},
     {"--output", OptionId::Output, true, true, true, false},
     {"--key-file", OptionId::KeyFile, true, true, true, false},
@@ -108,6 +110,17 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
         case OptionId::Hidden:
             options.IncludeHidden = true;
             break;
+        case OptionId::Jobs: {
+            int n = 0;
+            const bool digits = !value.empty() && value.size() <= 3 &&
+                                std::all_of(value.begin(), value.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+            if (digits) n = std::stoi(value);
+            if (n < 1 || n > 256)
+                throw UsageError("--jobs: ожидается число от 1 до 256, получено \"" + value + "\"");
+            options.Jobs = n;
+            break;
+        }
         case OptionId::Output:
             if (value.empty()) throw UsageError(std::string(name) + ": пустой путь");
             options.Output = std::filesystem::path(value);
@@ -236,6 +249,8 @@ std::string UsageText() {
            "                          (по умолчанию binary)\n"
            "  --keep-extension        encrypt: сохранить расширение вместо .zor5\n"
            "  --hidden                encrypt папки: шифровать и скрытые файлы и папки\n"
+           "  --jobs N                папка: файлов в работе одновременно (по умолчанию\n"
+           "                          по числу ядер; 1 - строго по одному)\n"
            "  -o, --output ПУТЬ       файл: точный путь результата; папка: куда положить\n"
            "                          новую папку\n"
            "  --key-file ФАЙЛ         ключ из файла ключа\n"

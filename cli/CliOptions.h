@@ -26,6 +26,7 @@ struct CliOptions {
     bool FormGiven = false;  // --form was given: a folder refuses it
     bool KeepExtension = false;
     bool IncludeHidden = false;  // --hidden: a tree's hidden entries are encrypted too
+    int Jobs = 0;                // --jobs: files of a tree at work at once; 0: one per core
     std::optional<std::filesystem::path> Output;
     int Passes = 2;
     bool Yes = false;

@@ -214,7 +214,8 @@ class CliRun {
         if (!top) return kRefused;
         const bool format = !options_.KeepExtension;
         const EncryptTreeRequest request{TidyFolderPath(options_.Input), *top, options_.Strength,
-                                         [format] { return format; }, options_.IncludeHidden};
+                                         [format] { return format; }, options_.IncludeHidden,
+                                         options_.Jobs};
         const Outcome outcome = Encrypt(request, Key(), progress_);
         if (outcome.IsDone() || outcome.Kind == OutcomeKind::Stopped) {
             ShowCounters(outcome, u"Зашифровано файлов  ");
@@ -229,7 +230,8 @@ class CliRun {
     int DecryptTree() {
         const auto top = TreeTop(false);
         if (!top) return kRefused;
-        const DecryptTreeRequest request{TidyFolderPath(options_.Input), *top, options_.Strength};
+        const DecryptTreeRequest request{TidyFolderPath(options_.Input), *top, options_.Strength,
+                                         options_.Jobs};
         const Outcome outcome = Decrypt(request, Key(), progress_);
         if (outcome.IsDone() && outcome.Total > 0) ShowCounters(outcome, u"Дешифровано файлов  ");
         // A run that decrypted nothing is not done: the key or strength opened no file.

@@ -23,6 +23,7 @@ struct CommandOptions {
     bool Format = true;    // "Формат"
     bool Digits = false;   // "Цифра"
     int Strength = 5;      // "0" to "5"
+    int Jobs = 0;          // files of a folder run at work at once; 0: one per core
 };
 
 // The question of the wipe confirmation dialog, and its answer.

@@ -57,8 +57,10 @@ void EncryptFolder(RunState& state, ICommandFrame& frame) {
     WindowRun run(frame);
     const std::optional<FolderChoice> choice = StartFolderRun(state, frame, DropAction::Encrypt);
     if (!choice) return;
-    const EncryptTreeRequest request{choice->source, choice->top, frame.Options().Strength,
-                                     [&frame] { return frame.Options().Format; }};
+    const CommandOptions options = frame.Options();
+    const EncryptTreeRequest request{choice->source, choice->top, options.Strength,
+                                     [&frame] { return frame.Options().Format; }, false,
+                                     options.Jobs};
     const Outcome outcome = Encrypt(request, {state.Key, state.KeyIndex}, run);
     if (!RanToAnEnd(frame, outcome)) return;
 
@@ -78,7 +80,8 @@ void DecryptFolder(RunState& state, ICommandFrame& frame) {
     WindowRun run(frame);
     const std::optional<FolderChoice> choice = StartFolderRun(state, frame, DropAction::Decrypt);
     if (!choice) return;
-    const DecryptTreeRequest request{choice->source, choice->top, frame.Options().Strength};
+    const CommandOptions options = frame.Options();
+    const DecryptTreeRequest request{choice->source, choice->top, options.Strength, options.Jobs};
     const Outcome outcome = Decrypt(request, {state.Key, state.KeyIndex}, run);
     if (!RanToAnEnd(frame, outcome)) return;
 

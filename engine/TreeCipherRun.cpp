@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 
 #include "CipherFile.h"
 #include "FolderWalk.h"
 #include "OutputNames.h"
 #include "RestoredName.h"
 #include "StopPoll.h"
+#include "TreeJobs.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -18,28 +22,44 @@ namespace kelmora {
 
 namespace {
 
-enum class FileResult { PassedOver, Done, Stopped };
+// One file of a tree run once its input and output are open: the transform, on the walk's
+// thread or on a worker. What it needs of the run comes with it.
+struct FileWork {
+    File in;
+    File out;
+    std::int64_t length = 0;
+    bool decrypt = false;
+    std::u16string extension;  // an encryption's stored extension
+};
 
-// One file of the encryption walk into a new binary-form file; an empty one makes nothing.
-FileResult EncryptTreeFile(const Folder& source, const std::filesystem::path& name,
-                           const Folder& outputFolder, const std::filesystem::path& outputName,
-                           RunningKey key, int strength, StopPoll& poll, IRunProgress& progress) {
-    const std::u16string extension = ExtensionOf(name);
+FileResult DoWork(FileWork& work, const KeyMaterial& key, std::int32_t& keyIndex, int strength,
+                  StopPoll& poll, IRunProgress& progress) {
+    FileProgress bar(progress, work.length);
+    const bool done =
+        work.decrypt ? WriteDecrypted(work.in, work.length, FileForm::Binary, work.out, key,
+                                      keyIndex, strength, poll, bar)
+                     : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, key,
+                                      keyIndex, strength, work.extension, poll, bar);
+    if (done) work.out.GiveUsualPermissions();
+    work.out.Close();
+    work.in.Close();
+    bar.Reset();
+    return done ? FileResult::Done : FileResult::Stopped;
+}
+
+// One file of the encryption walk into a new binary-form file: its input and output opened.
+// An empty one makes nothing.
+std::optional<FileWork> OpenForEncryption(const Folder& source, const std::filesystem::path& name,
+                                          const Folder& outputFolder,
+                                          const std::filesystem::path& outputName) {
     File in = File::OpenListedFile(source, name);
     const std::int64_t size = in.Size();
     if (size == 0) {
         in.Close();
-        return FileResult::PassedOver;
+        return std::nullopt;
     }
     File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
-    FileProgress bar(progress, size);
-    const bool done = WriteEncrypted(in, size, out, FileForm::Binary, key.Material, key.Index,
-                                     strength, extension, poll, bar);
-    if (done) out.GiveUsualPermissions();
-    out.Close();
-    in.Close();
-    bar.Reset();
-    return done ? FileResult::Done : FileResult::Stopped;
+    return FileWork{std::move(in), std::move(out), size, false, ExtensionOf(name)};
 }
 
 // Only a regular file of the new tree is replaced; nothing is written through a link. A name
@@ -48,35 +68,32 @@ bool MayReplace(const Folder& outputFolder, const std::filesystem::path& name) {
     return outputFolder.TypeOf(name, FileOp::Create) != EntryType::Other;
 }
 
-// One file of the decryption walk: recognised by its content, decrypted into `outputFolder`
-// under its restored name when it is a binary-form file that the key and strength open.
-FileResult DecryptTreeFile(const Folder& source, const std::filesystem::path& name,
-                           const Folder& outputFolder, RunningKey key, int strength,
-                           StopPoll& poll, IRunProgress& progress) {
+// Called with an output's name just before the output is created or replaced.
+using BeforeCreate = std::function<void(const std::filesystem::path& outputName)>;
+
+// One file of the decryption walk: recognised by its content, opened with its output under
+// its restored name in `outputFolder` when it is a binary-form file that the key and strength
+// open.
+std::optional<FileWork> OpenForDecryption(const Folder& source, const std::filesystem::path& name,
+                                          const Folder& outputFolder, const KeyMaterial& key,
+                                          int strength, const BeforeCreate& beforeCreate) {
     constexpr int kHead = HeaderLength(FileForm::Binary);
     File in = File::OpenListedFile(source, name);
     const std::int64_t length = in.Size();
-    if (length <= kHead) return FileResult::PassedOver;
+    if (length <= kHead) return std::nullopt;
     std::array<std::uint8_t, kHead> head{};
     in.ReadSome(head.data(), head.size());
-    if (!HasMarker(FileForm::Binary, head.data(), head.size())) return FileResult::PassedOver;
+    if (!HasMarker(FileForm::Binary, head.data(), head.size())) return std::nullopt;
 
-    const StoredHeader header =
-        ReadHeaderBlock(key.Material, DecodeHeaderBlock(FileForm::Binary, head.data()));
+    const StoredHeader header = ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
     outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
-    const bool opens = KeyCheckMatches(key.Material, header.KeyCheck, StrengthCounts(strength));
-    if (!opens || !MayReplace(outputFolder, outputName)) return FileResult::PassedOver;
+    const bool opens = KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength));
+    if (!opens || !MayReplace(outputFolder, outputName)) return std::nullopt;
 
+    beforeCreate(outputName);
     File out = File::CreateOrReplace(outputFolder, outputName, /*ownerOnly=*/true);
-    FileProgress bar(progress, length);
-    const bool done = WriteDecrypted(in, length, FileForm::Binary, out, key.Material, key.Index,
-                                     strength, poll, bar);
-    if (done) out.GiveUsualPermissions();
-    out.Close();
-    in.Close();
-    bar.Reset();
-    return done ? FileResult::Done : FileResult::Stopped;
+    return FileWork{std::move(in), std::move(out), length, true, {}};
 }
 
 // The checks both tree runs make before the new tree is started.
@@ -91,34 +108,88 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
     return std::nullopt;
 }
 
-// Walks the tree into its new tree, `visit` making each file's output. A stop request ends
-// it before the next file, as the stop key does inside a file.
-template <typename Visit>
+// How a tree run treats its files: `open` opens one on the walk's thread (nothing when the
+// file is passed over), telling `beforeCreate` the output's name first.
+struct TreeFiles {
+    std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
+                                          const Folder& outputFolder, Outcome& outcome,
+                                          const BeforeCreate& beforeCreate)>
+        open;
+    std::function<void()> beforeFile = [] {};
+};
+
+// Walks the tree into its new tree, one file after the other (one job) or with workers. A
+// stop request ends it before the next file, as the stop key does inside a file. The
+// workers' outputs are opened in the walk's order, so the new tree, its names and the
+// counts are those of the one-by-one walk; a stop or a failure leaves the new tree's top.
 Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                bool includeHidden, IRunProgress& progress, Visit visit) {
+                bool includeHidden, int jobs, RunningKey key, int strength, StopPoll& poll,
+                IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
     Outcome outcome;
     bool stopped = false;
+    std::optional<FileError> failure;
+    std::optional<TreeJobs> workers;
+    if (jobs > 1) workers.emplace(jobs, progress, key.Index);
+    // Outputs being written by a worker in the folder the walk is in: a second output of the
+    // same name (a decryption may restore two files to one name) waits for the first.
+    std::set<std::filesystem::path> writing;
+    FolderId writingIn;
     try {
-        outcome.LeftOut = WalkFolderTree(source, top, includeHidden,
-                       [&](const Folder& folder, const std::filesystem::path& name,
-                           const Folder& outputFolder) {
-                           if (progress.StopRequested()) return !(stopped = true);
-                           switch (visit(folder, name, outputFolder, outcome)) {
-                               case FileResult::Done:
-                                   ++outcome.Processed;
-                                   break;
-                               case FileResult::PassedOver:
-                                   break;
-                               case FileResult::Stopped:
-                                   stopped = true;
-                                   break;
-                           }
-                           return !stopped;
-                       });
+        outcome.LeftOut = WalkFolderTree(
+            source, top, includeHidden,
+            [&](const Folder& folder, const std::filesystem::path& name,
+                const Folder& outputFolder) {
+                if (progress.StopRequested()) return !(stopped = true);
+                files.beforeFile();
+                if (workers && !(writingIn == outputFolder.Id())) {
+                    writing.clear();
+                    writingIn = outputFolder.Id();
+                }
+                const BeforeCreate beforeCreate = [&](const std::filesystem::path& outputName) {
+                    // The same name again: the earlier output is finished before it is replaced.
+                    if (workers && !writing.insert(outputName).second) {
+                        workers->Finish();
+                        writing = {outputName};
+                    }
+                };
+                std::optional<FileWork> work =
+                    files.open(folder, name, outputFolder, outcome, beforeCreate);
+                if (!work) return true;
+                if (!workers) {
+                    switch (DoWork(*work, key.Material, key.Index, strength, poll, progress)) {
+                        case FileResult::Done:
+                            ++outcome.Processed;
+                            return true;
+                        case FileResult::PassedOver:
+                            return true;
+                        case FileResult::Stopped:
+                            stopped = true;
+                            return false;
+                    }
+                    return true;
+                }
+                auto shared = std::make_shared<FileWork>(std::move(*work));
+                return workers->Add([shared, &key, strength](IRunProgress& jobProgress,
+                                                             std::int32_t& keyIndex) {
+                    StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
+                    return DoWork(*shared, key.Material, keyIndex, strength, jobPoll, jobProgress);
+                });
+            });
     } catch (const FileError& error) {
-        Outcome failed = Outcome::Fail(error);
+        failure = error;
+    }
+    if (workers) {
+        // What is under way is finished (or stopped with the run) before the run ends.
+        if (stopped) workers->Stop();
+        workers->Finish();
+        outcome.Processed = workers->Done();
+        stopped = stopped || workers->Stopped();
+        if (workers->Failure()) failure = workers->Failure();
+    }
+    if (failure) {
+        Outcome failed = Outcome::Fail(*failure);
         if (FolderExists(top)) failed.Partial = {top};
         failed.Total = outcome.Total;
         failed.Processed = outcome.Processed;
@@ -139,35 +210,44 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     return outcome;
 }
 
+int JobsFor(int asked) {
+    return asked > 0 ? asked : DefaultTreeJobs();
+}
+
 }  // namespace
 
 Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress& progress) {
-    // Every file restarts the poll counter.
+    // One by one, every file restarts the poll counter.
     StopPoll poll(progress, StopPoll::kCipherLimit);
-    return RunTree(request.Source, request.Top, request.IncludeHidden, progress,
-                   [&](const Folder& folder, const std::filesystem::path& name,
-                       const Folder& outputFolder, Outcome& outcome) {
-                       poll.Restart();
-                       const std::filesystem::path outputName =
-                           TreeEncryptedName(name, request.Format());
-                       ++outcome.Total;
-                       // Two sources that differ only in their extension: the later is passed over.
-                       if (outputFolder.HoldsFile(outputName)) return FileResult::PassedOver;
-                       return EncryptTreeFile(folder, name, outputFolder, outputName, key,
-                                              request.Strength, poll, progress);
-                   });
+    TreeFiles files;
+    files.beforeFile = [&poll] { poll.Restart(); };
+    files.open = [&](const Folder& folder, const std::filesystem::path& name,
+                     const Folder& outputFolder, Outcome& outcome,
+                     const BeforeCreate&) -> std::optional<FileWork> {
+        const std::filesystem::path outputName = TreeEncryptedName(name, request.Format());
+        ++outcome.Total;
+        // Two sources that differ only in their extension: the later is passed over (the
+        // earlier output was created by the walk, whoever writes it).
+        if (outputFolder.HoldsFile(outputName)) return std::nullopt;
+        return OpenForEncryption(folder, name, outputFolder, outputName);
+    };
+    return RunTree(request.Source, request.Top, request.IncludeHidden, JobsFor(request.Jobs), key,
+                   request.Strength, poll, progress, files);
 }
 
 Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress& progress) {
-    // The poll counter runs over the whole run.
+    // One by one, the poll counter runs over the whole run.
     StopPoll poll(progress, StopPoll::kCipherLimit);
-    return RunTree(request.Source, request.Top, true, progress,
-                   [&](const Folder& folder, const std::filesystem::path& name,
-                       const Folder& outputFolder, Outcome& outcome) {
-                       ++outcome.Total;
-                       return DecryptTreeFile(folder, name, outputFolder, key, request.Strength,
-                                              poll, progress);
-                   });
+    TreeFiles files;
+    files.open = [&](const Folder& folder, const std::filesystem::path& name,
+                     const Folder& outputFolder, Outcome& outcome,
+                     const BeforeCreate& beforeCreate) -> std::optional<FileWork> {
+        ++outcome.Total;
+        return OpenForDecryption(folder, name, outputFolder, key.Material, request.Strength,
+                                 beforeCreate);
+    };
+    return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, request.Strength,
+                   poll, progress, files);
 }
 
 }  // namespace kelmora

@@ -18,6 +18,7 @@ struct EncryptTreeRequest {
     // "Формат", asked for every file: a change during the run counts from the next file.
     std::function<bool()> Format = [] { return true; };
     bool IncludeHidden = false;  // hidden entries are left out unless asked for
+    int Jobs = 1;                // workers: 1 walks one file after the other, 0 one per core
 };
 
 // A tree into a new parallel tree of the files that the key and strength open, each under
@@ -26,6 +27,7 @@ struct DecryptTreeRequest {
     std::filesystem::path Source;
     std::filesystem::path Top;  // the new tree's top folder, which must not exist
     int Strength = 5;
+    int Jobs = 1;  // workers: 1 walks one file after the other, 0 one per core
 };
 
 // Refused when the new tree would lie inside the source or its top exists; otherwise the

@@ -40,6 +40,7 @@ class MainWindow : public QWidget, public ICommandFrame {
         IKeyState& keys;
         IKeepAwake& keepAwake;
         std::function<void(const QUrl&)> openUrl;  // the help window's sites; empty: the desktop's
+        int treeJobs = 0;  // files of a folder run at work at once; 0: one per core
     };
 
     explicit MainWindow(Services services, QWidget* parent = nullptr);

@@ -60,6 +60,7 @@ CommandOptions MainWindow::Options() {
     options.Format = formatOption_->isChecked();
     options.Digits = digitsOption_->isChecked();
     options.Strength = strengthButtons_->checkedId();
+    options.Jobs = services_.treeJobs;
     return options;
 }
 

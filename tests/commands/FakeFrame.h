@@ -24,7 +24,8 @@ public:
     std::u16string keyText = u"тестовый ключ";
     bool keyModified = true;
     bool keyReadOnly = false;
-    CommandOptions options;
+    // One file after the other: the stop-key cadence the tests count is the one-by-one walk's.
+    CommandOptions options = {.Jobs = 1};
     bool status[3] = {false, false, false};
     std::u16string counter1, counter2;
     bool counterPanel = false;

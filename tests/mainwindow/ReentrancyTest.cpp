@@ -593,8 +593,9 @@ class ReentrancyTest : public QObject {
         WriteFile(Intruder() / "in.bin", Pattern(3 * kBlock, 9));
         WriteFile(Intruder() / "folder" / "f.bin", Pattern(3 * kBlock, 10));
 
+        // One file after the other, so that a stop at a given poll leaves a known prefix.
         form_ = std::make_unique<MainWindow>(
-            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
+            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}, 1});
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         TypeKey(QString::fromUtf16(kKey));

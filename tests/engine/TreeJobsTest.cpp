@@ -1,0 +1,142 @@
+// Tree runs with workers make what the one-by-one walk makes: the same new tree byte for
+// byte, the same names where outputs meet, the same counts, the same failure.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/TreeCipherRun.h"
+#include "files/FileIo.h"
+#include "support/TempDir.h"
+#include "support/TestKeys.h"
+
+namespace kelmora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StopAfter final : public IRunProgress {
+  public:
+    explicit StopAfter(int asks = 0) : asks_(asks) {}
+    void SetProgressMaximum(std::int32_t) override {}
+    void SetProgressPosition(std::int32_t) override {}
+    void LetEventsThrough() override {}
+    bool StopKeyHeld() override { return Ask(); }
+    bool StopRequested() override { return Ask(); }
+
+  private:
+    bool Ask() { return asks_ > 0 && ++asked_ >= asks_; }
+    int asks_;
+    int asked_ = 0;
+};
+
+std::map<std::string, std::string> Contents(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : TreeListing(root)) {
+        files[name] = name.ends_with('/') ? "" : ReadFile(root / name);
+    }
+    return files;
+}
+
+class TreeJobsTest : public ::testing::Test {
+  protected:
+    // Forty folders of files from empty to several blocks, hidden ones, and sources whose
+    // outputs meet: a.txt and a.doc both become a.zor5.
+    TreeJobsTest() {
+        std::vector<Entry> entries;
+        for (int folder = 0; folder < 40; ++folder) {
+            const std::string f = "d" + std::to_string(folder % 7) + "/s" + std::to_string(folder);
+            for (int i = 0; i < 6; ++i) {
+                const std::size_t size = static_cast<std::size_t>((folder * 7 + i * 13) % 5) * 9000;
+                entries.push_back({f + "/f" + std::to_string(i) + ".dat",
+                                   PatternBytes(size, static_cast<std::uint32_t>(folder * 10 + i))});
+            }
+            entries.push_back({f + "/a.txt", "text " + f});
+            entries.push_back({f + "/a.doc", "doc " + f});
+            entries.push_back({f + "/.hidden", "h"});
+        }
+        MakeTree(dir / "src", entries);
+    }
+
+    Outcome EncryptWith(int jobs, const std::string& top, IRunProgress& progress) {
+        std::int32_t index = 0;
+        EncryptTreeRequest request{dir / "src", dir / top};
+        request.Jobs = jobs;
+        return Encrypt(request, {PreparedKey("latin"), index}, progress);
+    }
+    Outcome DecryptWith(int jobs, const std::string& source, const std::string& top) {
+        std::int32_t index = 0;
+        StopAfter progress;
+        DecryptTreeRequest request{dir / source, dir / top};
+        request.Jobs = jobs;
+        return Decrypt(request, {PreparedKey("latin"), index}, progress);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
+    StopAfter none;
+    const Outcome alone = EncryptWith(1, "enc1", none);
+    const Outcome many = EncryptWith(6, "enc6", none);
+    ASSERT_TRUE(alone.IsDone());
+    ASSERT_TRUE(many.IsDone());
+    EXPECT_EQ(many.Total, alone.Total);
+    EXPECT_EQ(many.Processed, alone.Processed);
+    EXPECT_EQ(many.LeftOut.Hidden, alone.LeftOut.Hidden);
+    EXPECT_EQ(Contents(dir / "enc6"), Contents(dir / "enc1"));
+
+    // Decryption, with two encrypted files in a folder that restore to one name: the later
+    // replaces the earlier, as one after the other.
+    fs::copy_file(dir / "enc1/d0/s0/a.zor5", dir / "enc1/d0/s0/b.zor5");
+    fs::rename(dir / "enc1/d0/s0/b.zor5", dir / "enc1/d0/s0/a.zor6");
+    const Outcome back1 = DecryptWith(1, "enc1", "dec1");
+    const Outcome back6 = DecryptWith(6, "enc1", "dec6");
+    ASSERT_TRUE(back1.IsDone());
+    ASSERT_TRUE(back6.IsDone());
+    EXPECT_EQ(back6.Total, back1.Total);
+    EXPECT_EQ(back6.Processed, back1.Processed);
+    EXPECT_EQ(Contents(dir / "dec6"), Contents(dir / "dec1"));
+    EXPECT_EQ(ReadFile(dir / "dec6/d3/s3/f2.dat"), ReadFile(dir / "src/d3/s3/f2.dat"));
+}
+
+TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTop) {
+    StopAfter soon(5);
+    const Outcome outcome = EncryptWith(6, "enc", soon);
+    ASSERT_EQ(outcome.Kind, OutcomeKind::Stopped);
+    ASSERT_EQ(outcome.Partial.size(), 1u);
+    EXPECT_EQ(outcome.Partial[0], dir / "enc");
+    EXPECT_LT(outcome.Processed, 240);
+}
+
+// A write that fails in the 20th file with data: the run fails on that file, with workers
+// as without.
+TEST_F(TreeJobsTest, FailureIsTheOneTheWalkMeetsFirst) {
+    for (const int jobs : {1, 6}) {
+        SCOPED_TRACE(jobs);
+        // Asked from the workers at once.
+        std::mutex mutex;
+        int withData = 0;
+        fs::path failing;
+        SetFileFaultForTests([&](FaultPoint point, const fs::path& file, std::size_t call) {
+            if (point != FaultPoint::Write || call != 2) return 0;  // the body, not the header
+            const std::lock_guard lock(mutex);
+            if (++withData == 20) failing = file;
+            return file == failing ? EIO : 0;
+        });
+        StopAfter none;
+        const Outcome outcome = EncryptWith(jobs, "enc" + std::to_string(jobs), none);
+        SetFileFaultForTests({});
+        ASSERT_EQ(outcome.Kind, OutcomeKind::Failed);
+        EXPECT_EQ(outcome.Failure->Path(), failing);
+        EXPECT_EQ(outcome.Failure->Error(), EIO);
+        EXPECT_EQ(outcome.Partial, std::vector<fs::path>{dir / ("enc" + std::to_string(jobs))});
+    }
+}
+
+}  // namespace
+}  // namespace kelmora::testing
