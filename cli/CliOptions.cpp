@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "files/FileNames.h"
+
 namespace kelmora::cli {
 
 namespace {
@@ -123,7 +125,7 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
         }
         case OptionId::Output:
             if (value.empty()) throw UsageError(std::string(name) + ": пустой путь");
-            options.Output = std::filesystem::path(value);
+            options.Output = PathFromUtf8(value);
             break;
         case OptionId::Passes: {
             const auto n = NumberAmong(value, {2, 4, 6, 8, 10});
@@ -144,7 +146,7 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
             if (options.Key == KeySource::Stdin)
                 throw UsageError("--key-file и --key-stdin вместе не применяются");
             options.Key = KeySource::File;
-            options.KeyFile = std::filesystem::path(value);
+            options.KeyFile = PathFromUtf8(value);
             break;
         case OptionId::KeyStdin:
             if (options.Key == KeySource::File)
@@ -230,7 +232,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         throw UsageError("лишний аргумент \"" + paths[1] +
                           "\" (ключ в командной строке не принимается)");
     if (paths.front().empty()) throw UsageError("пустой путь");
-    options.Input = std::filesystem::path(paths.front());
+    options.Input = PathFromUtf8(paths.front());
     return options;
 }
 

@@ -1,8 +1,5 @@
 #include "CliRun.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -20,6 +17,7 @@
 #include "engine/SecretText.h"
 #include "engine/TreeCipherRun.h"
 #include "engine/WipeRun.h"
+#include "files/Console.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
 
@@ -32,13 +30,18 @@ namespace {
 enum class InputKind { File, Folder, Other };
 
 InputKind KindOf(const CliOptions& options) {
-    struct ::stat st {};
-    const bool found = options.Command == CliCommand::Wipe
-                           ? ::lstat(options.Input.c_str(), &st) == 0
-                           : ::stat(options.Input.c_str(), &st) == 0;
-    if (!found) throw FileError(FileOp::Open, options.Input, errno);
-    if (S_ISDIR(st.st_mode)) return InputKind::Folder;
-    if (S_ISREG(st.st_mode)) return InputKind::File;
+    int error = 0;
+    const PathType type = TypeAt(options.Input, options.Command != CliCommand::Wipe, error);
+    switch (type) {
+        case PathType::Missing:
+            throw FileError(FileOp::Open, options.Input, error);
+        case PathType::Folder:
+            return InputKind::Folder;
+        case PathType::RegularFile:
+            return InputKind::File;
+        case PathType::Other:
+            break;
+    }
     return InputKind::Other;
 }
 
@@ -70,7 +73,7 @@ class CliRun {
         : options_(options),
           folder_(folder),
           form_(FormOf(options.Form)),
-          progress_(!options.Quiet && ::isatty(STDERR_FILENO) != 0) {}
+          progress_(!options.Quiet && IsTerminal(kStandardError)) {}
 
     int Run() {
         if (options_.Command == CliCommand::Wipe) return folder_ ? WipeTree() : WipeFile();

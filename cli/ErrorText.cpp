@@ -1,9 +1,8 @@
 #include "ErrorText.h"
 
-#include <unistd.h>
-
 #include <string>
 
+#include "files/Console.h"
 #include "files/TextEncoding.h"
 
 namespace kelmora::cli {
@@ -24,12 +23,7 @@ void PrintError(std::string_view utf8) {
         }
     }
     out += '\n';
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const auto put = ::write(STDERR_FILENO, out.data() + done, out.size() - done);
-        if (put <= 0) return;
-        done += static_cast<std::size_t>(put);
-    }
+    WriteAllBytes(kStandardError, out);
 }
 
 }  // namespace kelmora::cli

@@ -1,7 +1,5 @@
 #include "KeyInput.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <string_view>
 
@@ -10,8 +8,9 @@
 #include "StopSignal.h"
 #include "TerminalLine.h"
 #include "cipher/SecureZero.h"
-#include "files/FileIo.h"
 #include "engine/KeyFileText.h"
+#include "files/Console.h"
+#include "files/FileIo.h"
 
 namespace kelmora::cli {
 
@@ -32,10 +31,16 @@ void ReadKeyFile(const std::filesystem::path& path, SecretBytes& bytes) {
 void ReadStandardInput(SecretBytes& bytes) {
     char chunk[4096];
     for (;;) {
-        if (!WaitReadableUnlessStopped(STDIN_FILENO)) throw KeyInputStopped{};
-        const auto got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (!WaitReadableUnlessStopped(kStandardInput)) {
+            SecureZero(chunk, sizeof chunk);
+            throw KeyInputStopped{};
+        }
+        const auto got = ReadBytes(kStandardInput, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) {
-            if (StopSignalled()) throw KeyInputStopped{};
+            if (StopSignalled()) {
+                SecureZero(chunk, sizeof chunk);
+                throw KeyInputStopped{};
+            }
             continue;
         }
         if (got < 0) throw FileError(FileOp::Read, "/dev/stdin", errno);
@@ -46,10 +51,10 @@ void ReadStandardInput(SecretBytes& bytes) {
 }
 
 void ReadFromPrompt(SecretBytes& bytes) {
-    if (!::isatty(STDIN_FILENO)) {
+    if (!IsTerminal(kStandardInput)) {
         throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
     }
-    switch (ReadTerminalLine(STDIN_FILENO, "Ключ: ", /*echo=*/false, bytes)) {
+    switch (ReadTerminalLine(kStandardInput, "Ключ: ", /*echo=*/false, bytes)) {
         case LineResult::Line:
         case LineResult::EndOfInput:
             return;

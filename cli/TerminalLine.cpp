@@ -1,25 +1,21 @@
 #include "TerminalLine.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <optional>
 
 #include "StopSignal.h"
+#include "files/Console.h"
 
 namespace kelmora::cli {
 
 LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBytes& line) {
-    termios saved{};
-    const bool changeEcho = !echo && ::tcgetattr(fd, &saved) == 0;
-    if (changeEcho) {
-        termios quiet = saved;
-        quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK));
-        quiet.c_lflag |= ECHONL;  // the Enter still moves to the next line
-        if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) return LineResult::Failed;
+    // Echo goes off before the prompt shows, and comes back however the reading ends.
+    std::optional<EchoOff> quiet;
+    if (!echo) {
+        quiet.emplace(fd);
+        if (quiet->Failed()) return LineResult::Failed;
     }
-    [[maybe_unused]] const auto shown = ::write(STDERR_FILENO, prompt.data(), prompt.size());
+    WriteAllBytes(kStandardError, prompt);
     LineResult result = LineResult::Line;
     for (;;) {
         if (!WaitReadableUnlessStopped(fd)) {
@@ -27,7 +23,7 @@ LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBy
             break;
         }
         char c = 0;
-        const auto got = ::read(fd, &c, 1);
+        const auto got = ReadBytes(fd, &c, 1);
         if (got < 0) {
             result = errno == EINTR ? LineResult::Interrupted : LineResult::Failed;
             break;
@@ -40,19 +36,13 @@ LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBy
         line.Append(&c, 1);
         c = 0;
     }
-    if (changeEcho) ::tcsetattr(fd, TCSANOW, &saved);
+    quiet.reset();
     if (line.size() > 0 && line.view().back() == '\r') line.PopBack();
     return result;
 }
 
 int OpenQuestionTerminal(bool& owned) {
-    owned = false;
-    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty >= 0) {
-        owned = true;
-        return tty;
-    }
-    return ::isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    return kelmora::OpenQuestionTerminal(owned);
 }
 
 }  // namespace kelmora::cli

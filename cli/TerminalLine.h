@@ -11,11 +11,11 @@ enum class LineResult { Line, EndOfInput, Interrupted, Failed };
 // Shows `prompt` on standard error and reads one line from the terminal `fd` into `line`,
 // without echo when `echo` is false. Echo goes off before the prompt shows, so nothing typed
 // after the prompt appeared is echoed; the terminal's settings are put back before
-// returning, also after Ctrl-C. The line break is not part of the line.
+// returning, also after a stop signal. The line break is not part of the line.
 LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBytes& line);
 
-// The terminal to ask a question on: /dev/tty, else standard input when it is a terminal;
-// -1 when there is none. `owned` tells whether the caller must close it.
+// The terminal to ask a question on: /dev/tty (on Windows the console), else standard input
+// when it is a terminal; -1 when there is none. `owned` tells whether the caller must close it.
 int OpenQuestionTerminal(bool& owned);
 
 }  // namespace kelmora::cli

@@ -11,6 +11,8 @@
 #include "CliOptions.h"
 #include "CliRun.h"
 #include "ErrorText.h"
+#include "StopSignal.h"
+#include "files/Console.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
 
@@ -37,10 +39,10 @@ void PrintOut(const std::string& text) {
 
 }  // namespace
 
-int Main(int argc, char* argv[]) {
+int Main(const std::vector<std::string>& args) {
     CliOptions options;
     try {
-        options = ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseCliOptions(args);
     } catch (const UsageError& error) {
         return UsageFailure(error.what());
     }
@@ -53,7 +55,9 @@ int Main(int argc, char* argv[]) {
         return kDone;
     }
     try {
-        return RunCommand(options);
+        const int status = RunCommand(options);
+        // A stop says which signal asked for it: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP.
+        return status == kStopped ? StoppedStatus() : status;
     } catch (const UsageError& error) {
         return UsageFailure(error.what());
     } catch (const FileError& error) {
@@ -74,5 +78,6 @@ int Main(int argc, char* argv[]) {
 }  // namespace kelmora::cli
 
 int main(int argc, char* argv[]) {
-    return kelmora::cli::Main(argc, argv);
+    kelmora::PrepareConsole();
+    return kelmora::cli::Main(kelmora::ProgramArguments(argc, argv));
 }

@@ -196,6 +196,11 @@ private:
 std::filesystem::path::string_type JoinPathText(const std::filesystem::path::string_type& folder,
                                                 const std::filesystem::path& name);
 
+// What is at `path`, a link followed when `followLink`: a regular file, a folder, anything
+// else, or Missing with the system's error number in `error` (ENOENT when nothing is there).
+enum class PathType { Missing, RegularFile, Folder, Other };
+PathType TypeAt(const std::filesystem::path& path, bool followLink, int& error);
+
 // True only for an existing item that is not a folder.
 bool FileExists(const std::filesystem::path& path);
 // True only for an existing folder.

@@ -651,6 +651,22 @@ bool FollowedAttributes(const std::filesystem::path& path, DWORD& attributes) {
 
 }  // namespace
 
+PathType TypeAt(const std::filesystem::path& path, bool followLink, int& error) {
+    DWORD code = 0;
+    DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+    if (!followLink) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    OwnedHandle handle(CreateAt(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, flags, code));
+    if (!handle.Valid()) {
+        error = windows::ErrnoOf(code);
+        return PathType::Missing;
+    }
+    error = 0;
+    Look look = LookAt(handle.Get());
+    if (followLink) look.attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_REPARSE_POINT);
+    if (IsRegular(look)) return PathType::RegularFile;
+    return windows::IsFolderAttribute(look.attributes) ? PathType::Folder : PathType::Other;
+}
+
 bool FileExists(const std::filesystem::path& path) {
     DWORD attributes = 0;
     return FollowedAttributes(path, attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -686,143 +702,6 @@ std::string ErrorReasonText(int error) {
                                  : std::generic_category().message(error);
 }
 
-// ---- shared with POSIX: moves to FileIo.cpp ----
-namespace {
-
-std::u16string OpText(FileOp op) {
-    switch (op) {
-        case FileOp::Open:
-            return u"Не удаётся открыть файл";
-        case FileOp::Create:
-            return u"Не удаётся создать файл";
-        case FileOp::Read:
-            return u"Ошибка чтения файла";
-        case FileOp::Write:
-            return u"Ошибка записи в файл";
-        case FileOp::Sync:
-            return u"Не удаётся записать файл на диск";
-        case FileOp::Close:
-            return u"Ошибка при закрытии файла";
-        case FileOp::MakeFolder:
-            return u"Не удаётся создать папку";
-        case FileOp::Remove:
-            return u"Не удаётся удалить";
-        case FileOp::List:
-            return u"Не удаётся прочитать папку";
-        case FileOp::Shrank:
-            return u"Файл стал короче во время чтения";
-        case FileOp::NotRegular:
-            return u"Это не обычный файл, его нельзя затереть";
-        case FileOp::NotReadable:
-            return u"Это не обычный файл, его нельзя прочитать";
-        case FileOp::ShrankWhileWiped:
-            return u"Файл стал короче во время затирания";
-        case FileOp::NoRoomToWipe:
-            return u"Для затирания этого разрежённого файла на диске не хватит места, ничего не "
-                   u"затёрто";
-    }
-    return u"Ошибка файла";
-}
-
-std::string ShortWhat(FileOp op, const std::filesystem::path& path, const std::string& reason) {
-    return Utf16ToUtf8(OpText(op)) + ": " + Utf16ToUtf8(PathToUtf16(path)) +
-           (reason.empty() ? "" : ": " + reason);
-}
-
-std::function<void(const std::filesystem::path&)>& SyncObserver() {
-    static std::function<void(const std::filesystem::path&)> observer;
-    return observer;
-}
-
-FileFault& InjectedFault() {
-    static FileFault fault;
-    return fault;
-}
-
-int InjectedFault(FaultPoint point, const std::filesystem::path& path, std::size_t call) {
-    const FileFault& fault = InjectedFault();
-    return fault ? fault(point, path, call) : 0;
-}
-
-}  // namespace
-
-FileError::FileError(FileOp op, std::filesystem::path path, int error)
-    : FileError(op, std::move(path), error, error ? ErrorReasonText(error) : std::string()) {}
-
-FileError::FileError(FileOp op, std::filesystem::path path, int error, std::string reason)
-    : std::runtime_error(ShortWhat(op, path, reason)),
-      op_(op),
-      path_(std::move(path)),
-      error_(error),
-      reason_(std::move(reason)) {}
-
-std::u16string FileError::UserText() const {
-    std::u16string text = OpText(op_);
-    text += u"\r\n\"";
-    text += PathToUtf16(path_);
-    text += u"\"";
-    if (!reason_.empty()) {
-        text += u"\r\n";
-        text += Utf8ToUtf16(reason_);
-    }
-    return text;
-}
-
-std::filesystem::path::string_type JoinPathText(const std::filesystem::path::string_type& folder,
-                                                const std::filesystem::path& name) {
-    std::filesystem::path::string_type text = folder;
-    if (!text.empty() && text.back() != std::filesystem::path::preferred_separator) {
-        text += std::filesystem::path::preferred_separator;
-    }
-    text += name.native();
-    return text;
-}
-
-std::filesystem::path Folder::PathOf(const std::filesystem::path& name) const {
-    return std::filesystem::path(JoinPathText(path_, name));
-}
-
-void File::ReadExact(void* buffer, std::size_t n) {
-    if (ReadSome(buffer, n) != n) throw FileError(FileOp::Shrank, path_, 0);
-}
-
-void File::WriteAll(const void* data, std::size_t n) {
-    if (const int error = InjectedFault(FaultPoint::Write, path_, ++writes_))
-        throw FileError(FileOp::Write, path_, error);
-    detail::WriteAllTo(fd_, data, n, path_);
-}
-
-void File::Sync() {
-    if (const int error = InjectedFault(FaultPoint::Sync, path_, ++syncs_))
-        throw FileError(FileOp::Sync, path_, error);
-    detail::SyncToMedium(fd_, path_);
-    detail::ObserveSync(path_);
-}
-
-void File::Close() {
-    if (fd_ < 0) return;
-    const int fd = std::exchange(fd_, -1);
-    const int injected = InjectedFault(FaultPoint::Close, path_, 1);
-    detail::CloseDescriptor(fd, path_);
-    if (injected != 0) throw FileError(FileOp::Close, path_, injected);
-}
-
-void EnsureFolder(const std::filesystem::path& path) {
-    if (!FolderExists(path)) MakeFolder(path);
-}
-
-void detail::ObserveSync(const std::filesystem::path& path) {
-    if (const auto& observer = SyncObserver()) observer(path);
-}
-
-void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
-    SyncObserver() = std::move(observer);
-}
-
-void SetFileFaultForTests(FileFault fault) {
-    InjectedFault() = std::move(fault);
-}
-// ---- end of the shared part ----
 
 }  // namespace kelmora
 

@@ -20,6 +20,14 @@ std::filesystem::path Utf16ToPath(std::u16string_view text) {
 #endif
 }
 
+std::filesystem::path PathFromUtf8(std::string_view text) {
+#if defined(_WIN32)
+    return Utf16ToPath(Utf8ToUtf16(text));
+#else
+    return std::filesystem::path(std::string(text));
+#endif
+}
+
 std::u16string FileNameOf(const std::filesystem::path& path) { return PathToUtf16(path.filename()); }
 
 std::u16string ExtensionOf(const std::filesystem::path& path) {
@@ -33,7 +41,13 @@ std::filesystem::path NameLessLastCharacters(const std::filesystem::path& path, 
     const auto name = path.filename().native();
     std::size_t end = name.size();
 #if defined(_WIN32)
-    end = end > count ? end - count : 0;
+    // Step back over whole surrogate pairs, so that no character is cut in half.
+    for (std::size_t i = 0; i < count && end > 0; ++i) {
+        --end;
+        if (end > 0 && name[end] >= 0xDC00 && name[end] <= 0xDFFF && name[end - 1] >= 0xD800 &&
+            name[end - 1] <= 0xDBFF)
+            --end;
+    }
 #else
     // Step back over whole UTF-8 sequences, so that no character is cut in half.
     for (std::size_t i = 0; i < count && end > 0; ++i) {

@@ -10,6 +10,10 @@ namespace kelmora {
 // needed as UTF-16 code units (stored extensions, messages, the window).
 std::u16string PathToUtf16(const std::filesystem::path& path);
 std::filesystem::path Utf16ToPath(std::u16string_view text);
+// A path from UTF-8 text (a command-line argument): its bytes as they are on POSIX; on
+// Windows converted, where std::filesystem::path would read narrow text in the C library's
+// code page.
+std::filesystem::path PathFromUtf8(std::string_view text);
 
 // The name without folder.
 std::u16string FileNameOf(const std::filesystem::path& path);

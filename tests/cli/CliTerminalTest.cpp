@@ -76,7 +76,17 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
 }
 
-TEST_F(CliTest, CtrlCAtTheKeyPromptPutsTheTerminalBack) {
+// Ctrl-C, SIGTERM and SIGHUP are all a request to stop; the exit status names the signal.
+struct StopSignalCase {
+    const char* name;
+    int signal;
+    int status;
+};
+void PrintTo(const StopSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class CliStopSignal : public CliTest, public ::testing::WithParamInterface<StopSignalCase> {};
+
+TEST_P(CliStopSignal, AtTheKeyPromptPutsTheTerminalBack) {
     Make("report.dat", PatternBytes(2000));
     Terminal terminal;
     CliStart start;
@@ -86,10 +96,10 @@ TEST_F(CliTest, CtrlCAtTheKeyPromptPutsTheTerminalBack) {
     CliProcess cli(start);
     ASSERT_TRUE(cli.WaitForError("Ключ: "));
     terminal.Type("секр");  // half typed
-    cli.Signal(SIGINT);
+    cli.Signal(GetParam().signal);
     const CliResult r = cli.Finish();
 
-    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "report.dat"}));
     termios settings{};
@@ -104,7 +114,7 @@ fs::path MakeLargeSparseFile(const fs::path& path) {
     return path;
 }
 
-TEST_F(CliTest, CtrlCStopsAtTheNextBlockWithThePartialResultInPlace) {
+TEST_P(CliStopSignal, StopsAtTheNextBlockWithThePartialResultInPlace) {
     MakeLargeSparseFile(dir / "big.iso");
     CliStart start;
     start.args = {"encrypt", "--key-file", kKeyFile, "-o", "big.zor5", "big.iso"};
@@ -122,16 +132,22 @@ TEST_F(CliTest, CtrlCStopsAtTheNextBlockWithThePartialResultInPlace) {
     };
     while (!writing() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
-    cli.Signal(SIGINT);
+    cli.Signal(GetParam().signal);
     const CliResult r = cli.Finish();
 
-    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Процесс прерван. Удалите файл\nНе завершено: \"big.zor5\"\n");
     ASSERT_TRUE(fs::is_regular_file(dir / "big.zor5"));
     EXPECT_LT(fs::file_size(dir / "big.zor5"), (std::uintmax_t{1} << 30) / 2);
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(, CliStopSignal,
+                         ::testing::Values(StopSignalCase{"CtrlC", SIGINT, 130},
+                                           StopSignalCase{"Term", SIGTERM, 143},
+                                           StopSignalCase{"Hangup", SIGHUP, 129}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A key of many megabytes takes seconds to prepare; Ctrl-C stops the preparation itself,
 // before any output is made (a stop after it would leave a started output behind).

@@ -1,29 +1,15 @@
-#include "FolderListing.h"
+// Folder listings on POSIX: readdir on the open folder, names starting with "." hidden.
 
-#include <algorithm>
-#include <system_error>
-
-#if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+#include <algorithm>
+
+#include "FolderListing.h"
 
 namespace kelmora {
-
-namespace {
-
-[[maybe_unused]] EntryKind KindOf(const std::filesystem::file_status& status) {
-    switch (status.type()) {
-        case std::filesystem::file_type::regular: return EntryKind::File;
-        case std::filesystem::file_type::directory: return EntryKind::Folder;
-        case std::filesystem::file_type::symlink: return EntryKind::Link;
-        default: return EntryKind::Special;
-    }
-}
-
-}  // namespace
 
 std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
                                     ListingNotes* notes) {
@@ -31,18 +17,6 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
     if (notes == nullptr) notes = &ignored;
     *notes = ListingNotes{};
     std::vector<FolderEntry> entries;
-#if defined(_WIN32)
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder.Path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const auto name = it->path().filename();
-        if (!includeHidden && name.native().starts_with(L".")) {
-            ++notes->hiddenLeftOut;
-            continue;
-        }
-        entries.push_back({name, KindOf(it->symlink_status(ec)), {}});
-    }
-#else
     // A stream of its own on the open folder: the listing starts at its first entry.
     const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) {
@@ -90,7 +64,6 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
         entries.push_back({std::filesystem::path(std::string(name)), kind, id});
     }
     ::closedir(dir);
-#endif
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name.native() < b.name.native(); });
     return entries;

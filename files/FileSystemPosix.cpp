@@ -1,36 +1,16 @@
-#include "FileSystem.h"
+// File systems on POSIX: fsync and syncfs through an open folder, statvfs, statx for mounts.
 
-#include <cerrno>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-#endif
+
+#include <cerrno>
+
+#include "FileSystem.h"
 
 namespace kelmora {
 
-#if defined(_WIN32)
-
-void SyncFolder(const std::filesystem::path&) {}  // NTFS commits folder entries itself
-
-void SyncFileSystemOf(const std::filesystem::path&) {}
-
-std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto space = std::filesystem::space(path, ec);
-    if (ec) return std::nullopt;
-    return static_cast<std::int64_t>(space.available);
-}
-
-std::optional<MountId> MountOf(const Folder&) { return std::nullopt; }
-bool IsMountPoint(const std::filesystem::path&) { return false; }
-std::optional<MountId> MountOf(const Folder&, const std::filesystem::path&) { return std::nullopt; }
-
-#else
 
 namespace {
 
@@ -106,7 +86,5 @@ bool IsMountPoint(const std::filesystem::path& path) {
 std::optional<MountId> MountOf(const Folder& folder, const std::filesystem::path& name) {
     return MountAt(folder.Descriptor(), name.c_str(), 0);
 }
-
-#endif
 
 }  // namespace kelmora

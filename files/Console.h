@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelmora {
+
+// The console of a command-line program: its arguments, its standard streams, the terminal it
+// asks on, and the requests to stop that reach it. POSIX: signals and termios; Windows: the
+// console API.
+
+// The standard streams, numbered as the C library numbers them.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardError = 2;
+
+// Sets the standard streams up for the program's bytes: on Windows the console shows UTF-8
+// and no stream turns line breaks or Ctrl-Z into anything else. Nothing to do on POSIX.
+void PrepareConsole();
+
+// The arguments after the program's name as UTF-8: argv on POSIX; on Windows the wide
+// command line, whatever the console's code page.
+std::vector<std::string> ProgramArguments(int argc, char* argv[]);
+
+// True when `fd` is a terminal (on Windows: a console).
+bool IsTerminal(int fd);
+
+// Writes all of `bytes` to `fd` as far as it takes them: a stream that is closed ends it.
+void WriteAllBytes(int fd, std::string_view bytes);
+
+// Requests to stop: Ctrl-C (SIGINT; on Windows also Ctrl-Break), SIGTERM, and SIGHUP (the
+// terminal went away; on Windows the console window closed). The first one asks the running
+// command to stop at its next block; a second one ends the process at once, the terminal's
+// echo put back, with 128 plus its signal's number as the exit status. Blocking reads of
+// standard input and the terminal return early when one comes.
+void InstallStopRequests();
+// True once a request to stop came.
+bool StopRequested();
+// The exit status of a run that the first request stopped: 130 for Ctrl-C, 143 for SIGTERM,
+// 129 for SIGHUP; 130 when none came.
+int StopExitStatus();
+
+// Waits until `fd` can be read (or is at its end); false once a request to stop came, also
+// when it came just before the wait began, so that a blocking read never misses it.
+bool WaitReadableUnlessStopped(int fd);
+
+// Reads up to `n` bytes from `fd`: the count, 0 at the end, -1 on failure with errno set
+// (EINTR when a request to stop ended the read). A Windows console gives its lines as UTF-8.
+std::ptrdiff_t ReadBytes(int fd, char* buffer, std::size_t n);
+
+// Turns the echo of the terminal `fd` off while it lives; the Enter that ends a line still
+// shows. Nothing changes when `fd` is no terminal. A second request to stop puts the echo
+// back before it ends the process.
+class EchoOff {
+  public:
+    explicit EchoOff(int fd);
+    ~EchoOff();
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+    // The terminal did not take the change: reading from it would echo.
+    bool Failed() const { return failed_; }
+
+  private:
+    int fd_;
+    bool changed_ = false;
+    bool failed_ = false;
+};
+
+// The terminal to ask a question on: /dev/tty (on Windows the console's input), else
+// standard input when it is a terminal; -1 when there is none. `owned` tells whether the
+// caller must close it (with the C library's close).
+int OpenQuestionTerminal(bool& owned);
+
+}  // namespace kelmora

@@ -1,0 +1,261 @@
+// The console on Windows: the wide command line, console modes for the echo, a console
+// control handler for the requests to stop, and console lines read as UTF-16.
+
+#if defined(_WIN32)
+
+#include "WindowsSystem.h"  // windows.h, which shellapi.h needs first
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include "Console.h"
+#include "TextEncoding.h"
+
+namespace kelmora {
+
+namespace {
+
+// The first request's signal number (as POSIX numbers it: SIGINT 2, SIGHUP 1); 0 before one
+// came. Set by the control handler, which runs on a thread of its own.
+std::atomic<int> stopSignal{0};
+// Set with the first request, for the waits that must end then.
+HANDLE StopEvent() {
+    static const HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return event;
+}
+
+// The console input whose echo is off, and its mode from before.
+std::atomic<HANDLE> quietConsole{nullptr};
+std::atomic<DWORD> quietConsoleMode{0};
+
+constexpr int kHangUp = 1;  // SIGHUP's number on POSIX
+
+BOOL WINAPI OnControl(DWORD type) {
+    int signal = 0;
+    switch (type) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+            signal = SIGINT;
+            break;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            signal = kHangUp;
+            break;
+        default:
+            return FALSE;
+    }
+    int none = 0;
+    if (!stopSignal.compare_exchange_strong(none, signal)) {
+        if (const HANDLE console = quietConsole.load(); console != nullptr)
+            ::SetConsoleMode(console, quietConsoleMode.load());
+        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(128 + signal));
+    }
+    ::SetEvent(StopEvent());
+    // A closing console ends the process as soon as this returns: the run is given the
+    // time the system allows to stop at its next block and say what it leaves.
+    if (signal == kHangUp) ::Sleep(INFINITE);
+    return TRUE;
+}
+
+HANDLE HandleOfDescriptor(int fd) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// What a console line gave and the caller has not taken yet, as UTF-8; scrubbed when taken,
+// for it may be a key.
+std::string& PendingConsoleBytes() {
+    static std::string pending;
+    return pending;
+}
+
+void Scrub(void* data, std::size_t n) {
+    ::SecureZeroMemory(data, n);
+}
+
+}  // namespace
+
+void PrepareConsole() {
+    ::SetConsoleOutputCP(CP_UTF8);
+    for (FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
+}
+
+std::vector<std::string> ProgramArguments(int, char*[]) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        arguments.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+    }
+    if (wide != nullptr) ::LocalFree(wide);
+    return arguments;
+}
+
+bool IsTerminal(int fd) {
+    return IsConsole(HandleOfDescriptor(fd));
+}
+
+void WriteAllBytes(int fd, std::string_view bytes) {
+    const HANDLE handle = HandleOfDescriptor(fd);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    if (IsConsole(handle)) {
+        // The console takes the text as UTF-16, whatever its code page.
+        const std::u16string text = Utf8ToUtf16(bytes);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            DWORD put = 0;
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 8192));
+            if (!::WriteConsoleW(handle, text.data() + done, want, &put, nullptr) || put == 0)
+                return;
+            done += put;
+        }
+        return;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!::WriteFile(handle, bytes.data() + done, want, &put, nullptr) || put == 0) return;
+        done += put;
+    }
+}
+
+void InstallStopRequests() {
+    StopEvent();
+    ::SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+bool StopRequested() {
+    return stopSignal.load() != 0;
+}
+
+int StopExitStatus() {
+    const int signal = stopSignal.load();
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
+bool WaitReadableUnlessStopped(int fd) {
+    const HANDLE handle = HandleOfDescriptor(fd);
+    if (handle == INVALID_HANDLE_VALUE) return !StopRequested();  // the read reports it
+    switch (::GetFileType(handle)) {
+        case FILE_TYPE_PIPE:
+            // A pipe is asked how much it holds, between short waits for a request to stop.
+            for (;;) {
+                if (StopRequested()) return false;
+                DWORD available = 0;
+                if (!::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) ||
+                    available > 0)
+                    return true;  // at its end, or something to read
+                ::WaitForSingleObject(StopEvent(), 20);
+            }
+        default:
+            // A console line is read whole, and Ctrl-C ends that read itself; a file is
+            // always readable.
+            return !StopRequested();
+    }
+}
+
+std::ptrdiff_t ReadBytes(int fd, char* buffer, std::size_t n) {
+    const HANDLE handle = HandleOfDescriptor(fd);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    if (!IsConsole(handle)) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+        if (::ReadFile(handle, buffer, want, &got, nullptr)) return got;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+        errno = windows::ErrnoOf(error);
+        return -1;
+    }
+    std::string& pending = PendingConsoleBytes();
+    if (pending.empty()) {
+        wchar_t line[1024];
+        DWORD got = 0;
+        const BOOL read = ::ReadConsoleW(handle, line, static_cast<DWORD>(std::size(line)), &got,
+                                         nullptr);
+        if (!read || got == 0) {
+            // Ctrl-C ends the read with nothing; the control handler, on its own thread, may
+            // note the request a moment later.
+            if (::WaitForSingleObject(StopEvent(), 500) == WAIT_OBJECT_0) {
+                errno = EINTR;
+                return -1;
+            }
+            if (!read) {
+                errno = windows::ErrnoOf(::GetLastError());
+                return -1;
+            }
+            return 0;
+        }
+        if (line[0] == L'\x1A') {  // Ctrl-Z at the start of a line: the end of input
+            Scrub(line, sizeof line);
+            return 0;
+        }
+        pending = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(line), got));
+        Scrub(line, sizeof line);
+        // Without echo the Enter shows no line break; give it, as ECHONL does.
+        if (quietConsole.load() == handle && !pending.empty() && pending.back() == '\n') {
+            WriteAllBytes(kStandardError, "\r\n");
+        }
+    }
+    const std::size_t taken = std::min(n, pending.size());
+    std::copy_n(pending.data(), taken, buffer);
+    Scrub(pending.data(), taken);
+    pending.erase(0, taken);
+    return static_cast<std::ptrdiff_t>(taken);
+}
+
+EchoOff::EchoOff(int fd) : fd_(fd) {
+    const HANDLE handle = HandleOfDescriptor(fd);
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return;
+    quietConsoleMode = mode;
+    quietConsole = handle;
+    const DWORD quiet = (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~ENABLE_ECHO_INPUT;
+    if (!::SetConsoleMode(handle, quiet)) {
+        quietConsole = nullptr;
+        failed_ = true;
+        return;
+    }
+    changed_ = true;
+}
+
+EchoOff::~EchoOff() {
+    if (!changed_) return;
+    ::SetConsoleMode(HandleOfDescriptor(fd_), quietConsoleMode.load());
+    quietConsole = nullptr;
+}
+
+int OpenQuestionTerminal(bool& owned) {
+    owned = false;
+    const HANDLE console = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
+    if (console != INVALID_HANDLE_VALUE) {
+        const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(console), _O_RDONLY);
+        if (fd >= 0) {
+            owned = true;
+            return fd;
+        }
+        ::CloseHandle(console);
+    }
+    return IsTerminal(kStandardInput) ? kStandardInput : -1;
+}
+
+}  // namespace kelmora
+
+#endif
