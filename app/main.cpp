@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "mainwindow/MainWindow.h"
+#include "platform/DesktopStart.h"
 #include "platform/Dialogs.h"
 #include "platform/KeepAwake.h"
 #include "platform/KeyState.h"
@@ -9,7 +10,9 @@
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
+    kelmora::PrepareTracelessDesktop();
     QApplication app(argc, argv);
+    kelmora::InstallRussianQtTexts(app);
     QApplication::setApplicationName(u"Kelmora"_s);
     QApplication::setOrganizationName(u"Kelmora"_s);
 

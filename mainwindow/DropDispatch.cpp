@@ -29,7 +29,12 @@ QString FirstLocalPath(const QMimeData* mime) {
 // The program only reads a dropped file: the desktop is told it was copied, never moved,
 // so no file manager removes its original.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (FirstLocalPath(event->mimeData()).isEmpty()) return;
+    dragMoveEvent(event);
+}
+
+// Asked again at every move: left to Qt, a move with Shift held would be proposed as a move.
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (FirstLocalPath(event->mimeData()).isEmpty()) return event->ignore();
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

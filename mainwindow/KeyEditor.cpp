@@ -1,4 +1,7 @@
 // The key box and its tools: open and save key files, hide, show, clear.
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QPlainTextEdit>
 
@@ -40,8 +43,31 @@ void MainWindow::KeyEditClicked() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == keyEdit_->viewport() && event->type() == QEvent::MouseButtonPress)
-        KeyEditClicked();
+    if (watched != keyEdit_ && watched != keyEdit_->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (watched == keyEdit_->viewport()) KeyEditClicked();
+            break;
+        // A drop on the key box is a drop on the window: it runs the window's command and
+        // never puts the dropped file's address, or any dropped text, into the key.
+        case QEvent::DragEnter:
+            event->ignore();
+            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+            return true;
+        case QEvent::DragMove:
+            event->ignore();
+            dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+            return true;
+        case QEvent::Drop:
+            event->ignore();
+            dropEvent(static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::DragLeave:
+            return true;
+        default:
+            break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -136,6 +136,11 @@ void MainWindow::CreateControls() {
     keyEdit_->setFont(LegacyFont(13));
     keyEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     keyEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the next control, as in every other box of the window: a tab typed
+    // into the key would be invisible there. Tabs still come in by paste and key files.
+    keyEdit_->setTabChangesFocus(true);
+    // Drops on the key box are the window's (see eventFilter).
+    keyEdit_->installEventFilter(this);
     keyEdit_->viewport()->installEventFilter(this);
 
     progress_ = new QProgressBar(p);

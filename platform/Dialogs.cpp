@@ -40,6 +40,7 @@ QString QtNameFilters(const QString& filter) {
 std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const QString& filter,
                                                 const QString& fileName) {
     QFileDialog dialog(owner);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The dialog closes on any name; the command decides what a missing file means.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -53,6 +54,7 @@ std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& f
                                                 const QString& fileName,
                                                 const QString& defaultSuffix) {
     QFileDialog dialog(owner);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The commands refuse an existing name themselves, with their own words.
@@ -68,20 +70,22 @@ std::optional<QString> DesktopDialogs::BrowseFolder(QWidget* owner, const QStrin
                                                     const QString& preselect) {
     const QString dir = QFileDialog::getExistingDirectory(
         owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString(),
-        QFileDialog::ShowDirsOnly);
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }
 
 std::optional<QFont> DesktopDialogs::ChooseFont(QWidget* owner, const QFont& font) {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, owner);
+    const QFont chosen =
+        QFontDialog::getFont(&ok, font, owner, QString(), QFontDialog::DontUseNativeDialog);
     if (!ok) return std::nullopt;
     return chosen;
 }
 
 std::optional<QColor> DesktopDialogs::ChooseColor(QWidget* owner, const QColor& color) {
-    const QColor chosen = QColorDialog::getColor(color, owner);
+    const QColor chosen =
+        QColorDialog::getColor(color, owner, QString(), QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
 }

@@ -31,7 +31,8 @@ class IDialogs {
     virtual void Message(QWidget* owner, const QString& text) = 0;
 };
 
-// The real dialogs of the desktop.
+// The real dialogs: Qt's own, never a desktop's native ones, whose texts would not follow the
+// program's language and which keep lists of recently used files.
 class DesktopDialogs : public IDialogs {
   public:
     std::optional<QString> OpenFile(QWidget* owner, const QString& filter,

@@ -12,12 +12,13 @@ class FakeKeyState : public IKeyState {
   public:
     bool control = false;
     bool shift = false;
-    mutable int polls = 0;
+    int polls = 0;
     std::function<bool(int poll)> stopKey = [](int) { return false; };
 
     bool ControlDown() const override { return control; }
     bool ShiftDown() const override { return shift; }
-    bool StopKeyDown() const override { return stopKey(++polls); }
+    bool StopKeyDown() override { return stopKey(++polls); }
+    void ForgetStopKeyPress() override {}
 };
 
 class FakeKeepAwake : public IKeepAwake {
