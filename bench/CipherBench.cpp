@@ -25,7 +25,8 @@ std::u16string CyrillicKey(std::size_t characters) {
 
 const KeyMaterial& Key(std::size_t characters) {
     static std::vector<std::pair<std::size_t, KeyMaterial>> cache;
-    for (auto& [n, m] : cache) if (n == characters) return m;
+    for (auto& [n, m] : cache)
+        if (n == characters) return m;
     cache.emplace_back(characters, *PrepareKeyMaterial(CyrillicKey(characters)));
     return cache.back().second;
 }
@@ -44,8 +45,12 @@ void BM_TransformBlock(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDataBlockSize);
     state.counters["key_blocks"] = key.KeyBlockCount;
 }
-BENCHMARK(BM_TransformBlock)->ArgNames({"strength", "key_chars"})
-    ->Args({5, 40})->Args({0, 40})->Args({3, 40})->Args({5, 1200000});
+BENCHMARK(BM_TransformBlock)
+    ->ArgNames({"strength", "key_chars"})
+    ->Args({5, 40})
+    ->Args({0, 40})
+    ->Args({3, 40})
+    ->Args({5, 1200000});
 
 // A 256 MiB body through the calling order, one-block key against a 1,200,000-char key.
 void BM_Body256MiB(benchmark::State& state) {
@@ -55,7 +60,8 @@ void BM_Body256MiB(benchmark::State& state) {
     for (auto _ : state) {
         std::int32_t keyIndex = 0;
         BodyTransform body(key, keyIndex, 5, length);
-        for (std::int64_t at = 0; at < length; at += kDataBlockSize) body.Block(block.data(), kDataBlockSize);
+        for (std::int64_t at = 0; at < length; at += kDataBlockSize)
+            body.Block(block.data(), kDataBlockSize);
         benchmark::DoNotOptimize(block.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
@@ -68,7 +74,12 @@ void BM_PrepareKey(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PrepareKeyMaterial(text));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_PrepareKey)->Arg(40)->Arg(120000)->Arg(1200000)->Arg(12000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareKey)
+    ->Arg(40)
+    ->Arg(120000)
+    ->Arg(1200000)
+    ->Arg(12000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,7 +12,12 @@ namespace kelmora {
 namespace {
 
 constexpr std::array<PassCounts, kStrengthCount> kStrengthTable = {{
-    {1, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 2}, {5, 3},
+    {1, 1},
+    {3, 1},
+    {4, 1},
+    {5, 1},
+    {5, 2},
+    {5, 3},
 }};
 
 // Passes are gathered and applied together; this many at a time.
@@ -26,7 +31,7 @@ std::int32_t StepValue(const KeyMaterial& key, std::int32_t p) {
 
 // Collects the start offsets of passes and applies them to a target in batches.
 class PassBatch {
-public:
+  public:
     PassBatch(const KeyMaterial& key, std::uint8_t* target, int n)
         : masks_(key.BitMasks.data()), target_(target), n_(static_cast<std::size_t>(n)) {}
     ~PassBatch() { Flush(); }
@@ -36,7 +41,7 @@ public:
         if (count_ == kRunBatch) Flush();
     }
 
-private:
+  private:
     void Flush() {
         if (count_ > 0) XorMaskRuns(target_, n_, masks_, offsets_.data(), count_);
         count_ = 0;
@@ -118,7 +123,8 @@ void PrepareTransformTables(KeyMaterial& key) {
         SecureBytes& table = key.FullBlockMasks[static_cast<std::size_t>(passes)];
         table.resize(starts);
         std::array<std::int32_t, 5> offsets{};
-        for (std::int32_t p = 0; p < passes; ++p) offsets[static_cast<std::size_t>(p)] = p * kDataBlockSize;
+        for (std::int32_t p = 0; p < passes; ++p)
+            offsets[static_cast<std::size_t>(p)] = p * kDataBlockSize;
         XorMaskRuns(table.data(), starts, key.BitMasks.data(), offsets.data(), passes);
     }
 }
@@ -179,7 +185,7 @@ void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInd
 }
 
 BodyTransform::BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                               std::int64_t bodyLength)
+                             std::int64_t bodyLength)
     : key_(key), keyIndex_(keyIndex), run_(MakeCipherRun(strength)) {
     // An empty body is never transformed; it needs no pass count.
     if (bodyLength > 0 && bodyLength < kDataBlockSize) run_.PassCount = ShortPassCount(bodyLength);
@@ -191,11 +197,12 @@ BodyTransform::BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, Cip
     StartKeyIndex(run_, key_, keyIndex_);
 }
 
-void TransformBody(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                   std::uint8_t* data, std::int64_t length) {
+void TransformBody(const KeyMaterial& key, std::int32_t& keyIndex, int strength, std::uint8_t* data,
+                   std::int64_t length) {
     BodyTransform body(key, keyIndex, strength, length);
     for (std::int64_t at = 0; at < length; at += kDataBlockSize) {
-        body.Block(data + at, static_cast<int>(std::min<std::int64_t>(kDataBlockSize, length - at)));
+        body.Block(data + at,
+                   static_cast<int>(std::min<std::int64_t>(kDataBlockSize, length - at)));
     }
 }
 

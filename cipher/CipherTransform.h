@@ -55,22 +55,22 @@ void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInd
 // The calling order for one body of a known length: the strength's counts, the short-body
 // pass count, StartKeyIndex, then TransformBlock on each block as the caller streams them.
 class BodyTransform {
-public:
+  public:
     BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                   std::int64_t bodyLength);
+                  std::int64_t bodyLength);
     // With counts the caller settled (a reader that takes the short-body count from a raw
     // character count).
     BodyTransform(const KeyMaterial& key, std::int32_t& keyIndex, CipherRun run);
     void Block(std::uint8_t* data, int n) { TransformBlock(run_, key_, keyIndex_, data, n); }
 
-private:
+  private:
     const KeyMaterial& key_;
     std::int32_t& keyIndex_;
     CipherRun run_;
 };
 
 // Transforms a whole body held in memory, cut into data blocks of 12288 bytes.
-void TransformBody(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                   std::uint8_t* data, std::int64_t length);
+void TransformBody(const KeyMaterial& key, std::int32_t& keyIndex, int strength, std::uint8_t* data,
+                   std::int64_t length);
 
 }  // namespace kelmora

@@ -7,14 +7,14 @@
 namespace kelmora {
 
 // Layout constants of the key material and the walk over it.
-inline constexpr int kKeyBlockDigits = 61440;             // digits of one key block
+inline constexpr int kKeyBlockDigits = 61440;                // digits of one key block
 inline constexpr int kKeyBlockStride = 2 * kKeyBlockDigits;  // a key block is stored twice
-inline constexpr int kDataBlockSize = 12288;              // bytes of one data block
+inline constexpr int kDataBlockSize = 12288;                 // bytes of one data block
 
 // Vector that overwrites its bytes with zeros before giving them back: key material and
 // key text must not linger in freed memory.
 class SecureBytes {
-public:
+  public:
     SecureBytes() = default;
     explicit SecureBytes(std::size_t n) : bytes_(n) {}
     SecureBytes(const SecureBytes&) = default;
@@ -34,7 +34,7 @@ public:
     void resize(std::size_t n);
     void clear();
 
-private:
+  private:
     void Wipe();
     std::vector<std::uint8_t> bytes_;
 };

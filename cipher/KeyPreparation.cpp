@@ -21,7 +21,7 @@ constexpr int kMixRounds = 10;
 // A working vector that is zeroed before its memory goes back: it holds key text or digits.
 template <typename T>
 class ScrubbedVector : public std::vector<T> {
-public:
+  public:
     using std::vector<T>::vector;
     ScrubbedVector(const ScrubbedVector&) = delete;
     ScrubbedVector& operator=(const ScrubbedVector&) = delete;
@@ -83,7 +83,8 @@ ScrubbedVector<char16_t> GroupUnits(const ScrubbedVector<char16_t>& stripped) {
     if (v < kMinStretchedUnits) {
         const std::size_t copies = (kMinStretchedUnits + v - 1) / v;
         seq.reserve(copies * v);
-        for (std::size_t i = 0; i < copies; ++i) seq.insert(seq.end(), stripped.begin(), stripped.end());
+        for (std::size_t i = 0; i < copies; ++i)
+            seq.insert(seq.end(), stripped.begin(), stripped.end());
     } else {
         seq.assign(stripped.begin(), stripped.end());
     }
@@ -182,11 +183,21 @@ bool Mix(ScrubbedVector<std::uint8_t>& seq, const std::function<bool()>& stop) {
         const std::uint8_t* d = seq.data();
         std::uint64_t total = DecimalValue(d, r);
         switch (c) {
-            case 3: total += ChunkSum<3>(d, r, n); break;
-            case 4: total += ChunkSum<4>(d, r, n); break;
-            case 5: total += ChunkSum<5>(d, r, n); break;
-            case 6: total += ChunkSum<6>(d, r, n); break;
-            case 7: total += ChunkSum<7>(d, r, n); break;
+            case 3:
+                total += ChunkSum<3>(d, r, n);
+                break;
+            case 4:
+                total += ChunkSum<4>(d, r, n);
+                break;
+            case 5:
+                total += ChunkSum<5>(d, r, n);
+                break;
+            case 6:
+                total += ChunkSum<6>(d, r, n);
+                break;
+            case 7:
+                total += ChunkSum<7>(d, r, n);
+                break;
             default:
                 for (std::size_t at = r; at < n; at += c) total += DecimalValue(d + at, c) % n;
                 break;

@@ -90,7 +90,7 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
             const auto n = NumberAmong(value, {0, 1, 2, 3, 4, 5});
             if (!n)
                 throw UsageError("--strength: ожидается число от 0 до 5, получено \"" + value +
-                                  "\"");
+                                 "\"");
             options.Strength = *n;
             break;
         }
@@ -103,7 +103,7 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
                 options.Form = CliForm::Digits;
             else
                 throw UsageError("--form: ожидается binary, text или digits, получено \"" + value +
-                                  "\"");
+                                 "\"");
             options.FormGiven = true;
             break;
         case OptionId::KeepExtension:
@@ -131,7 +131,7 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
             const auto n = NumberAmong(value, {2, 4, 6, 8, 10});
             if (!n)
                 throw UsageError("--passes: ожидается 2, 4, 6, 8 или 10, получено \"" + value +
-                                  "\"");
+                                 "\"");
             options.Passes = *n;
             break;
         }
@@ -210,7 +210,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
             throw UsageError("неизвестный параметр \"" + std::string(name) + "\"");
         if (!BelongsTo(*spec, options.Command)) {
             throw UsageError("параметр " + std::string(name) + " не применяется к команде " +
-                              std::string(CommandName(options.Command)));
+                             std::string(CommandName(options.Command)));
         }
         std::string value;
         if (spec->takesValue) {
@@ -230,7 +230,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     if (paths.empty()) throw UsageError("не указан файл или папка");
     if (paths.size() > 1)
         throw UsageError("лишний аргумент \"" + paths[1] +
-                          "\" (ключ в командной строке не принимается)");
+                         "\" (ключ в командной строке не принимается)");
     if (paths.front().empty()) throw UsageError("пустой путь");
     options.Input = PathFromUtf8(paths.front());
     return options;

@@ -128,8 +128,8 @@ class CliRun {
             const std::filesystem::path folder =
                 DroppedFileOutputFolder(options_.Input, form_, true);
             EnsureFolder(folder);
-            output = EncryptedFileName(folder / BaseNameOf(options_.Input), options_.Input,
-                                       form_, !options_.KeepExtension);
+            output = EncryptedFileName(folder / BaseNameOf(options_.Input), options_.Input, form_,
+                                       !options_.KeepExtension);
         }
         const EncryptFileRequest request{options_.Input, output, form_, options_.Strength};
         return FinishFile(Encrypt(request, Key(), progress_));
@@ -159,9 +159,9 @@ class CliRun {
         EncryptedFileLook look =
             LookAtEncrypted(options_.Input, form_, dropped, *key_, options_.Strength);
         if (!look.Refused || look.Refused->Id == RefusalId::EmptyInput) return look;
-        for (const auto& [form, name] : {std::pair{FileForm::Binary, u"binary"},
-                                         std::pair{FileForm::Text, u"text"},
-                                         std::pair{FileForm::Digits, u"digits"}}) {
+        for (const auto& [form, name] :
+             {std::pair{FileForm::Binary, u"binary"}, std::pair{FileForm::Text, u"text"},
+              std::pair{FileForm::Digits, u"digits"}}) {
             if (form == form_) continue;
             EncryptedFileLook other =
                 LookAtEncrypted(options_.Input, form, dropped, *key_, options_.Strength);
@@ -216,8 +216,11 @@ class CliRun {
         const auto top = TreeTop(true);
         if (!top) return kRefused;
         const bool format = !options_.KeepExtension;
-        const EncryptTreeRequest request{TidyFolderPath(options_.Input), *top, options_.Strength,
-                                         [format] { return format; }, options_.IncludeHidden,
+        const EncryptTreeRequest request{TidyFolderPath(options_.Input),
+                                         *top,
+                                         options_.Strength,
+                                         [format] { return format; },
+                                         options_.IncludeHidden,
                                          options_.Jobs};
         const Outcome outcome = Encrypt(request, Key(), progress_);
         if (outcome.IsDone() || outcome.Kind == OutcomeKind::Stopped) {

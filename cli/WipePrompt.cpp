@@ -53,5 +53,4 @@ bool AskWipeQuestion(std::u16string_view question, int passes) {
     return ConfirmsWipe(answer.view());
 }
 
-
 }  // namespace kelmora::cli

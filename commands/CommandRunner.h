@@ -10,14 +10,14 @@ namespace kelmora {
 // of the file layer is shown with the system's reason after the window has been put back
 // (normal cursor, stop hint hidden, progress at 0, key box editable); what was written stays.
 class CommandRunner {
-public:
+  public:
     explicit CommandRunner(ICommandFrame& frame) : frame_(frame) {}
 
     // Runs the command unless another one is running; false when it was refused.
     bool Run(const std::function<void()>& command);
     bool Busy() const { return busy_; }
 
-private:
+  private:
     void PutWindowBack();
 
     ICommandFrame& frame_;

@@ -46,8 +46,8 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
         EnsureFolder(folder);
         output = folder / DecryptedBaseName(input, form);
     } else {
-        const auto chosen =
-            frame.SaveFileDialog(FileDialog::DecryptSave, u"Все файлы", DecryptedBaseName(input, form));
+        const auto chosen = frame.SaveFileDialog(FileDialog::DecryptSave, u"Все файлы",
+                                                 DecryptedBaseName(input, form));
         if (!chosen) return;
         output = *chosen;
     }

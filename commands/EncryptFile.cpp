@@ -46,7 +46,8 @@ void EncryptFile(RunState& state, ICommandFrame& frame) {
         const std::u16string filter = form != FileForm::Binary ? u"Файлы txt"
                                       : options.Format         ? u"Файлы zor5"
                                                                : u"Все файлы";
-        const auto chosen = frame.SaveFileDialog(FileDialog::EncryptSave, filter, BaseNameOf(source));
+        const auto chosen =
+            frame.SaveFileDialog(FileDialog::EncryptSave, filter, BaseNameOf(source));
         if (!chosen) return;
         stem = *chosen;
     }

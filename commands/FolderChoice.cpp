@@ -2,15 +2,14 @@
 
 #include <system_error>
 
-#include "files/FileIo.h"
 #include "engine/OutputNames.h"
+#include "files/FileIo.h"
 #include "files/FileNames.h"
 
 namespace kelmora {
 
-
 std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
-                                           DropAction action) {
+                                          DropAction action) {
     const bool encrypt = action == DropAction::Encrypt;
     std::filesystem::path source;
     std::filesystem::path outputParent;

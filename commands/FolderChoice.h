@@ -15,12 +15,11 @@ struct FolderChoice {
     std::filesystem::path top;
 };
 
-// The choice of folders shared by the folder commands of `action` (DropAction::Encrypt, DropAction::Decrypt):
-// the pending drop of that action, taken, with its output parent made beside the dropped
-// folder ("Ш Папка", "Д Папка"); otherwise the two folder browsers, asked again while the
-// output parent is the source or lies inside it. Nothing when the command ends here; the
-// user was told whatever there was to tell.
-std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
-                                           DropAction action);
+// The choice of folders shared by the folder commands of `action` (DropAction::Encrypt,
+// DropAction::Decrypt): the pending drop of that action, taken, with its output parent made beside
+// the dropped folder ("Ш Папка", "Д Папка"); otherwise the two folder browsers, asked again while
+// the output parent is the source or lies inside it. Nothing when the command ends here; the user
+// was told whatever there was to tell.
+std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame, DropAction action);
 
 }  // namespace kelmora

@@ -58,9 +58,9 @@ void EncryptFolder(RunState& state, ICommandFrame& frame) {
     const std::optional<FolderChoice> choice = StartFolderRun(state, frame, DropAction::Encrypt);
     if (!choice) return;
     const CommandOptions options = frame.Options();
-    const EncryptTreeRequest request{choice->source, choice->top, options.Strength,
-                                     [&frame] { return frame.Options().Format; }, false,
-                                     options.Jobs};
+    const EncryptTreeRequest request{
+        choice->source, choice->top, options.Strength, [&frame] { return frame.Options().Format; },
+        false,          options.Jobs};
     const Outcome outcome = Encrypt(request, {state.Key, state.KeyIndex}, run);
     if (!RanToAnEnd(frame, outcome)) return;
 

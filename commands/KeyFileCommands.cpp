@@ -3,10 +3,10 @@
 #include <string>
 
 #include "cipher/SecureZero.h"
-#include "files/FileIo.h"
-#include "files/FileNames.h"
 #include "engine/KeyFileText.h"
 #include "engine/SecretText.h"
+#include "files/FileIo.h"
+#include "files/FileNames.h"
 
 namespace kelmora {
 
@@ -40,10 +40,12 @@ void OpenKeyFile(ICommandFrame& frame) {
 
 void SaveKeyFile(ICommandFrame& frame) {
     HideStatusLabels(frame);
-    auto chosen = frame.SaveFileDialog(FileDialog::KeySave, kKeyFileFilter, std::filesystem::path());
+    auto chosen =
+        frame.SaveFileDialog(FileDialog::KeySave, kKeyFileFilter, std::filesystem::path());
     if (!chosen) return;
     // The save dialog's default extension: a name typed without one gets ".txt".
-    if (ExtensionOf(*chosen).empty() && chosen->filename().native().back() != '.') *chosen += ".txt";
+    if (ExtensionOf(*chosen).empty() && chosen->filename().native().back() != '.')
+        *chosen += ".txt";
     if (FileExists(*chosen) || FolderExists(*chosen)) {
         frame.Message(u"Файл с таким именем  уже существует. Замените имя файла");
         return;

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/SecretText.h"
 #include "cipher/KeyPreparation.h"
+#include "engine/SecretText.h"
 
 namespace kelmora {
 
 void PrepareKeyFromBox(RunState& state, ICommandFrame& frame) {
     state.KeyFailed = false;
     SecretText text(frame.KeyText());
-    const bool usable = std::any_of(text.view().begin(), text.view().end(),
-                                    [](char16_t c) { return c != u' ' && c != u'\r' && c != u'\n'; });
+    const bool usable = std::any_of(text.view().begin(), text.view().end(), [](char16_t c) {
+        return c != u' ' && c != u'\r' && c != u'\n';
+    });
     std::optional<KeyMaterial> material;
     if (usable) {
         frame.SetBusyCursor(true);

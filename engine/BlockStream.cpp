@@ -35,21 +35,21 @@ static_assert(HeaderLength(FileForm::Binary) > kSlowCopyBand &&
               HeaderLength(FileForm::Binary) < static_cast<int>(kPageSize) - kSlowCopyBand);
 
 class PageBuffer {
-public:
+  public:
     // `size` bytes whose first lies at `fileOffset`'s place in a page.
     PageBuffer(std::size_t size, std::int64_t fileOffset)
         : block_(size == 0 ? nullptr
-                           : static_cast<std::uint8_t*>(::operator new(
-                                 size + kPageSize, std::align_val_t{kPageSize}))),
+                           : static_cast<std::uint8_t*>(
+                                 ::operator new (size + kPageSize, std::align_val_t{kPageSize}))),
           data_(block_ ? block_.get() + static_cast<std::size_t>(fileOffset) % kPageSize
                        : nullptr) {}
 
     std::uint8_t* data() { return data_; }
 
-private:
+  private:
     struct Free {
         void operator()(std::uint8_t* p) const {
-            ::operator delete(p, std::align_val_t{kPageSize});
+            ::operator delete (p, std::align_val_t{kPageSize});
         }
     };
     std::unique_ptr<std::uint8_t, Free> block_;
@@ -61,18 +61,24 @@ void WriteInForm(File& out, FileForm form, const std::uint8_t* bytes, std::size_
                  PageBuffer& units) {
     if (n == 0) return;
     switch (form) {
-        case FileForm::Binary: return out.WriteAll(bytes, n);
-        case FileForm::Text: EncodeLetters(bytes, n, reinterpret_cast<char*>(units.data())); break;
-        case FileForm::Digits: EncodeDigits(bytes, n, reinterpret_cast<char*>(units.data())); break;
+        case FileForm::Binary:
+            return out.WriteAll(bytes, n);
+        case FileForm::Text:
+            EncodeLetters(bytes, n, reinterpret_cast<char*>(units.data()));
+            break;
+        case FileForm::Digits:
+            EncodeDigits(bytes, n, reinterpret_cast<char*>(units.data()));
+            break;
     }
     out.WriteAll(units.data(), n * static_cast<std::size_t>(UnitsPerByte(form)));
 }
 
 // Turns a chunk of a form's units into bytes; letter and digit decoders keep their place.
 class UnitDecoder {
-public:
+  public:
     explicit UnitDecoder(FileForm form) : form_(form) {}
-    std::size_t Decode(const std::uint8_t* units, std::size_t n, std::uint8_t* bytes, std::size_t capacity) {
+    std::size_t Decode(const std::uint8_t* units, std::size_t n, std::uint8_t* bytes,
+                       std::size_t capacity) {
         const char* chars = reinterpret_cast<const char*>(units);
         switch (form_) {
             case FileForm::Binary: {
@@ -80,13 +86,15 @@ public:
                 if (units != bytes) std::memmove(bytes, units, copied);
                 return copied;
             }
-            case FileForm::Text: return letters_.Decode(chars, n, bytes, capacity);
-            case FileForm::Digits: return digits_.Decode(chars, n, bytes, capacity);
+            case FileForm::Text:
+                return letters_.Decode(chars, n, bytes, capacity);
+            case FileForm::Digits:
+                return digits_.Decode(chars, n, bytes, capacity);
         }
         return 0;
     }
 
-private:
+  private:
     FileForm form_;
     LetterDecoder letters_;
     DigitDecoder digits_;
@@ -94,8 +102,8 @@ private:
 
 }  // namespace
 
-bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form,
-                 BodyTransform& body, StopPoll& poll, FileProgress& progress) {
+bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form, BodyTransform& body,
+                 StopPoll& poll, FileProgress& progress) {
     // Full blocks are those followed by more bytes; the last block holds 1 to 12288.
     const std::int64_t fullBlocks = (length - 1) / kDataBlockSize;
     const std::size_t batch = BatchBlocks(fullBlocks);
@@ -105,7 +113,8 @@ bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form,
     const std::size_t unitsSize = plainSize * static_cast<std::size_t>(UnitsPerByte(form));
     PageBuffer units(form == FileForm::Binary ? 0 : unitsSize, HeaderLength(form));
     for (std::int64_t done = 0; done < fullBlocks;) {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(batch, fullBlocks - done));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::int64_t>(batch, fullBlocks - done));
         in.ReadExact(plain.data(), count * kDataBlockSize);
         std::size_t worked = 0;
         for (; worked < count; ++worked) {
@@ -124,8 +133,8 @@ bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form,
     return true;
 }
 
-bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out,
-                 BodyTransform& body, StopPoll& poll, FileProgress& progress) {
+bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out, BodyTransform& body,
+                 StopPoll& poll, FileProgress& progress) {
     const std::size_t perByte = static_cast<std::size_t>(UnitsPerByte(form));
     const std::int64_t chunk = kDataBlockSize * static_cast<std::int64_t>(perByte);
     // Full chunks are those followed by more units, as the writer cut them.
@@ -138,7 +147,8 @@ bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out,
     std::uint8_t* blocks = form == FileForm::Binary ? input.data() : decoded.data();
     UnitDecoder decoder(form);
     for (std::int64_t done = 0; done < fullChunks;) {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(batch, fullChunks - done));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::int64_t>(batch, fullChunks - done));
         in.ReadExact(input.data(), count * static_cast<std::size_t>(chunk));
         std::size_t worked = 0;
         for (; worked < count; ++worked) {
@@ -147,8 +157,8 @@ bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out,
             if (form != FileForm::Binary) {
                 // Characters outside the alphabet leave the block short: its rest stays zero.
                 std::memset(block, 0, kDataBlockSize);
-                decoder.Decode(input.data() + worked * static_cast<std::size_t>(chunk), static_cast<std::size_t>(chunk),
-                               block, kDataBlockSize);
+                decoder.Decode(input.data() + worked * static_cast<std::size_t>(chunk),
+                               static_cast<std::size_t>(chunk), block, kDataBlockSize);
             }
             body.Block(block, kDataBlockSize);
             progress.Advance();

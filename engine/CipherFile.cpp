@@ -8,9 +8,9 @@
 
 namespace kelmora {
 
-bool WriteEncrypted(File& in, std::int64_t size, File& out, FileForm form,
-                    const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                    std::u16string_view extension, StopPoll& poll, FileProgress& progress) {
+bool WriteEncrypted(File& in, std::int64_t size, File& out, FileForm form, const KeyMaterial& key,
+                    std::int32_t& keyIndex, int strength, std::u16string_view extension,
+                    StopPoll& poll, FileProgress& progress) {
     const HeaderBlock header = BuildHeaderBlock(key, extension, StrengthCounts(strength));
     const std::string formHeader = FormHeader(form, header, extension.size());
     out.WriteAll(formHeader.data(), formHeader.size());
@@ -18,9 +18,8 @@ bool WriteEncrypted(File& in, std::int64_t size, File& out, FileForm form,
     return EncryptBody(in, size, out, form, body, poll, progress);
 }
 
-bool WriteDecrypted(File& in, std::int64_t length, FileForm form, File& out,
-                    const KeyMaterial& key, std::int32_t& keyIndex, int strength, StopPoll& poll,
-                    FileProgress& progress) {
+bool WriteDecrypted(File& in, std::int64_t length, FileForm form, File& out, const KeyMaterial& key,
+                    std::int32_t& keyIndex, int strength, StopPoll& poll, FileProgress& progress) {
     const std::int64_t dataStart = HeaderLength(form);
     const std::int64_t units = length - dataStart;
     in.Seek(dataStart);

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "CipherFile.h"
-#include "files/FileNames.h"
 #include "OutputNames.h"
 #include "RestoredName.h"
 #include "StopPoll.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "files/FileSystem.h"
 
 namespace kelmora {
@@ -34,17 +34,24 @@ Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) 
     const std::int64_t len = probe.length;
     switch (form) {
         case FileForm::Text:
-            if (len > 105) want = 104;
-            else if (len > 57) want = 57;
-            else if (len > 33) want = 32;
+            if (len > 105)
+                want = 104;
+            else if (len > 57)
+                want = 57;
+            else if (len > 33)
+                want = 32;
             break;
         case FileForm::Digits:
-            if (len > 105) want = 105;
-            else if (len > 33) want = 32;
+            if (len > 105)
+                want = 105;
+            else if (len > 33)
+                want = 32;
             break;
         case FileForm::Binary:
-            if (dropped && len > 105) want = 104;
-            else if (dropped && len > 57) want = 56;
+            if (dropped && len > 105)
+                want = 104;
+            else if (dropped && len > 57)
+                want = 56;
             if (len > 33) want = std::max<std::size_t>(want, 33);
             break;
     }
@@ -53,8 +60,12 @@ Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) 
     return probe;
 }
 
-Refusal NotEncrypted(std::u16string text) { return {RefusalId::NotEncrypted, std::move(text)}; }
-Refusal OtherForm(std::u16string text) { return {RefusalId::OtherForm, std::move(text)}; }
+Refusal NotEncrypted(std::u16string text) {
+    return {RefusalId::NotEncrypted, std::move(text)};
+}
+Refusal OtherForm(std::u16string text) {
+    return {RefusalId::OtherForm, std::move(text)};
+}
 
 // The recognition of the form asked for: nothing when the file is of that form, otherwise
 // the refusal that says what it is.
@@ -66,27 +77,40 @@ std::optional<Refusal> Recognise(const Probe& probe, FileForm form, bool dropped
         case FileForm::Text:
             if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
             if (probe.Has(FileForm::Binary))
-                return OtherForm(u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок \"Текст\".");
+                return OtherForm(
+                    u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок "
+                    u"\"Текст\".");
             if (len > 105 && probe.Has(FileForm::Digits))
-                return OtherForm(u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".");
-            if (!probe.Has(FileForm::Text)) return NotEncrypted(u"Этот текстовый файл не зашифрован");
+                return OtherForm(
+                    u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок "
+                    u"\"Цифра\".");
+            if (!probe.Has(FileForm::Text))
+                return NotEncrypted(u"Этот текстовый файл не зашифрован");
             return std::nullopt;
         case FileForm::Digits:
             if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
             if (probe.Has(FileForm::Binary))
-                return OtherForm(u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок \"Цифра\".");
+                return OtherForm(
+                    u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите "
+                    u"флажок \"Цифра\".");
             if (len < 58) return NotEncrypted(u"Этот текстовый файл не зашифрован");
             if (probe.Has(FileForm::Text))
-                return OtherForm(u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\".");
-            if (!probe.Has(FileForm::Digits)) return NotEncrypted(u"Этот текстовый файл не зашифрован");
+                return OtherForm(
+                    u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\".");
+            if (!probe.Has(FileForm::Digits))
+                return NotEncrypted(u"Этот текстовый файл не зашифрован");
             return std::nullopt;
         case FileForm::Binary:
             if (len <= 33) return NotEncrypted(u"Этот файл не зашифрован");
             if (!probe.Has(FileForm::Binary)) {
                 if (dropped && len > 57 && inputExtension == u".txt" && probe.Has(FileForm::Text))
-                    return OtherForm(u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите флажок \"Текст\".");
+                    return OtherForm(
+                        u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите "
+                        u"флажок \"Текст\".");
                 if (dropped && len > 105 && probe.Has(FileForm::Digits))
-                    return OtherForm(u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\".");
+                    return OtherForm(
+                        u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок "
+                        u"\"Цифра\".");
                 return NotEncrypted(u"Этот файл не зашифрован");
             }
             return std::nullopt;
@@ -139,13 +163,13 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         Complete(out, request.Output);
         return Outcome{};
     } catch (const FileError& error) {
-        return Outcome::Fail(error, created ? std::vector{request.Output}
-                                            : std::vector<std::filesystem::path>{});
+        return Outcome::Fail(
+            error, created ? std::vector{request.Output} : std::vector<std::filesystem::path>{});
     }
 }
 
-EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form,
-                                  bool dropped, const KeyMaterial& key, int strength) {
+EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
+                                  const KeyMaterial& key, int strength) {
     const std::u16string extension = ExtensionOf(input);
     const std::u16string inputExtension = AsciiLower(extension.empty() ? u"" : u"." + extension);
     const Probe probe = ReadProbe(input, form, dropped);
@@ -186,8 +210,8 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
         Complete(out, request.Output);
         return Outcome{};
     } catch (const FileError& error) {
-        return Outcome::Fail(error, created ? std::vector{request.Output}
-                                            : std::vector<std::filesystem::path>{});
+        return Outcome::Fail(
+            error, created ? std::vector{request.Output} : std::vector<std::filesystem::path>{});
     }
 }
 

@@ -35,8 +35,8 @@ struct EncryptedFileLook {
 
 // Looks at `input` as an encrypted file of `form`. A dropped file is also recognised in the
 // other forms, so that the refusal can name the option that opens it.
-EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form,
-                                  bool dropped, const KeyMaterial& key, int strength);
+EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
+                                  const KeyMaterial& key, int strength);
 
 // One encrypted file into a new plain file.
 struct DecryptFileRequest {

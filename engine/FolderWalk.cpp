@@ -49,8 +49,8 @@ class ParallelTree final : public ITreeVisitor {
 
     const std::filesystem::path& top_;
     const FileVisit& visit_;
-    std::optional<Folder> output_;    // the place of the folder being walked
-    std::vector<FolderId> madeIds_;   // the place of every folder walked, by its index
+    std::optional<Folder> output_;   // the place of the folder being walked
+    std::vector<FolderId> madeIds_;  // the place of every folder walked, by its index
 };
 
 }  // namespace

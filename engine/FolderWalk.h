@@ -13,13 +13,13 @@ namespace kelmora {
 // opened through the folders: whatever happens to the paths meanwhile, the file is the one
 // listed and the output goes into the new tree. False stops the walk.
 using FileVisit = std::function<bool(const Folder& source, const std::filesystem::path& name,
-                                      const Folder& output)>;
+                                     const Folder& output)>;
 
 // Walks the tree of `source` into a new parallel tree whose top folder is `top`: every
 // folder is made when its turn comes, before its own files; then its files are visited in
 // listing order and its sub-folders put aside; the sub-folder put aside last is walked
-// next, depth first (see TreeWalk). Links and special entries are left out, never followed or opened;
-// hidden entries only walked when asked for. A folder that cannot be listed counts as
+// next, depth first (see TreeWalk). Links and special entries are left out, never followed or
+// opened; hidden entries only walked when asked for. A folder that cannot be listed counts as
 // empty, and so does one that is no longer the folder that was listed (removed, or replaced
 // by a link). A folder that cannot be made throws FileError.
 // Returns what the walk left out.

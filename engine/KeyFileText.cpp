@@ -6,7 +6,9 @@ namespace kelmora {
 
 namespace {
 
-bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+    return bytes.substr(0, mark.size()) == mark;
+}
 
 std::u16string BigEndianBytesToUtf16(std::string_view bytes) {
     std::u16string out(bytes.size() / 2, u'\0');
@@ -43,6 +45,8 @@ std::u16string DecodeKeyFile(std::string_view bytes) {
     return WithCrLf(Cp1251ToUtf16(bytes));
 }
 
-std::string EncodeKeyFile(std::u16string_view text) { return "\xFF\xFE" + Utf16ToLittleEndianBytes(text); }
+std::string EncodeKeyFile(std::u16string_view text) {
+    return "\xFF\xFE" + Utf16ToLittleEndianBytes(text);
+}
 
 }  // namespace kelmora

@@ -8,11 +8,11 @@
 #include <random>
 #include <system_error>
 
-#include "files/FileNames.h"
-#include "files/TextEncoding.h"
 #include "cipher/CipherTransform.h"
 #include "fileforms/FormHeader.h"
 #include "fileforms/HeaderBlock.h"
+#include "files/FileNames.h"
+#include "files/TextEncoding.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -173,13 +173,15 @@ NoteCheck NoteReader::Check(const KeyMaterial& key, int strength) const {
     if (length_ <= kNoteHeaderLength || header_[kExtensionLengthAt] != kNoteExtension.size()) {
         return NoteCheck::NotANote;
     }
-    if (!HasMarker(FileForm::Binary, header_.data(), header_.size())) return NoteCheck::NotEncrypted;
-    const StoredHeader stored = ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, header_.data()));
+    if (!HasMarker(FileForm::Binary, header_.data(), header_.size()))
+        return NoteCheck::NotEncrypted;
+    const StoredHeader stored =
+        ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, header_.data()));
     if (!KeyCheckMatches(key, stored.KeyCheck, StrengthCounts(strength)))
         return NoteCheck::WrongKey;
     // All seven stored characters, zeros included, after a dot: ".txt" must lead them.
     std::u16string extension = u".";
-    for (int i = 0; i < kStoredExtensionUnits; ++i) {
+    for (std::size_t i = 0; i < kStoredExtensionUnits; ++i) {
         extension.push_back(static_cast<char16_t>(stored.ExtensionField[2 * i] |
                                                   stored.ExtensionField[2 * i + 1] << 8));
     }
@@ -188,7 +190,7 @@ NoteCheck NoteReader::Check(const KeyMaterial& key, int strength) const {
 }
 
 std::u16string NoteReader::ReadText(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                                     const BetweenChunks& betweenChunks) {
+                                    const BetweenChunks& betweenChunks) {
     const std::int64_t bodyLength = length_ - kNoteHeaderLength;
     assert(bodyLength > 0);
     std::u16string text;

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "files/FileIo.h"
 #include "cipher/KeyMaterial.h"
 #include "fileforms/FileForm.h"
+#include "files/FileIo.h"
 
 namespace kelmora {
 

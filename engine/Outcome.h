@@ -21,15 +21,15 @@ struct RunningKey {
 
 // Why an operation would not start. Nothing was written.
 enum class RefusalId {
-    EmptyInput,        // the file holds no byte
-    OutputExists,      // something of the output's name exists
-    NotEncrypted,      // the input is not an encrypted file of the form asked for
-    OtherForm,         // the input is encrypted, in another form than the one asked for
-    WrongKey,          // the key check does not match: another key or strength
-    OutputInSource,    // a new tree would grow inside the tree it is made from
-    FolderExists,      // the top folder of a new tree exists
-    RootFolder,        // a file system's root is never wiped
-    MountPoint,        // a folder something is mounted on is never wiped
+    EmptyInput,      // the file holds no byte
+    OutputExists,    // something of the output's name exists
+    NotEncrypted,    // the input is not an encrypted file of the form asked for
+    OtherForm,       // the input is encrypted, in another form than the one asked for
+    WrongKey,        // the key check does not match: another key or strength
+    OutputInSource,  // a new tree would grow inside the tree it is made from
+    FolderExists,    // the top folder of a new tree exists
+    RootFolder,      // a file system's root is never wiped
+    MountPoint,      // a folder something is mounted on is never wiped
 };
 
 // A refusal and the message that tells the user, in the program's words.

@@ -9,7 +9,7 @@ namespace kelmora {
 
 // A copy of key or note text that is overwritten with zeros when it goes out of scope.
 class SecretText {
-public:
+  public:
     explicit SecretText(std::u16string text) : text_(std::move(text)) {}
     SecretText(const SecretText&) = delete;
     SecretText& operator=(const SecretText&) = delete;
@@ -22,7 +22,7 @@ public:
         text.clear();
     }
 
-private:
+  private:
     std::u16string text_;
 };
 

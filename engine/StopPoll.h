@@ -9,7 +9,7 @@ namespace kelmora {
 // The stop key, asked before every full block: every (limit + 1)th full block the key is
 // polled; a close of the main window stops at the very next block.
 class StopPoll {
-public:
+  public:
     static constexpr std::int32_t kCipherLimit = 10;  // polled every 11th full block
     static constexpr std::int32_t kWipeLimit = 200;   // polled every 201st full block
 
@@ -26,7 +26,7 @@ public:
     }
     void Restart() { counter_ = 0; }
 
-private:
+  private:
     IRunProgress& frame_;
     std::int32_t limit_;
     std::int32_t counter_ = 0;
@@ -35,7 +35,7 @@ private:
 // The progress bar of one file: its length or, above 2147000000 bytes (the bar's range is
 // a signed 32-bit value), its count of blocks.
 class FileProgress {
-public:
+  public:
     static constexpr std::int64_t kLargeFile = 2147000000;
 
     // `divisor` scales the maximum for bodies counted in letters (2) or digits (4).
@@ -58,7 +58,7 @@ public:
         frame_.SetProgressPosition(0);
     }
 
-private:
+  private:
     IRunProgress& frame_;
     std::int32_t step_;
     std::int32_t position_ = 0;

@@ -35,11 +35,11 @@ struct FileWork {
 FileResult DoWork(FileWork& work, const KeyMaterial& key, std::int32_t& keyIndex, int strength,
                   StopPoll& poll, IRunProgress& progress) {
     FileProgress bar(progress, work.length);
-    const bool done =
-        work.decrypt ? WriteDecrypted(work.in, work.length, FileForm::Binary, work.out, key,
-                                      keyIndex, strength, poll, bar)
-                     : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, key,
-                                      keyIndex, strength, work.extension, poll, bar);
+    const bool done = work.decrypt
+                          ? WriteDecrypted(work.in, work.length, FileForm::Binary, work.out, key,
+                                           keyIndex, strength, poll, bar)
+                          : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, key,
+                                           keyIndex, strength, work.extension, poll, bar);
     if (done) work.out.GiveUsualPermissions();
     work.out.Close();
     work.in.Close();
@@ -85,7 +85,8 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
     in.ReadSome(head.data(), head.size());
     if (!HasMarker(FileForm::Binary, head.data(), head.size())) return std::nullopt;
 
-    const StoredHeader header = ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, head.data()));
+    const StoredHeader header =
+        ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
     outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
     const bool opens = KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength));

@@ -30,8 +30,8 @@ void TreeWalk::Run(ITreeVisitor& visitor) {
                 bool goOn = true;
                 switch (entry.kind) {
                     case EntryKind::Folder:
-                        if (const auto mount = topMount ? MountOf(*current, entry.name)
-                                                        : std::nullopt;
+                        if (const auto mount =
+                                topMount ? MountOf(*current, entry.name) : std::nullopt;
                             mount && *mount != *topMount) {
                             LeaveOutMountPoint(index, entry.name);
                             break;

@@ -78,7 +78,9 @@ class ITreeVisitor {
 class TreeWalk {
   public:
     TreeWalk(std::filesystem::path top, bool includeHidden, bool stayOnFileSystem = false)
-        : top_(std::move(top)), includeHidden_(includeHidden), stayOnFileSystem_(stayOnFileSystem) {}
+        : top_(std::move(top)),
+          includeHidden_(includeHidden),
+          stayOnFileSystem_(stayOnFileSystem) {}
 
     // Walks the tree; what the visitor throws ends the walk.
     void Run(ITreeVisitor& visitor);

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <optional>
 
-
 namespace kelmora {
 
 namespace {

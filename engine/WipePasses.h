@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "RunProgress.h"
-#include "files/FileIo.h"
 #include "StopPoll.h"
+#include "files/FileIo.h"
 
 namespace kelmora {
 
@@ -21,8 +21,8 @@ class WipeOverwriter {
     // Overwrites the regular file at `path` with every pass and closes it; the file is not
     // deleted. A file with other names is not overwritten (see SharedKept). A sparse file
     // whose overwrite would need more space than is free throws FileError(NoRoomToWipe)
-    // before its first pass. False when the stop key ended it: the file stays, overwritten up to the
-    // block before the poll, and no further pass or file may be touched.
+    // before its first pass. False when the stop key ended it: the file stays, overwritten up to
+    // the block before the poll, and no further pass or file may be touched.
     bool Overwrite(const std::filesystem::path& path);
     // The same for the entry `name` of an open folder of a walk.
     bool Overwrite(const Folder& folder, const std::filesystem::path& name);

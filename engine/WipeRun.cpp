@@ -87,7 +87,8 @@ bool IsFileSystemRoot(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path WipeTarget(const std::filesystem::path& path) {
-    const std::filesystem::path last = path.has_filename() ? path.filename() : path.parent_path().filename();
+    const std::filesystem::path last =
+        path.has_filename() ? path.filename() : path.parent_path().filename();
     if (last != "." && last != "..") return path;
     std::error_code ec;
     std::filesystem::path real = std::filesystem::canonical(path, ec);

@@ -26,7 +26,8 @@ constexpr std::array<std::array<char, 4>, 256> MakeEncodeTable() {
 // Nibble named by a pair of digit values (10 x first + second); 0 for a pair of no nibble.
 constexpr std::array<std::uint8_t, 100> MakePairTable(const char* first, const char* second) {
     std::array<std::uint8_t, 100> t{};
-    for (int v = 0; v < 16; ++v) t[(first[v] - '0') * 10 + (second[v] - '0')] = static_cast<std::uint8_t>(v);
+    for (int v = 0; v < 16; ++v)
+        t[(first[v] - '0') * 10 + (second[v] - '0')] = static_cast<std::uint8_t>(v);
     return t;
 }
 
@@ -34,7 +35,9 @@ constexpr auto kEncode = MakeEncodeTable();
 constexpr auto kHighPair = MakePairTable(kHighNibbleFirstDigits, kHighNibbleSecondDigits);
 constexpr auto kLowPair = MakePairTable(kLowNibbleFirstDigits, kLowNibbleSecondDigits);
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Whole groups of four digits from the start, as the writer left them: the bytes written,
 // up to the first group with another character in it.
@@ -85,7 +88,7 @@ void EncodeDigits(CodecLevel level, const std::uint8_t* bytes, std::size_t n, ch
 DigitDecoder::DigitDecoder(CodecLevel level) : level_(RunnableLevel(level)) {}
 
 std::size_t DigitDecoder::Decode(const char* digits, std::size_t len, std::uint8_t* bytes,
-                                  std::size_t capacity) {
+                                 std::size_t capacity) {
     std::size_t out = 0;
     std::size_t i = 0;
     while (i < len && out < capacity) {

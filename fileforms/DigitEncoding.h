@@ -17,7 +17,7 @@ void EncodeDigits(CodecLevel level, const std::uint8_t* bytes, std::size_t n, ch
 // Reads digits back into bytes, passing over every character that is not a decimal digit;
 // a pair that names no nibble counts as nibble 0. Keeps its place between calls.
 class DigitDecoder {
-public:
+  public:
     explicit DigitDecoder(CodecLevel level = BestCodecLevel());
 
     // Decodes `len` characters; writes at most `capacity` bytes and returns how many. Once
@@ -25,7 +25,7 @@ public:
     std::size_t Decode(const char* digits, std::size_t len, std::uint8_t* bytes,
                        std::size_t capacity);
 
-private:
+  private:
     CodecLevel level_;
     int held_[4] = {0, 0, 0, 0};
     int count_ = 0;

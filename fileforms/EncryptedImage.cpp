@@ -10,8 +10,7 @@
 namespace kelmora {
 
 std::string EncryptImage(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                         FileForm form, std::u16string_view extension,
-                         std::string_view body) {
+                         FileForm form, std::u16string_view extension, std::string_view body) {
     const HeaderBlock block = BuildHeaderBlock(key, extension, StrengthCounts(strength));
     std::string file = FormHeader(form, block, extension.size());
     std::vector<std::uint8_t> bytes(body.begin(), body.end());
@@ -34,7 +33,7 @@ std::string EncryptImage(const KeyMaterial& key, std::int32_t& keyIndex, int str
 }
 
 DecryptedImage DecryptImage(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                             FileForm form, std::string_view file) {
+                            FileForm form, std::string_view file) {
     DecryptedImage result;
     const auto* start = reinterpret_cast<const std::uint8_t*>(file.data());
     const std::int64_t bodyBytes = BodyBytes(form, static_cast<std::int64_t>(file.size()));

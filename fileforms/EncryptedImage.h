@@ -12,8 +12,7 @@ namespace kelmora {
 
 // A whole encrypted file built or read in memory, for small bodies such as notes.
 std::string EncryptImage(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                         FileForm form, std::u16string_view extension,
-                         std::string_view body);
+                         FileForm form, std::u16string_view extension, std::string_view body);
 
 enum class ImageStatus { Decrypted, TooShort, OtherForm, WrongKey };
 
@@ -24,6 +23,6 @@ struct DecryptedImage {
 };
 
 DecryptedImage DecryptImage(const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                             FileForm form, std::string_view file);
+                            FileForm form, std::string_view file);
 
 }  // namespace kelmora

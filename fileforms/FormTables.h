@@ -7,7 +7,8 @@
 namespace kelmora::formtables {
 
 // What the key-check block turns back into under the right key and strength.
-inline constexpr std::array<std::uint8_t, 10> kCheckValue = {44, 249, 254, 68, 124, 47, 6, 84, 95, 44};
+inline constexpr std::array<std::uint8_t, 10> kCheckValue = {44, 249, 254, 68, 124,
+                                                             47, 6,   84,  95, 44};
 
 // Where the key-check walk starts in key block 0, and in key block k at 122880 k + offset.
 inline constexpr std::int32_t kKeyCheckStart = 20011;

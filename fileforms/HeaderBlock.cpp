@@ -36,7 +36,7 @@ ExtensionFieldBytes ExtensionField(std::u16string_view extension) {
 }
 
 HeaderBlock BuildHeaderBlock(const KeyMaterial& key, std::u16string_view extension,
-                              PassCounts counts) {
+                             PassCounts counts) {
     HeaderBlock block{};
     const KeyCheckBytes check = KeyCheckBlock(key, formtables::kCheckValue, counts);
     std::copy(check.begin(), check.end(), block.begin());

@@ -27,7 +27,7 @@ ExtensionFieldBytes ExtensionField(std::u16string_view extension);
 
 // Key-check block, reversed extension field, whitened.
 HeaderBlock BuildHeaderBlock(const KeyMaterial& key, std::u16string_view extension,
-                              PassCounts counts);
+                             PassCounts counts);
 
 struct StoredHeader {
     KeyCheckBytes KeyCheck;

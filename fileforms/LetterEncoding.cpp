@@ -25,7 +25,8 @@ constexpr std::uint8_t kNotALetter = 0xFF;
 constexpr std::array<std::uint8_t, 256> MakeDecodeTable(const char* letters) {
     std::array<std::uint8_t, 256> t{};
     for (auto& v : t) v = kNotALetter;
-    for (int v = 0; v < 16; ++v) t[static_cast<unsigned char>(letters[v])] = static_cast<std::uint8_t>(v);
+    for (int v = 0; v < 16; ++v)
+        t[static_cast<unsigned char>(letters[v])] = static_cast<std::uint8_t>(v);
     return t;
 }
 
@@ -79,7 +80,7 @@ void EncodeLetters(CodecLevel level, const std::uint8_t* bytes, std::size_t n, c
 LetterDecoder::LetterDecoder(CodecLevel level) : level_(RunnableLevel(level)) {}
 
 std::size_t LetterDecoder::Decode(const char* letters, std::size_t len, std::uint8_t* bytes,
-                                   std::size_t capacity) {
+                                  std::size_t capacity) {
     std::size_t out = 0;
     std::size_t i = 0;
     while (i < len && out < capacity) {

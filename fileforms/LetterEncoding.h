@@ -16,7 +16,7 @@ void EncodeLetters(CodecLevel level, const std::uint8_t* bytes, std::size_t n, c
 // Reads letters back into bytes, passing over every character that is not one of the 16
 // letters. Keeps a pending high nibble between calls, so input may come in any chunks.
 class LetterDecoder {
-public:
+  public:
     explicit LetterDecoder(CodecLevel level = BestCodecLevel());
 
     // Decodes `len` characters; writes at most `capacity` bytes and returns how many. Once
@@ -24,7 +24,7 @@ public:
     std::size_t Decode(const char* letters, std::size_t len, std::uint8_t* bytes,
                        std::size_t capacity);
 
-private:
+  private:
     CodecLevel level_;
     int pendingHigh_ = -1;
 };

@@ -186,8 +186,8 @@ std::ptrdiff_t ReadBytes(int fd, char* buffer, std::size_t n) {
     if (pending.empty()) {
         wchar_t line[1024];
         DWORD got = 0;
-        const BOOL read = ::ReadConsoleW(handle, line, static_cast<DWORD>(std::size(line)), &got,
-                                         nullptr);
+        const BOOL read =
+            ::ReadConsoleW(handle, line, static_cast<DWORD>(std::size(line)), &got, nullptr);
         if (!read || got == 0) {
             // Ctrl-C ends the read with nothing; the control handler, on its own thread, may
             // note the request a moment later.
@@ -242,9 +242,9 @@ EchoOff::~EchoOff() {
 
 int OpenQuestionTerminal(bool& owned) {
     owned = false;
-    const HANDLE console = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
+    const HANDLE console =
+        ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) {
         const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(console), _O_RDONLY);
         if (fd >= 0) {

@@ -32,7 +32,7 @@ enum class FileOp {
 // value on every platform, so that callers compare alike). The general error handling shows
 // UserText() in a message box.
 class FileError : public std::runtime_error {
-public:
+  public:
     // The reason is the error number's text.
     FileError(FileOp op, std::filesystem::path path, int error);
     // The reason in the system's own words, where the error came with them (a Windows error
@@ -45,7 +45,7 @@ public:
     // The operation in the program's words, the path and the system's reason.
     std::u16string UserText() const;
 
-private:
+  private:
     FileOp op_;
     std::filesystem::path path_;
     int error_;
@@ -61,7 +61,7 @@ class Folder;
 
 // An open file, closed when it goes out of scope. Every failure throws FileError.
 class File {
-public:
+  public:
     // An existing regular file, for reading (a link to one is followed). Anything else is
     // refused before it is read: a FIFO would hang the command, a device is no file.
     static File OpenRead(const std::filesystem::path& path);
@@ -118,7 +118,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     File(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;  // the descriptor; on Windows the HANDLE, which fits in 32 bits
     std::filesystem::path path_;
@@ -142,7 +142,7 @@ enum class EntryType { Missing, RegularFile, Other };
 // place, cannot turn the command to files outside its tree. Paths longer than the system
 // takes in one call are reached a piece at a time.
 class Folder {
-public:
+  public:
     // The folder at `path`, a link to one followed (the folder the user chose). Nothing when
     // it cannot be opened for listing.
     static std::optional<Folder> Open(const std::filesystem::path& path);
@@ -182,7 +182,7 @@ public:
     // folder's HANDLE (see FileIoWindows.cpp).
     int Descriptor() const { return fd_; }
 
-private:
+  private:
     Folder(int fd, std::filesystem::path::string_type path, FolderId id)
         : fd_(fd), path_(std::move(path)), id_(id) {}
     int fd_ = -1;

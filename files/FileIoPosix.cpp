@@ -77,7 +77,7 @@ int OpenRegularForReading(const PathPlace& at, int flags) {
         const int error = errno;
         ::close(fd);
         throw FileError(regular ? FileOp::Open : FileOp::NotReadable, at.shown,
-                         regular ? error : 0);
+                        regular ? error : 0);
     }
     return fd;
 }
@@ -210,8 +210,8 @@ File File::OpenListedFile(const std::filesystem::path& path) {
 
 File File::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
     return File(OpenOrThrow(Whole(path), O_WRONLY | O_CREAT | O_EXCL, FileOp::Create,
-                             ownerOnly ? 0600 : 0666),
-                 path);
+                            ownerOnly ? 0600 : 0666),
+                path);
 }
 
 File File::CreateOrReplace(const std::filesystem::path& path) {
@@ -230,8 +230,9 @@ File File::OpenListedFile(const Folder& folder, const std::filesystem::path& nam
 
 File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool ownerOnly) {
     std::filesystem::path shown = folder.PathOf(name);
-    const int fd = OpenOrThrow({folder.Descriptor(), name.c_str(), shown},
-                               O_WRONLY | O_CREAT | O_EXCL, FileOp::Create, ownerOnly ? 0600 : 0666);
+    const int fd =
+        OpenOrThrow({folder.Descriptor(), name.c_str(), shown}, O_WRONLY | O_CREAT | O_EXCL,
+                    FileOp::Create, ownerOnly ? 0600 : 0666);
     return File(fd, std::move(shown));
 }
 
@@ -273,16 +274,14 @@ Folder Folder::Make(const std::filesystem::path& path) {
     const Reach reach(path);
     if (reach.Error() != 0) throw FileError(FileOp::MakeFolder, path, reach.Error());
     const PathPlace at = reach.Place();
-    if (::mkdirat(at.folder, at.name, 0777) != 0)
-        throw FileError(FileOp::MakeFolder, path, errno);
+    if (::mkdirat(at.folder, at.name, 0777) != 0) throw FileError(FileOp::MakeFolder, path, errno);
     OwnedDescriptor fd{::openat(at.folder, at.name, kFolderFlags | O_NOFOLLOW)};
     FolderId id;
     if (fd.fd < 0 || !IdOfOpen(fd.fd, id)) throw FileError(FileOp::MakeFolder, path, errno);
     return Folder(fd.Release(), path.native(), id);
 }
 
-std::optional<Folder> Folder::OpenSub(const std::filesystem::path& name,
-                                        const FolderId& id) const {
+std::optional<Folder> Folder::OpenSub(const std::filesystem::path& name, const FolderId& id) const {
     OwnedDescriptor fd{::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW)};
     FolderId found;
     if (fd.fd < 0 || !IdOfOpen(fd.fd, found) || found != id) return std::nullopt;
@@ -301,8 +300,7 @@ Folder Folder::MakeSub(const std::filesystem::path& name) const {
         throw FileError(FileOp::MakeFolder, PathOf(name), errno);
     OwnedDescriptor fd{::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW)};
     FolderId id;
-    if (fd.fd < 0 || !IdOfOpen(fd.fd, id))
-        throw FileError(FileOp::MakeFolder, PathOf(name), errno);
+    if (fd.fd < 0 || !IdOfOpen(fd.fd, id)) throw FileError(FileOp::MakeFolder, PathOf(name), errno);
     return Folder(fd.Release(), JoinPathText(path_, name), id);
 }
 
@@ -312,8 +310,7 @@ void Folder::RemoveSub(const std::filesystem::path& name) const {
 }
 
 void Folder::RemoveEntry(const std::filesystem::path& name) const {
-    if (::unlinkat(fd_, name.c_str(), 0) != 0)
-        throw FileError(FileOp::Remove, PathOf(name), errno);
+    if (::unlinkat(fd_, name.c_str(), 0) != 0) throw FileError(FileOp::Remove, PathOf(name), errno);
 }
 
 bool Folder::HoldsFile(const std::filesystem::path& name) const {

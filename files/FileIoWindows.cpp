@@ -702,7 +702,6 @@ std::string ErrorReasonText(int error) {
                                  : std::generic_category().message(error);
 }
 
-
 }  // namespace kelmora
 
 #endif

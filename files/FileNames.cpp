@@ -28,14 +28,18 @@ std::filesystem::path PathFromUtf8(std::string_view text) {
 #endif
 }
 
-std::u16string FileNameOf(const std::filesystem::path& path) { return PathToUtf16(path.filename()); }
+std::u16string FileNameOf(const std::filesystem::path& path) {
+    return PathToUtf16(path.filename());
+}
 
 std::u16string ExtensionOf(const std::filesystem::path& path) {
     const std::u16string ext = PathToUtf16(path.filename().extension());
     return ext.size() > 1 ? ext.substr(1) : std::u16string();
 }
 
-std::filesystem::path BaseNameOf(const std::filesystem::path& path) { return path.filename().stem(); }
+std::filesystem::path BaseNameOf(const std::filesystem::path& path) {
+    return path.filename().stem();
+}
 
 std::filesystem::path NameLessLastCharacters(const std::filesystem::path& path, std::size_t count) {
     const auto name = path.filename().native();

@@ -11,7 +11,6 @@
 
 namespace kelmora {
 
-
 namespace {
 
 // The folder itself when `path` is one, otherwise the folder that holds it.

@@ -11,8 +11,7 @@
 
 namespace kelmora {
 
-std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
-                                    ListingNotes* notes) {
+std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden, ListingNotes* notes) {
     ListingNotes ignored;
     if (notes == nullptr) notes = &ignored;
     *notes = ListingNotes{};
@@ -39,9 +38,15 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
         }
         EntryKind kind;
         switch (entry->d_type) {
-            case DT_REG: kind = EntryKind::File; break;
-            case DT_DIR: kind = EntryKind::Folder; break;
-            case DT_LNK: kind = EntryKind::Link; break;
+            case DT_REG:
+                kind = EntryKind::File;
+                break;
+            case DT_DIR:
+                kind = EntryKind::Folder;
+                break;
+            case DT_LNK:
+                kind = EntryKind::Link;
+                break;
             case DT_UNKNOWN: {
                 struct stat st {};
                 if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -51,7 +56,9 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
                                              : EntryKind::Special;
                 break;
             }
-            default: kind = EntryKind::Special; break;
+            default:
+                kind = EntryKind::Special;
+                break;
         }
         // A folder's identity, seen without following a link; a folder gone meanwhile keeps
         // none, and no folder will be found to match it.
@@ -64,8 +71,9 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden,
         entries.push_back({std::filesystem::path(std::string(name)), kind, id});
     }
     ::closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name.native() < b.name.native(); });
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return a.name.native() < b.name.native();
+    });
     return entries;
 }
 

@@ -103,7 +103,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
         const char16_t u = utf16[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
             utf16[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((std::uint32_t(u) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            AppendUtf8(out,
+                       0x10000 + ((std::uint32_t(u) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             AppendUtf8(out, kReplacement);

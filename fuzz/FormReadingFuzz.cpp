@@ -28,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int strength : {0, 5}) {
             std::int32_t keyIndex = 0;
             const DecryptedImage image =
-                DecryptImage(key, keyIndex, strength, form, std::string_view(reinterpret_cast<const char*>(data), size));
+                DecryptImage(key, keyIndex, strength, form,
+                             std::string_view(reinterpret_cast<const char*>(data), size));
             if (image.Status == ImageStatus::Decrypted &&
-                image.Body.size() != static_cast<std::size_t>(BodyBytes(form, static_cast<std::int64_t>(size))))
+                image.Body.size() !=
+                    static_cast<std::size_t>(BodyBytes(form, static_cast<std::int64_t>(size))))
                 std::abort();
         }
     }

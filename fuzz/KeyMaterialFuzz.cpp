@@ -14,11 +14,13 @@ using namespace kelmora;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 2048) return 0;
     std::u16string text(size / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
     const auto material = PrepareKeyMaterial(text);
     if (!material) return 0;
     const auto& d = material->KeyDigits;
-    if (material->KeyBlockCount < 1 || d.size() != static_cast<std::size_t>(material->KeyBlockCount) * kKeyBlockStride + 1)
+    if (material->KeyBlockCount < 1 ||
+        d.size() != static_cast<std::size_t>(material->KeyBlockCount) * kKeyBlockStride + 1)
         std::abort();
     if (std::any_of(d.begin(), d.end(), [](std::uint8_t digit) { return digit > 7; })) std::abort();
     for (std::int32_t k = 0; k < material->KeyBlockCount; ++k) {

@@ -26,13 +26,15 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < length; ++i) body[i] = static_cast<char>(i * 37 + 11);
             for (std::u16string ext : {std::u16string(u"doc"), std::u16string(u"markdown")}) {
                 std::int32_t keyIndex = 0;
-                Write(root / "form_reading" / (std::string(forms[form]) + "-" + std::to_string(length) + "-" +
-                                               std::to_string(ext.size())),
+                Write(root / "form_reading" /
+                          (std::string(forms[form]) + "-" + std::to_string(length) + "-" +
+                           std::to_string(ext.size())),
                       EncryptImage(fuzzing::FuzzKey(), keyIndex, 5, form, ext, body));
             }
         }
     }
-    for (std::u16string note : {std::u16string(u"Заметка\r\nвторая строка"), std::u16string(6145, u'ж')}) {
+    for (std::u16string note :
+         {std::u16string(u"Заметка\r\nвторая строка"), std::u16string(6145, u'ж')}) {
         std::string body;
         for (char16_t c : note) body += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
         std::int32_t keyIndex = 0;
@@ -43,12 +45,15 @@ int main(int argc, char** argv) {
     Write(root / "key_file" / "utf16le", EncodeKeyFile(u"Ключ\r\nвторая строка"));
     Write(root / "key_file" / "utf8", "\xEF\xBB\xBFключ\nдва\r");
     Write(root / "key_file" / "cp1251", "\xCA\xEB\xFE\xF7\r\n");
-    for (std::u16string key : {std::u16string(u"Q"), std::u16string(u"龍鳳麟龜鷹鸞"), std::u16string(u"пароль\tс табуляцией")}) {
+    for (std::u16string key : {std::u16string(u"Q"), std::u16string(u"龍鳳麟龜鷹鸞"),
+                               std::u16string(u"пароль\tс табуляцией")}) {
         std::string bytes;
         for (char16_t c : key) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
         Write(root / "key_material" / ("key-" + std::to_string(key.size())), bytes);
     }
-    Write(root / "decoders" / "letters", std::string("\x07\x40", 2) + "bnjzxsckfvthpoaytxfjsvyz\r\nnbpohcka");
-    Write(root / "decoders" / "digits", std::string("\x03\x20", 2) + "8176214501282526\r\n2392351942935083");
+    Write(root / "decoders" / "letters",
+          std::string("\x07\x40", 2) + "bnjzxsckfvthpoaytxfjsvyz\r\nnbpohcka");
+    Write(root / "decoders" / "digits",
+          std::string("\x03\x20", 2) + "8176214501282526\r\n2392351942935083");
     return 0;
 }

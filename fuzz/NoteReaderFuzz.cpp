@@ -17,8 +17,9 @@ namespace {
 
 const std::filesystem::path& Scratch() {
     static const std::filesystem::path dir = [] {
-        const auto base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                              : std::filesystem::temp_directory_path();
+        const auto base = std::filesystem::exists("/dev/shm")
+                              ? std::filesystem::path("/dev/shm")
+                              : std::filesystem::temp_directory_path();
         auto path = base / ("kelmora-fuzz-note-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path;
@@ -27,8 +28,8 @@ const std::filesystem::path& Scratch() {
 }
 
 void Write(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace

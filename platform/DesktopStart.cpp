@@ -21,9 +21,9 @@ void PrepareTracelessDesktop() {
 
 bool InstallRussianQtTexts(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
-    const bool loaded = translator->load(QLocale(QLocale::Russian, QLocale::Russia), u"qtbase"_s,
-                                         u"_"_s,
-                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool loaded =
+        translator->load(QLocale(QLocale::Russian, QLocale::Russia), u"qtbase"_s, u"_"_s,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (!loaded) {
         delete translator;
         return false;

@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation
+    qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy
     dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin bash-completion
 )
 

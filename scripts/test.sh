@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test three ways: with warnings as
-# errors; under the address and undefined-behaviour sanitizers; and the fuzz targets
-# replaying their seed corpus.
+# Installs what is missing, checks the formatting, then builds and runs every test three
+# ways: with warnings as errors (and clang-tidy on the Qt-free layers); under the address
+# and undefined-behaviour sanitizers; and the fuzz targets replaying their seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,9 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 unset QT_QPA_PLATFORMTHEME
 
+echo "== formatting (.clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== build and test (warnings as errors)"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORA_WERROR=ON -DKELMORA_BUILD_BENCH=ON
 cmake --build build-test
@@ -19,6 +22,13 @@ ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 echo "== the Debian package, installed into a temporary root"
 scripts/package-check.sh build-test
+
+echo "== the Qt-free tests again as an ordinary user (what permissions stop)"
+scripts/unprivileged-tests.sh build-test
+
+echo "== clang-tidy on the Qt-free layers (.clang-tidy)"
+git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'commands/*.cpp' 'cli/*.cpp' \
+    ':!:*Windows.cpp' | xargs -0 -n 4 -P "$jobs" clang-tidy -p build-test --quiet
 
 echo "== the same tests under ASan and UBSan"
 cmake --preset asan

@@ -44,7 +44,8 @@ struct ReferenceWalk {
                 if (KeyIndex > IndexLimit) KeyIndex -= kKeyBlockDigits;
                 std::int32_t i = KeyIndex;
                 for (std::int32_t p = 0; p < PassCount; ++p) {
-                    for (int j = 0; j < n; ++j) data[j] ^= static_cast<std::uint8_t>(1u << key.KeyDigits[i + j]);
+                    for (int j = 0; j < n; ++j)
+                        data[j] ^= static_cast<std::uint8_t>(1u << key.KeyDigits[i + j]);
                     i += n;
                 }
             }
@@ -61,12 +62,14 @@ std::string ReferenceBody(const KeyMaterial& key, int strength, std::string body
                           std::int32_t* endIndex = nullptr, std::int32_t passOverride = 0) {
     const PassCounts counts = StrengthCounts(strength);
     ReferenceWalk walk{key, counts.PassCount, counts.RepeatCount};
-    if (body.size() < kDataBlockSize) walk.PassCount = static_cast<std::int32_t>(kKeyBlockDigits / body.size());
+    if (body.size() < kDataBlockSize)
+        walk.PassCount = static_cast<std::int32_t>(kKeyBlockDigits / body.size());
     if (passOverride) walk.PassCount = passOverride;
     walk.Start();
     auto* data = reinterpret_cast<std::uint8_t*>(body.data());
     for (std::size_t at = 0; at < body.size(); at += kDataBlockSize) {
-        walk.Block(data + at, static_cast<int>(std::min<std::size_t>(kDataBlockSize, body.size() - at)));
+        walk.Block(data + at,
+                   static_cast<int>(std::min<std::size_t>(kDataBlockSize, body.size() - at)));
     }
     if (endIndex) *endIndex = walk.KeyIndex;
     return body;
@@ -89,7 +92,8 @@ TEST(CipherTransform, AgreesWithTheFlipByFlipWalk) {
         for (std::size_t length : kBodyLengths) {
             const std::string plain = PatternBytes(length, static_cast<std::uint32_t>(length));
             for (int strength = 0; strength < kStrengthCount; ++strength) {
-                SCOPED_TRACE(::testing::Message() << keyName << " length " << length << " strength " << strength);
+                SCOPED_TRACE(::testing::Message()
+                             << keyName << " length " << length << " strength " << strength);
                 std::int32_t fastEnd = 0, referenceEnd = 0;
                 const std::string fast = Transformed(key, strength, plain, &fastEnd);
                 ASSERT_TRUE(fast == ReferenceBody(key, strength, plain, &referenceEnd));
@@ -105,9 +109,11 @@ TEST(CipherTransform, SecondTransformGivesThePlainBytesBack) {
         for (std::size_t length : kBodyLengths) {
             const std::string plain = PatternBytes(length);
             for (int strength = 0; strength < kStrengthCount; ++strength) {
-                SCOPED_TRACE(::testing::Message() << keyName << " length " << length << " strength " << strength);
+                SCOPED_TRACE(::testing::Message()
+                             << keyName << " length " << length << " strength " << strength);
                 const std::string encrypted = Transformed(key, strength, plain);
-                // Bodies of one or two bytes can come out unchanged (see OneByteBodyGetsAKeyWideMask).
+                // Bodies of one or two bytes can come out unchanged (see
+                // OneByteBodyGetsAKeyWideMask).
                 if (length > 2) {
                     EXPECT_TRUE(encrypted != plain);
                 }
@@ -131,7 +137,8 @@ TEST(CipherTransform, PassCountsOfShortAndFullBodies) {
                          Case{12288, 0, 1}, Case{12288, 2, 4}}) {
         SCOPED_TRACE(c.length);
         const std::string plain = PatternBytes(c.length);
-        EXPECT_TRUE(Transformed(key, c.strength, plain) == ReferenceBody(key, c.strength, plain, nullptr, c.passes));
+        EXPECT_TRUE(Transformed(key, c.strength, plain) ==
+                    ReferenceBody(key, c.strength, plain, nullptr, c.passes));
     }
 }
 
@@ -139,7 +146,8 @@ TEST(CipherTransform, OtherStrengthOrOtherCutDoesNotDecrypt) {
     const KeyMaterial& key = PreparedKey("cyrillic");
     const std::string plain = PatternBytes(30000);
     const std::string encrypted = Transformed(key, 5, plain);
-    for (int strength = 0; strength < 5; ++strength) EXPECT_TRUE(Transformed(key, strength, encrypted) != plain);
+    for (int strength = 0; strength < 5; ++strength)
+        EXPECT_TRUE(Transformed(key, strength, encrypted) != plain);
 
     // Cut differently: one block of 12288 bytes less at the start moves every later step.
     std::string shifted = encrypted;
@@ -183,10 +191,10 @@ TEST(CipherTransform, StepAndIndexLimit) {
         std::int32_t after;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 169},               // a step of 0 becomes 169
-        {100, 1, 2, 3, 223},             // 100 x 1 + 10 x 2 + 3
-        {60663, 7, 7, 7, 61440},         // landing on the limit stays
-        {60664, 7, 7, 7, 1},             // one past it comes back by 61440
+        {0, 0, 0, 0, 169},        // a step of 0 becomes 169
+        {100, 1, 2, 3, 223},      // 100 x 1 + 10 x 2 + 3
+        {60663, 7, 7, 7, 61440},  // landing on the limit stays
+        {60664, 7, 7, 7, 1},      // one past it comes back by 61440
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
@@ -221,7 +229,9 @@ TEST(CipherTransform, LaterBlocksOfAMultiBlockKeyGetTheSameFlips) {
     const KeyMaterial& key = PreparedKey("cjk");
     const std::string plain(4 * kDataBlockSize, 'x');
     const std::string encrypted = Transformed(key, 5, plain);
-    auto block = [&encrypted](int i) { return encrypted.substr(static_cast<std::size_t>(i) * kDataBlockSize, kDataBlockSize); };
+    auto block = [&encrypted](int i) {
+        return encrypted.substr(static_cast<std::size_t>(i) * kDataBlockSize, kDataBlockSize);
+    };
     EXPECT_TRUE(block(0) != block(1));
     EXPECT_TRUE(block(1) == block(2));
     EXPECT_TRUE(block(2) == block(3));

@@ -54,8 +54,10 @@ TEST(KeyPreparation, BlanksAndLineBreaksAreNotPartOfTheKey) {
     const auto spaced = PrepareKeyMaterial(u" Кл юч\r\n4 \n2\r ");
     const auto tabbed = PrepareKeyMaterial(u"Кл\tюч42");
     ASSERT_TRUE(plain && spaced && tabbed);
-    EXPECT_TRUE(std::equal(plain->KeyDigits.begin(), plain->KeyDigits.end(), spaced->KeyDigits.begin()));
-    EXPECT_FALSE(std::equal(plain->KeyDigits.begin(), plain->KeyDigits.end(), tabbed->KeyDigits.begin()));
+    EXPECT_TRUE(
+        std::equal(plain->KeyDigits.begin(), plain->KeyDigits.end(), spaced->KeyDigits.begin()));
+    EXPECT_FALSE(
+        std::equal(plain->KeyDigits.begin(), plain->KeyDigits.end(), tabbed->KeyDigits.begin()));
 }
 
 TEST(KeyPreparation, SameTextSameMaterialDifferentTextDifferentMaterial) {
@@ -74,12 +76,13 @@ TEST(KeyPreparation, StretchingAndGroupLengths) {
         std::size_t stripped;
         std::size_t grouped;
     };
-    for (const Case c : {Case{1, 7910}, Case{4, 7910}, Case{29, 7910}, Case{30, 7910},
-                         Case{7909, 7910}, Case{7910, 7910}, Case{7911, 8023}, Case{8023, 8023},
-                         Case{8024, 8136}}) {
+    for (const Case c :
+         {Case{1, 7910}, Case{4, 7910}, Case{29, 7910}, Case{30, 7910}, Case{7909, 7910},
+          Case{7910, 7910}, Case{7911, 8023}, Case{8023, 8023}, Case{8024, 8136}}) {
         SCOPED_TRACE(c.stripped);
         std::u16string text;
-        for (std::size_t i = 0; i < c.stripped; ++i) text.push_back(static_cast<char16_t>(0x400 + i % 500));
+        for (std::size_t i = 0; i < c.stripped; ++i)
+            text.push_back(static_cast<char16_t>(0x400 + i % 500));
         EXPECT_EQ(detail::StretchAndGroup(text).size(), c.grouped);
     }
 }
@@ -90,7 +93,9 @@ TEST(KeyPreparation, GroupsAreReorderedByTheGroupTableAfterPadding) {
     const std::u16string grouped = detail::StretchAndGroup(text);
     ASSERT_EQ(grouped.size(), 8023u);
     // Padded: the text, then its own first 112 units.
-    auto padded = [&text](std::size_t i) { return i < text.size() ? text[i] : text[i - text.size()]; };
+    auto padded = [&text](std::size_t i) {
+        return i < text.size() ? text[i] : text[i - text.size()];
+    };
     for (std::size_t start = 0; start < grouped.size(); start += 113) {
         for (std::size_t i = 0; i < 113; ++i) {
             ASSERT_EQ(grouped[start + i], padded(start + keytables::kGroupTable[i] - 1));

@@ -21,11 +21,11 @@ struct CliResult {
 // terminal, so that nothing it does can reach the terminal the tests were started from.
 struct CliStart {
     std::vector<std::string> args;
-    std::filesystem::path dir;         // working folder
-    std::optional<std::string> input;  // piped to standard input, then closed
-    int stdinTerminal = -1;            // a terminal's device side as standard input
-    int stderrTerminal = -1;           // a terminal's device side as standard error...
-    int stderrTerminalMaster = -1;     // ...read from this side
+    std::filesystem::path dir;                   // working folder
+    std::optional<std::string> input;            // piped to standard input, then closed
+    int stdinTerminal = -1;                      // a terminal's device side as standard input
+    int stderrTerminal = -1;                     // a terminal's device side as standard error...
+    int stderrTerminalMaster = -1;               // ...read from this side
     std::optional<std::uint64_t> fileSizeLimit;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
 };
 

@@ -82,7 +82,9 @@ struct StopSignalCase {
     int signal;
     int status;
 };
-void PrintTo(const StopSignalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StopSignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CliStopSignal : public CliTest, public ::testing::WithParamInterface<StopSignalCase> {};
 

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "commands/CommandRunner.h"
+#include "commands/FakeFrame.h"
 #include "commands/RunState.h"
 #include "support/TempDir.h"
-#include "commands/FakeFrame.h"
 
 namespace kelmora::testing {
 
 // A run state, a fake window and a scratch folder; commands run through the general
 // error handling as the window runs them.
 class CommandFixture : public ::testing::Test {
-protected:
+  protected:
     template <typename Command>
     void Run(Command command) {
         runner.Run([&] { command(state, frame); });

@@ -14,7 +14,7 @@ namespace kelmora::testing {
 // The window as the commands see it, with answers queued by the test and every message,
 // status and dialog recorded.
 class FakeFrame : public ICommandFrame {
-public:
+  public:
     struct DialogCall {
         FileDialog dialog;
         std::u16string filter;
@@ -34,7 +34,7 @@ public:
     std::int32_t progressMaximum = 0, progressPosition = 0;
     std::vector<std::u16string> messages;
     std::vector<DialogCall> dialogCalls;
-    std::deque<std::optional<std::filesystem::path>> fileAnswers;   // open and save dialogs
+    std::deque<std::optional<std::filesystem::path>> fileAnswers;    // open and save dialogs
     std::deque<std::optional<std::filesystem::path>> folderAnswers;  // folder browser
     std::vector<std::u16string> browsePrompts;
     int polls = 0;
@@ -58,7 +58,9 @@ public:
     void SetKeyModified(bool modified) override { keyModified = modified; }
     void SetKeyReadOnly(bool readOnly) override { keyReadOnly = readOnly; }
     CommandOptions Options() override { return options; }
-    void SetStatusVisible(StatusLabel label, bool visible) override { status[static_cast<int>(label)] = visible; }
+    void SetStatusVisible(StatusLabel label, bool visible) override {
+        status[static_cast<int>(label)] = visible;
+    }
     void SetCounters(std::u16string_view a, std::u16string_view b) override {
         counter1 = std::u16string(a);
         counter2 = std::u16string(b);
@@ -78,12 +80,14 @@ public:
     bool StopKeyHeld() override { return stopAtPoll(++polls); }
     bool StopRequested() override { return stopRequested; }
     void Message(std::u16string_view text) override { messages.emplace_back(text); }
-    std::optional<std::filesystem::path> OpenFileDialog(FileDialog dialog, std::u16string_view filter,
-                                                        std::optional<std::filesystem::path> name) override {
+    std::optional<std::filesystem::path> OpenFileDialog(
+        FileDialog dialog, std::u16string_view filter,
+        std::optional<std::filesystem::path> name) override {
         return Answer(dialog, filter, std::move(name));
     }
-    std::optional<std::filesystem::path> SaveFileDialog(FileDialog dialog, std::u16string_view filter,
-                                                        std::optional<std::filesystem::path> name) override {
+    std::optional<std::filesystem::path> SaveFileDialog(
+        FileDialog dialog, std::u16string_view filter,
+        std::optional<std::filesystem::path> name) override {
         return Answer(dialog, filter, std::move(name));
     }
     std::optional<std::filesystem::path> BrowseFolder(std::u16string_view prompt,
@@ -99,7 +103,7 @@ public:
         return onConfirmWipe(question);
     }
 
-private:
+  private:
     std::optional<std::filesystem::path> Answer(FileDialog dialog, std::u16string_view filter,
                                                 std::optional<std::filesystem::path> name) {
         dialogCalls.push_back({dialog, std::u16string(filter), std::move(name)});

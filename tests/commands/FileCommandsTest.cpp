@@ -4,11 +4,11 @@
 #include <string>
 
 #include "cipher/KeyPreparation.h"
-#include "commands/FileCommands.h"
 #include "commands/CommandFixture.h"
-#include "files/TextEncoding.h"
+#include "commands/FileCommands.h"
 #include "fileforms/EncryptedImage.h"
 #include "fileforms/FileForm.h"
+#include "files/TextEncoding.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -17,7 +17,7 @@ namespace {
 using std::filesystem::path;
 
 class FileCommands : public CommandFixture {
-protected:
+  protected:
     // Encrypts `source` through the dialogs, saving under `typed` (the extension is appended).
     void EncryptByDialog(const path& source, const path& typed) {
         frame.fileAnswers = {source, typed};
@@ -28,7 +28,8 @@ protected:
         Run(DecryptFile);
     }
     // What the encrypted file of `content` must hold, built in memory by the file forms.
-    std::string Expected(FileForm form, std::u16string_view ext, std::string_view content, int strength = 5) {
+    std::string Expected(FileForm form, std::u16string_view ext, std::string_view content,
+                         int strength = 5) {
         const auto key = PrepareKeyMaterial(frame.keyText);
         std::int32_t keyIndex = 0;
         return EncryptImage(*key, keyIndex, strength, form, ext, content);
@@ -46,7 +47,8 @@ TEST_F(FileCommands, EncryptsEveryFormAndDecryptsBackByDialog) {
         for (FileForm form : kForms) {
             SCOPED_TRACE(::testing::Message() << "length " << length << " form " << int(form));
             SetForm(form);
-            const std::string content = PatternBytes(length, static_cast<std::uint32_t>(length + static_cast<std::size_t>(form)));
+            const std::string content = PatternBytes(
+                length, static_cast<std::uint32_t>(length + static_cast<std::size_t>(form)));
             const path source = Make("src.doc", content);
             EncryptByDialog(source, dir / "enc");
             const path encrypted = dir / (form == FileForm::Binary ? "enc.zor5" : "enc.txt");
@@ -94,7 +96,8 @@ TEST_F(FileCommands, OutputNamesFollowTheOptions) {
         EXPECT_TRUE(std::filesystem::exists(dir / c.output));
         ASSERT_EQ(frame.dialogCalls.size(), 2u);
         EXPECT_TRUE(frame.dialogCalls[1].filter == c.filter);
-        EXPECT_EQ(frame.dialogCalls[1].fileName, path(c.source).stem()) << "the save dialog proposes the base name";
+        EXPECT_EQ(frame.dialogCalls[1].fileName, path(c.source).stem())
+            << "the save dialog proposes the base name";
         std::filesystem::remove(dir / c.output);
     }
 }
@@ -104,14 +107,16 @@ TEST_F(FileCommands, ExistingOutputIsNeverOverwritten) {
         FileForm form;
         const char16_t* message;
     };
-    for (const Case c : {Case{FileForm::Binary, u"Зашифрованный файл с таким именем уже существует."},
-                         Case{FileForm::Text, u" Файл с таким именем уже существует."},
-                         Case{FileForm::Digits, u"Зашифрованный файл с таким именем уже существует."}}) {
+    for (const Case c :
+         {Case{FileForm::Binary, u"Зашифрованный файл с таким именем уже существует."},
+          Case{FileForm::Text, u" Файл с таким именем уже существует."},
+          Case{FileForm::Digits, u"Зашифрованный файл с таким именем уже существует."}}) {
         frame = FakeFrame();
         SetForm(c.form);
         frame.options.Format = false;
         // With "Формат" off and the source's own folder chosen, the output is the source.
-        const path source = Make(c.form == FileForm::Binary ? "report.doc" : "report.txt", "keep me");
+        const path source =
+            Make(c.form == FileForm::Binary ? "report.doc" : "report.txt", "keep me");
         EncryptByDialog(source, dir / "report");
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_TRUE(frame.messages[0] == c.message);
@@ -254,7 +259,8 @@ TEST_F(FileCommands, SourceThatIsNoRegularFileIsRefused) {
         Drop(fifo, command == EncryptFile ? DropAction::Encrypt : DropAction::Decrypt);
         Run(command);
         ASSERT_EQ(frame.messages.size(), 1u);
-        EXPECT_NE(frame.messages[0].find(u"Это не обычный файл, его нельзя прочитать"), std::u16string::npos);
+        EXPECT_NE(frame.messages[0].find(u"Это не обычный файл, его нельзя прочитать"),
+                  std::u16string::npos);
         EXPECT_FALSE(frame.busy);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "Ш Файлы" / "pipe.zor5"));
@@ -278,14 +284,18 @@ TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
         {"e.txt", "", FileForm::Text, false, u"Файл не содержит информации"},
         {"e.txt", "", FileForm::Digits, false, u"Файл не содержит информации"},
         {"s.zor5", std::string(33, 'x'), FileForm::Binary, false, u"Этот файл не зашифрован"},
-        {"s.txt", std::string(33, 'x'), FileForm::Text, false, u"Этот текстовый файл не зашифрован"},
-        {"s.txt", std::string(50, '1'), FileForm::Digits, false, u"Этот текстовый файл не зашифрован"},
+        {"s.txt", std::string(33, 'x'), FileForm::Text, false,
+         u"Этот текстовый файл не зашифрован"},
+        {"s.txt", std::string(50, '1'), FileForm::Digits, false,
+         u"Этот текстовый файл не зашифрован"},
         {"p.doc", PatternBytes(500), FileForm::Binary, false, u"Этот файл не зашифрован"},
         {"b.zor5", binary, FileForm::Text, false,
          u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок \"Текст\"."},
         {"b.zor5", binary, FileForm::Digits, false,
-         u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок \"Цифра\"."},
-        {"t.txt", text, FileForm::Digits, false, u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\"."},
+         u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите флажок "
+         u"\"Цифра\"."},
+        {"t.txt", text, FileForm::Digits, false,
+         u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\"."},
         {"d.txt", digits, FileForm::Text, false,
          u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\"."},
         {"t.txt", text, FileForm::Binary, true,
@@ -294,10 +304,12 @@ TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
         {"t.dat", text, FileForm::Binary, true, u"Этот файл не зашифрован"},
         {"d.dat", digits, FileForm::Binary, true,
          u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок \"Цифра\"."},
-        {"plain.txt", std::string(300, 'a'), FileForm::Text, false, u"Этот текстовый файл не зашифрован"},
+        {"plain.txt", std::string(300, 'a'), FileForm::Text, false,
+         u"Этот текстовый файл не зашифрован"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.name << " option " << int(c.option) << (c.dropped ? " dropped" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << " option " << int(c.option) << (c.dropped ? " dropped" : ""));
         frame = FakeFrame();
         SetForm(c.option);
         const path input = Make(c.name, c.content);
@@ -312,7 +324,8 @@ TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_TRUE(frame.messages[0] == c.message) << Utf16ToUtf8(frame.messages[0]);
         EXPECT_EQ(TreeListing(dir.path()), before) << "nothing is written";
-        EXPECT_EQ(state.DropPendingFor(DropAction::Decrypt), c.dropped) << "a refused drop stays pending";
+        EXPECT_EQ(state.DropPendingFor(DropAction::Decrypt), c.dropped)
+            << "a refused drop stays pending";
         state.TakeDrop();
         std::filesystem::remove(input);
     }
@@ -350,10 +363,10 @@ TEST_F(FileCommands, StoredExtensionNamesTheOutput) {
         const char* output;
     };
     const Case cases[] = {
-        {FileForm::Binary, "a.jpg", u"jpg", "a", "a.jpg"},      // "Формат" off keeps the source's name
+        {FileForm::Binary, "a.jpg", u"jpg", "a", "a.jpg"},  // "Формат" off keeps the source's name
         {FileForm::Text, "b.txt", u"docx", "b", "b.docx"},
-        {FileForm::Text, "b.text", u"docx", "b.", "b..docx"},   // the last 4 characters are cut
-        {FileForm::Binary, "n.zor5", u"", "n", "n"},            // no stored extension, no dot
+        {FileForm::Text, "b.text", u"docx", "b.", "b..docx"},  // the last 4 characters are cut
+        {FileForm::Binary, "n.zor5", u"", "n", "n"},           // no stored extension, no dot
         {FileForm::Binary, "m.zor5", u"markdown", "m", "m.markdow"},
         {FileForm::Binary, "x.zor5", u"/../../evil", "x", "x"},  // could leave the folder: not used
         {FileForm::Binary, "y.zor5", u"..", "y", "y"},
@@ -378,9 +391,11 @@ TEST_F(FileCommands, DecryptDialogFilterFollowsTheOptions) {
         bool format, text, digits;
         const char16_t* filter;
     };
-    for (const Case c : {Case{true, false, false, u"Файлы.zor5|*.zor5"}, Case{false, false, false, u"Все файлы|*.*"},
-                         Case{true, true, false, u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"},
-                         Case{false, false, true, u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"}}) {
+    for (const Case c :
+         {Case{true, false, false, u"Файлы.zor5|*.zor5"},
+          Case{false, false, false, u"Все файлы|*.*"},
+          Case{true, true, false, u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"},
+          Case{false, false, true, u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"}}) {
         frame = FakeFrame();
         frame.options.Format = c.format;
         frame.options.Text = c.text;

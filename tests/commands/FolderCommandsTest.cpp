@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "files/FileNames.h"
 #include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
-#include "files/TextEncoding.h"
 #include "fileforms/EncryptedImage.h"
+#include "files/FileNames.h"
+#include "files/TextEncoding.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -27,8 +27,6 @@ using std::filesystem::path;
 using Command = void (*)(RunState&, ICommandFrame&);
 
 constexpr std::size_t kBlock = 12288;
-
-
 
 // Every entry below `root` with its content, folders ending in "/"; links are not followed.
 std::map<std::string, std::string> TreeContents(const path& root) {
@@ -462,8 +460,9 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
     Drop(file, DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(TreeListing(dir / "Д Папка"), std::set<std::string>{"f.txt/"});
-    EXPECT_EQ(OnlyMessage(), u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                                 PathToUtf16(file) + u"\"");
+    EXPECT_EQ(OnlyMessage(),
+              u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                  PathToUtf16(file) + u"\"");
     EXPECT_FALSE(frame.counterPanel);
     EXPECT_EQ(ReadFile(file), "not a folder");
 }

@@ -18,8 +18,10 @@ TEST(KeyFileText, EncodingsAndLineBreaks) {
         std::u16string text;
     };
     const Case cases[] = {
-        {"UTF-16LE with mark", std::string("\xFF\xFE\x1A\x04\x3B\x04\x4E\x04\x47\x04", 10), u"Ключ"},
-        {"UTF-16BE with mark", std::string("\xFE\xFF\x04\x1A\x04\x3B\x04\x4E\x04\x47", 10), u"Ключ"},
+        {"UTF-16LE with mark", std::string("\xFF\xFE\x1A\x04\x3B\x04\x4E\x04\x47\x04", 10),
+         u"Ключ"},
+        {"UTF-16BE with mark", std::string("\xFE\xFF\x04\x1A\x04\x3B\x04\x4E\x04\x47", 10),
+         u"Ключ"},
         {"UTF-8 with mark", "\xEF\xBB\xBF\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87", u"Ключ"},
         {"UTF-8 without mark", "\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87", u"Ключ"},
         {"Windows-1251 without mark", "\xCA\xEB\xFE\xF7", u"Ключ"},
@@ -31,13 +33,15 @@ TEST(KeyFileText, EncodingsAndLineBreaks) {
         EXPECT_TRUE(DecodeKeyFile(c.bytes) == c.text) << c.what;
     }
     EXPECT_EQ(EncodeKeyFile(u""), "\xFF\xFE");
-    EXPECT_EQ(EncodeKeyFile(u"Ключ\r\n"), std::string("\xFF\xFE\x1A\x04\x3B\x04\x4E\x04\x47\x04\r\0\n\0", 14));
+    EXPECT_EQ(EncodeKeyFile(u"Ключ\r\n"),
+              std::string("\xFF\xFE\x1A\x04\x3B\x04\x4E\x04\x47\x04\r\0\n\0", 14));
 }
 
 class KeyFiles : public CommandFixture {};
 
 TEST_F(KeyFiles, SavedKeyOpensAsTheSameText) {
-    const std::u16string key = u"очень длинная первая строка ключа, шире окна\r\n二行目\tи табуляция";
+    const std::u16string key =
+        u"очень длинная первая строка ключа, шире окна\r\n二行目\tи табуляция";
     frame.keyText = key;
     frame.keyModified = false;
     frame.fileAnswers = {dir / "key"};
@@ -58,7 +62,8 @@ TEST_F(KeyFiles, SavedKeyOpensAsTheSameText) {
     EXPECT_TRUE(frame.keyModified);
     ASSERT_EQ(frame.dialogCalls.size(), 2u);
     EXPECT_TRUE(frame.dialogCalls[1].filter == u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT");
-    EXPECT_FALSE(frame.dialogCalls[1].fileName.has_value()) << "the open dialog proposes its last choice";
+    EXPECT_FALSE(frame.dialogCalls[1].fileName.has_value())
+        << "the open dialog proposes its last choice";
     EXPECT_FALSE(frame.busy);
 }
 

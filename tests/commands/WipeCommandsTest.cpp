@@ -14,11 +14,11 @@
 
 #include "commands/CommandRunner.h"
 #include "commands/FakeFrame.h"
+#include "commands/RunState.h"
+#include "commands/WipeCommands.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
-#include "commands/RunState.h"
 #include "files/TextEncoding.h"
-#include "commands/WipeCommands.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
 
@@ -55,8 +55,8 @@ std::u16string SystemReason(int error) {
 
 std::u16string FileErrorText(std::u16string_view what, const path& file, int error) {
     // The path with the platform's separators, as the commands show it.
-    std::u16string text = std::u16string(what) + u"\r\n\"" +
-                          PathToUtf16(path(file).make_preferred()) + u"\"";
+    std::u16string text =
+        std::u16string(what) + u"\r\n\"" + PathToUtf16(path(file).make_preferred()) + u"\"";
     if (error != 0) text += u"\r\n" + SystemReason(error);
     return text;
 }

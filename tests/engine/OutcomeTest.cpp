@@ -61,8 +61,8 @@ class OutcomeTest : public ::testing::Test {
                               {"tree/sub/b.dat", PatternBytes(7000, 7)},
                               {"out/tree/", ""}});
         ScriptedProgress progress;
-        const Outcome made = Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "plain.zor5"},
-                                     Key(), progress);
+        const Outcome made =
+            Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "plain.zor5"}, Key(), progress);
         EXPECT_TRUE(made.IsDone());
     }
 
@@ -104,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"EncryptOntoATakenName", RefusalId::OutputExists,
                     [](OutcomeTest& t, IRunProgress& p) {
-                        return Encrypt(EncryptFileRequest{t.dir / "plain.dat", t.dir / "taken.zor5"},
-                                       t.Key(), p);
+                        return Encrypt(
+                            EncryptFileRequest{t.dir / "plain.dat", t.dir / "taken.zor5"}, t.Key(),
+                            p);
                     }},
         RefusedCase{"EncryptAnEmptyFile", RefusalId::EmptyInput,
                     [](OutcomeTest& t, IRunProgress& p) {
@@ -125,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return DecryptAs(t, p, "plain.zor5", "back.dat",
                                          {PreparedKey("cyrillic"), t.keyIndex});
                     }},
-        RefusedCase{"TreeOntoAnExistingTop", RefusalId::FolderExists,
-                    [](OutcomeTest& t, IRunProgress& p) {
-                        return Encrypt(EncryptTreeRequest{t.dir / "tree", t.dir / "out/tree"},
-                                       t.Key(), p);
-                    }},
+        RefusedCase{
+            "TreeOntoAnExistingTop", RefusalId::FolderExists,
+            [](OutcomeTest& t, IRunProgress& p) {
+                return Encrypt(EncryptTreeRequest{t.dir / "tree", t.dir / "out/tree"}, t.Key(), p);
+            }},
         RefusedCase{"TreeInsideItself", RefusalId::OutputInSource,
                     [](OutcomeTest& t, IRunProgress& p) {
                         return Decrypt(DecryptTreeRequest{t.dir / "tree", t.dir / "tree/sub/tree"},
@@ -171,12 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                         return DecryptAs(t, p, "plain.zor5", "back.dat", t.Key());
                     },
                     "back.dat"},
-        StoppedCase{"EncryptTree",
-                    [](OutcomeTest& t, IRunProgress& p) {
-                        return Encrypt(EncryptTreeRequest{t.dir / "tree", t.dir / "out/new"},
-                                       t.Key(), p);
-                    },
-                    "out/new"},
+        StoppedCase{
+            "EncryptTree",
+            [](OutcomeTest& t, IRunProgress& p) {
+                return Encrypt(EncryptTreeRequest{t.dir / "tree", t.dir / "out/new"}, t.Key(), p);
+            },
+            "out/new"},
         StoppedCase{"WipeFile",
                     [](OutcomeTest& t, IRunProgress& p) {
                         return Wipe(WipeFileRequest{t.dir / "plain.dat"}, p);

@@ -81,7 +81,8 @@ TEST_F(ReliabilityTest, FileRunsSyncTheOutputAndItsFolderBeforeDone) {
 
     progress.events.clear();
     const fs::path back = dir / "out/back.dat";
-    const EncryptedFileLook look = LookAtEncrypted(output, FileForm::Binary, false, Key().Material, 5);
+    const EncryptedFileLook look =
+        LookAtEncrypted(output, FileForm::Binary, false, Key().Material, 5);
     ASSERT_TRUE(Decrypt(DecryptFileRequest{output, back}, look, Key(), progress).IsDone());
     EXPECT_TRUE(Saw("sync " + back.string()));
     EXPECT_TRUE(Saw("sync " + (dir / "out").string()));
@@ -197,7 +198,9 @@ TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
 #if defined(_WIN32)
     GTEST_SKIP() << "bind mounts are Linux";
 #else
-    MakeTree(dir.path(), {{"tree/a.doc", "a"}, {"tree/mnt/", ""}, {"tree/other/b.doc", "b"},
+    MakeTree(dir.path(), {{"tree/a.doc", "a"},
+                          {"tree/mnt/", ""},
+                          {"tree/other/b.doc", "b"},
                           {"elsewhere/keep.doc", "keep"}});
     if (::mount((dir / "elsewhere").c_str(), (dir / "tree/mnt").c_str(), nullptr, MS_BIND,
                 nullptr) != 0) {
@@ -223,20 +226,23 @@ TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
 // Only seven units of an extension are stored; the encrypted file's own name, kept with
 // "Формат" off, gives the rest back when it matches.
 TEST_F(ReliabilityTest, LongExtensionsComeBackWholeWhenTheNameKeptThem) {
-    MakeTree(dir.path(), {{"tree/config.properties", "p"}, {"tree/notes.markdown", "m"},
-                          {"enc/", ""}, {"dec/", ""}});
+    MakeTree(dir.path(), {{"tree/config.properties", "p"},
+                          {"tree/notes.markdown", "m"},
+                          {"enc/", ""},
+                          {"dec/", ""}});
     const auto keep = [] { return false; };
-    ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc/tree", 5, keep}, Key(), progress)
-                    .IsDone());
-    ASSERT_TRUE(Decrypt(DecryptTreeRequest{dir / "enc/tree", dir / "dec/tree"}, Key(), progress)
-                    .IsDone());
+    ASSERT_TRUE(
+        Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc/tree", 5, keep}, Key(), progress)
+            .IsDone());
+    ASSERT_TRUE(
+        Decrypt(DecryptTreeRequest{dir / "enc/tree", dir / "dec/tree"}, Key(), progress).IsDone());
     EXPECT_EQ(TreeListing(dir / "dec/tree"),
               (std::set<std::string>{"config.properties", "notes.markdown"}));
 
     // A name that does not carry the extension gets the seven stored units.
     fs::rename(dir / "enc/tree/config.properties", dir / "enc/tree/config.zor5");
-    const EncryptedFileLook look = LookAtEncrypted(dir / "enc/tree/config.zor5", FileForm::Binary,
-                                                   false, Key().Material, 5);
+    const EncryptedFileLook look =
+        LookAtEncrypted(dir / "enc/tree/config.zor5", FileForm::Binary, false, Key().Material, 5);
     EXPECT_TRUE(look.RestoredSuffix == u".propert");
 }
 

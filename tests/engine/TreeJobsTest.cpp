@@ -52,8 +52,9 @@ class TreeJobsTest : public ::testing::Test {
             const std::string f = "d" + std::to_string(folder % 7) + "/s" + std::to_string(folder);
             for (int i = 0; i < 6; ++i) {
                 const std::size_t size = static_cast<std::size_t>((folder * 7 + i * 13) % 5) * 9000;
-                entries.push_back({f + "/f" + std::to_string(i) + ".dat",
-                                   PatternBytes(size, static_cast<std::uint32_t>(folder * 10 + i))});
+                entries.push_back(
+                    {f + "/f" + std::to_string(i) + ".dat",
+                     PatternBytes(size, static_cast<std::uint32_t>(folder * 10 + i))});
             }
             entries.push_back({f + "/a.txt", "text " + f});
             entries.push_back({f + "/a.doc", "doc " + f});

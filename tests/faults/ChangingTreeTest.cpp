@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "files/FileNames.h"
 #include "FaultFixture.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
+#include "files/FileNames.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -98,8 +98,9 @@ TEST_F(TreeRuns, FolderRemovedDuringTheWalkCountsAsEmpty) {
         } else {
             ByBrowser(command, tree, out);
             // The run goes on, and its end says what it could not read.
-            ExpectOnlyMessage(u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                              PathToUtf16(tree / "p") + u"\"");
+            ExpectOnlyMessage(
+                u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                PathToUtf16(tree / "p") + u"\"");
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
             EXPECT_TRUE(Contents(out) == OutputFor(command, {"T/p/"}));
             EXPECT_EQ(frame.counter1, u"Всего файлов  4");

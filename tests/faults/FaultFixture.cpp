@@ -8,19 +8,19 @@
 
 #include "cipher/KeyPreparation.h"
 #include "commands/FileCommands.h"
-#include "files/FileNames.h"
 #include "commands/FolderCommands.h"
-#include "files/TextEncoding.h"
 #include "commands/WipeCommands.h"
 #include "fileforms/EncryptedImage.h"
+#include "files/FileNames.h"
+#include "files/TextEncoding.h"
 #include "support/Sha256.h"
 
 namespace kelmora::testing {
 
 std::u16string FileErrorText(std::u16string_view what, const path& file, int error) {
     // The path with the platform's separators, as the commands show it.
-    std::u16string text = std::u16string(what) + u"\r\n\"" +
-                          PathToUtf16(path(file).make_preferred()) + u"\"";
+    std::u16string text =
+        std::u16string(what) + u"\r\n\"" + PathToUtf16(path(file).make_preferred()) + u"\"";
     if (error != 0) text += u"\r\n" + Utf8ToUtf16(ErrorReasonText(error));
     return text;
 }
@@ -32,7 +32,6 @@ std::string HashOf(const path& file) {
 std::string Utf8(std::u16string_view text) {
     return Utf16ToUtf8(text);
 }
-
 
 std::map<std::string, std::string> TreeHashes(const path& root) {
     std::map<std::string, std::string> tree;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "commands/CommandFixture.h"
-#include "files/FileIo.h"
 #include "commands/RunState.h"
 #include "fileforms/FileForm.h"
+#include "files/FileIo.h"
 
 namespace kelmora::testing {
 
@@ -30,7 +30,6 @@ std::u16string FileErrorText(std::u16string_view what, const path& file, int err
 
 std::string HashOf(const path& file);
 std::string Utf8(std::u16string_view text);
-
 
 // Every entry below `root`, links as themselves (never followed), folders ending in "/",
 // with the SHA-256 of each regular file and the target of each link.

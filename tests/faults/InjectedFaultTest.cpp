@@ -13,8 +13,8 @@
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/KeyFileCommands.h"
-#include "engine/NoteStorage.h"
 #include "commands/WipeCommands.h"
+#include "engine/NoteStorage.h"
 #include "fileforms/FileForm.h"
 #include "support/TestKeys.h"
 

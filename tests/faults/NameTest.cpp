@@ -11,11 +11,11 @@
 
 #include "FaultFixture.h"
 #include "commands/FileCommands.h"
-#include "files/FileNames.h"
 #include "commands/FolderCommands.h"
 #include "commands/KeyFileCommands.h"
-#include "engine/NoteStorage.h"
 #include "commands/WipeCommands.h"
+#include "engine/NoteStorage.h"
+#include "files/FileNames.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "FaultFixture.h"
-#include "files/FileNames.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
+#include "files/FileNames.h"
 
 namespace kelmora::testing {
 namespace {
@@ -143,8 +143,9 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
             ExpectPutBackAfterError();
         } else if (c.mode == unlistable) {
             // The run goes through; its end names the folder it could not read.
-            ExpectOnlyMessage(u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                              PathToUtf16(tree / c.subject) + u"\"");
+            ExpectOnlyMessage(
+                u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                PathToUtf16(tree / c.subject) + u"\"");
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());

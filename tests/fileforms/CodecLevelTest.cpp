@@ -91,7 +91,7 @@ std::vector<Call> Chunks(const std::string& text, std::size_t chunk) {
 }
 
 class EveryLevel : public ::testing::TestWithParam<std::tuple<CodecLevel, Codec>> {
-protected:
+  protected:
     void SetUp() override {
         if (RunnableLevel(Level()) != Level())
             GTEST_SKIP() << "this processor does not run " << CodecLevelName(Level());
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, EveryLevel,
 
 // The vector levels against the portable code on every character pair or digit group.
 class EveryVectorLevel : public ::testing::TestWithParam<CodecLevel> {
-protected:
+  protected:
     void SetUp() override {
         if (RunnableLevel(GetParam()) != GetParam())
             GTEST_SKIP() << "this processor does not run " << CodecLevelName(GetParam());

@@ -67,11 +67,13 @@ TEST(Decoders, PassOverForeignCharactersAndKeepStateAcrossChunks) {
         std::size_t nl = 0, nd = 0;
         for (std::size_t at = 0; at < messyLetters.size(); at += chunk) {
             const std::size_t len = std::min(chunk, messyLetters.size() - at);
-            nl += letterDecoder.Decode(messyLetters.data() + at, len, fromLetters.data() + nl, 300 - nl);
+            nl += letterDecoder.Decode(messyLetters.data() + at, len, fromLetters.data() + nl,
+                                       300 - nl);
         }
         for (std::size_t at = 0; at < messyDigits.size(); at += chunk) {
             const std::size_t len = std::min(chunk, messyDigits.size() - at);
-            nd += digitDecoder.Decode(messyDigits.data() + at, len, fromDigits.data() + nd, 300 - nd);
+            nd +=
+                digitDecoder.Decode(messyDigits.data() + at, len, fromDigits.data() + nd, 300 - nd);
         }
         EXPECT_EQ(nl, 300u);
         EXPECT_EQ(nd, 300u);

@@ -53,7 +53,8 @@ TEST(FormTables, KeyCheckWalkStaysInItsPlace) {
         EXPECT_GE(start, 0);
         EXPECT_LE(start + span, kKeyBlockDigits);
         EXPECT_TRUE(start + span <= kWhiteningStart || start >= kWhiteningStart + 24);
-        for (std::int32_t used : {1764, 15392, 7468}) EXPECT_FALSE(used >= start && used < start + span);
+        for (std::int32_t used : {1764, 15392, 7468})
+            EXPECT_FALSE(used >= start && used < start + span);
     }
     EXPECT_GE(kKeyCheckAddend, 1);
 }

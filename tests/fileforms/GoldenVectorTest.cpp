@@ -29,11 +29,13 @@ std::map<std::string, std::string> ComputeVectors() {
     for (const auto& key : testing::FixedKeys()) {
         const KeyMaterial& material = testing::PreparedKey(key.name);
         for (std::size_t length : kSourceLengths) {
-            const std::string source = testing::PatternBytes(length, 0xC0FFEEu + static_cast<std::uint32_t>(length));
+            const std::string source =
+                testing::PatternBytes(length, 0xC0FFEEu + static_cast<std::uint32_t>(length));
             for (FileForm form : {FileForm::Binary, FileForm::Text, FileForm::Digits}) {
                 for (int strength = 0; strength < kStrengthCount; ++strength) {
                     std::int32_t keyIndex = 0;
-                    const std::string file = EncryptImage(material, keyIndex, strength, form, u"dat", source);
+                    const std::string file =
+                        EncryptImage(material, keyIndex, strength, form, u"dat", source);
                     std::ostringstream id;
                     id << key.name << ' ' << length << ' ' << FormName(form) << ' ' << strength;
                     vectors[id.str()] = testing::Sha256Hex(file);

@@ -33,17 +33,20 @@ TEST(FileForms, SizesMarkersAndCharacterSets) {
         std::size_t oneByteSize;
         std::size_t markerAt;
     };
-    for (const Case c : {Case{FileForm::Binary, 34, 24}, Case{FileForm::Text, 59, 48}, Case{FileForm::Digits, 109, 96}}) {
+    for (const Case c : {Case{FileForm::Binary, 34, 24}, Case{FileForm::Text, 59, 48},
+                         Case{FileForm::Digits, 109, 96}}) {
         SCOPED_TRACE(int(c.form));
         const std::string file = Encrypt("latin", 5, c.form, u"doc", "z");
         EXPECT_EQ(file.size(), c.oneByteSize);
         EXPECT_EQ(file.substr(c.markerAt, 8), Marker(c.form));
         const std::string big = Encrypt("latin", 5, c.form, u"doc", PatternBytes(1000));
-        EXPECT_EQ(big.size(), static_cast<std::size_t>(HeaderLength(c.form) + 1000 * UnitsPerByte(c.form)));
+        EXPECT_EQ(big.size(),
+                  static_cast<std::size_t>(HeaderLength(c.form) + 1000 * UnitsPerByte(c.form)));
         for (std::size_t i = 0; i < big.size() && c.form != FileForm::Binary; ++i) {
             const char ch = big[i];
             if (i == c.markerAt + 8) continue;  // the length unit
-            const bool inAlphabet = c.form == FileForm::Text ? (ch >= 'a' && ch <= 'z') : (ch >= '0' && ch <= '9');
+            const bool inAlphabet =
+                c.form == FileForm::Text ? (ch >= 'a' && ch <= 'z') : (ch >= '0' && ch <= '9');
             ASSERT_TRUE(inAlphabet) << i;
         }
     }
@@ -69,7 +72,9 @@ TEST(FileForms, StoredExtensionComesBackInEveryForm) {
         std::u16string restored;
     };
     const Case cases[] = {
-        {u"doc", u"doc"},         {u"", u""},           {u"jpeg", u"jpeg"},
+        {u"doc", u"doc"},
+        {u"", u""},
+        {u"jpeg", u"jpeg"},
         {u"абвгдеж", u"абвгдеж"},  // exactly 7 units: restored in full
     };
     for (FileForm form : kForms) {
@@ -115,14 +120,16 @@ TEST(FileForms, WrongKeyOrStrengthFailsTheKeyCheck) {
         EXPECT_EQ(Decrypt("latin", 4, form, file).Status, ImageStatus::Decrypted);
         EXPECT_EQ(Decrypt("cyrillic", 4, form, file).Status, ImageStatus::WrongKey);
         EXPECT_EQ(Decrypt("one-char", 4, form, file).Status, ImageStatus::WrongKey);
-        for (int other : {0, 1, 2, 3, 5}) EXPECT_EQ(Decrypt("latin", other, form, file).Status, ImageStatus::WrongKey);
+        for (int other : {0, 1, 2, 3, 5})
+            EXPECT_EQ(Decrypt("latin", other, form, file).Status, ImageStatus::WrongKey);
     }
 }
 
 TEST(FileForms, RecognitionNeedsABodyAndTheMarker) {
     const std::string binary = Encrypt("latin", 5, FileForm::Binary, u"doc", "abc");
     EXPECT_EQ(Decrypt("latin", 5, FileForm::Text, binary).Status, ImageStatus::TooShort);
-    EXPECT_EQ(Decrypt("latin", 5, FileForm::Binary, binary.substr(0, 33)).Status, ImageStatus::TooShort);
+    EXPECT_EQ(Decrypt("latin", 5, FileForm::Binary, binary.substr(0, 33)).Status,
+              ImageStatus::TooShort);
     std::string damaged = binary;
     damaged[27] ^= 1;
     EXPECT_EQ(Decrypt("latin", 5, FileForm::Binary, damaged).Status, ImageStatus::OtherForm);
@@ -138,9 +145,11 @@ TEST(FileForms, SameSourceSameKeySameFile) {
 }
 
 TEST(FileForms, StoredExtensionSafety) {
-    for (std::u16string ok : {u"doc", u"", u"tar.gz", u"...x", u"ДОК"}) EXPECT_TRUE(IsSafeStoredExtension(ok));
-    for (std::u16string bad : {std::u16string(u"."), std::u16string(u".."), std::u16string(u"a/b"),
-                               std::u16string(u"../x"), std::u16string(u"a\\b"), std::u16string(u"a\0b", 3)}) {
+    for (std::u16string ok : {u"doc", u"", u"tar.gz", u"...x", u"ДОК"})
+        EXPECT_TRUE(IsSafeStoredExtension(ok));
+    for (std::u16string bad :
+         {std::u16string(u"."), std::u16string(u".."), std::u16string(u"a/b"),
+          std::u16string(u"../x"), std::u16string(u"a\\b"), std::u16string(u"a\0b", 3)}) {
         EXPECT_FALSE(IsSafeStoredExtension(bad));
     }
 }

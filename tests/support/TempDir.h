@@ -12,16 +12,18 @@ namespace kelmora::testing {
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / std::filesystem::path(std::string(name)); }
+    std::filesystem::path operator/(std::string_view name) const {
+        return path_ / std::filesystem::path(std::string(name));
+    }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -15,7 +15,7 @@ struct NamedKey {
     std::u16string text;
 };
 
-const std::vector<NamedKey>& FixedKeys();          // one char, Latin, Cyrillic, CJK
+const std::vector<NamedKey>& FixedKeys();  // one char, Latin, Cyrillic, CJK
 const KeyMaterial& PreparedKey(std::string_view name);
 
 // Key material with chosen digits, for tests that steer the walk.
