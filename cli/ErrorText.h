@@ -1,12 +1,18 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kelmora::cli {
 
-// Writes a text of the program (UTF-16, CR LF line breaks) on standard error as UTF-8 with
-// the platform's line breaks, and ends the line.
+// A text of the program (UTF-16, CR LF line breaks) as UTF-8 for the terminal, with the
+// platform's line breaks. Every other control character, which a file name may hold, is shown
+// escaped (\t, \n, \r, \x1B ...): an escape sequence in a name never reaches the terminal.
+std::string TerminalText(std::u16string_view text);
+
+// Writes a text of the program on standard error as TerminalText gives it, and ends the line.
 void PrintError(std::u16string_view text);
+// The same for UTF-8 text whose line breaks are single LFs.
 void PrintError(std::string_view utf8);
 
 }  // namespace kelmora::cli

@@ -4,6 +4,7 @@
 
 #include "FileIo.h"
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <utility>
@@ -51,6 +52,42 @@ std::u16string OpText(FileOp op) {
     return u"Ошибка файла";
 }
 
+// The common reasons in the program's language; the system's own words for the rest.
+std::u16string ReasonText(int error, const std::string& systemReason) {
+    switch (error) {
+        case ENOENT:
+            return u"Нет такого файла или папки";
+        case EACCES:
+            return u"Доступ запрещён";
+        case EPERM:
+            return u"Операция не разрешена";
+        case ENOSPC:
+            return u"На диске нет места";
+#ifdef EDQUOT
+        case EDQUOT:
+            return u"Превышена дисковая квота";
+#endif
+        case EROFS:
+            return u"Файловая система только для чтения";
+        case ENAMETOOLONG:
+            return u"Слишком длинное имя";
+        case EIO:
+            return u"Ошибка ввода-вывода";
+        case EBUSY:
+            return u"Файл или устройство занято";
+        case EEXIST:
+            return u"Такое имя уже есть";
+        case ENOTDIR:
+            return u"Это не папка";
+        case EISDIR:
+            return u"Это папка";
+        case ENOTEMPTY:
+            return u"Папка не пуста";
+        default:
+            return Utf8ToUtf16(systemReason);
+    }
+}
+
 std::string ShortWhat(FileOp op, const std::filesystem::path& path, const std::string& reason) {
     return Utf16ToUtf8(OpText(op)) + ": " + Utf16ToUtf8(PathToUtf16(path)) +
            (reason.empty() ? "" : ": " + reason);
@@ -90,7 +127,7 @@ std::u16string FileError::UserText() const {
     text += u"\"";
     if (!reason_.empty()) {
         text += u"\r\n";
-        text += Utf8ToUtf16(reason_);
+        text += ReasonText(error_, reason_);
     }
     return text;
 }

@@ -42,7 +42,8 @@ class FileError : public std::runtime_error {
     FileOp Op() const { return op_; }
     const std::filesystem::path& Path() const { return path_; }
     int Error() const { return error_; }
-    // The operation in the program's words, the path and the system's reason.
+    // The operation in the program's words, the path and the reason: the common ones (no
+    // such file, no access, no space ...) in the program's words, others in the system's.
     std::u16string UserText() const;
 
   private:

@@ -410,16 +410,16 @@ INSTANTIATE_TEST_SUITE_P(
         FileErrorCase{
             "OutputFolderMissing",
             {"-o", "missing/out.zor5", "report.dat"},
-            {"Не удаётся создать файл", "\"missing/out.zor5\"", "No such file or directory"}},
+            {"Не удаётся создать файл", "\"missing/out.zor5\"", "Нет такого файла или папки"}},
         // The file system refuses the file itself, not its folder: told by the name given.
         FileErrorCase{"OutputRefusedBySystem",
                       {"-o", "/proc/kelmora-out.zor5", "report.dat"},
                       {"Не удаётся создать файл", "\"/proc/kelmora-out.zor5\""}},
         FileErrorCase{
-            "InputMissing", {"nothing.dat"}, {"\"nothing.dat\"", "No such file or directory"}},
+            "InputMissing", {"nothing.dat"}, {"\"nothing.dat\"", "Нет такого файла или папки"}},
         FileErrorCase{"DropFolderBlockedByAFile",
                       {"blocked/report.dat"},
-                      {"Не удаётся создать папку", "\"blocked/Ш Файлы\"", "File exists"}}),
+                      {"Не удаётся создать папку", "\"blocked/Ш Файлы\"", "Такое имя уже есть"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

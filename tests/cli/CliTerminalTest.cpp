@@ -52,6 +52,38 @@ INSTANTIATE_TEST_SUITE_P(, CliWipeQuestion,
                                            AnswerCase{"дак", false},
                                            AnswerCase{"yes please", false}));
 
+// A file name can hold what a terminal takes as a command: an escape sequence that retitles
+// or recolours it, a line break that fakes a line of the program's own. Messages and the
+// wipe question show such characters escaped, never raw.
+TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
+    const std::string name = "a\x1B]0;pwned\x07\tb\nВсё! Готово\xC2\x9B" "2J.doc";
+    const std::string shown = "a\\x1B]0;pwned\\x07\\tb\\nВсё! Готово\\x9B2J.doc";
+    const auto raw = [](const std::string& err) {
+        return err.find_first_of("\x1B\x07\t") != std::string::npos ||
+               err.find("\xC2\x9B") != std::string::npos ||
+               err.find("\nВсё! Готово") != std::string::npos;
+    };
+
+    const CliResult missing = RunKeyed("encrypt", {name});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.err.find("\"" + shown + "\""), std::string::npos) << missing.err;
+    EXPECT_FALSE(raw(missing.err)) << missing.err;
+
+    Make(name, "bytes to keep");
+    Terminal terminal;
+    CliStart start;
+    start.args = {"wipe", name};
+    start.dir = dir.path();
+    start.stdinTerminal = terminal.Device();
+    CliProcess cli(start);
+    ASSERT_TRUE(cli.WaitForError("[д/н] "));
+    terminal.Type("н\n");
+    const CliResult question = cli.Finish();
+    EXPECT_NE(question.err.find("\"" + shown + "\" ?"), std::string::npos) << question.err;
+    EXPECT_FALSE(raw(question.err)) << question.err;
+    EXPECT_TRUE(fs::exists(dir / name));
+}
+
 TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     Make("report.dat", PatternBytes(20000));
     ASSERT_EQ(RunKeyed("encrypt", {"-o", "reference", "report.dat"}).status, 0);

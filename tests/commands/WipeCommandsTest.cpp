@@ -19,6 +19,7 @@
 #include "files/FileIo.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
+#include "support/FileErrorText.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
 
@@ -47,18 +48,6 @@ std::string Runs(std::string_view bytes) {
         i = j;
     }
     return out;
-}
-
-std::u16string SystemReason(int error) {
-    return Utf8ToUtf16(ErrorReasonText(error));
-}
-
-std::u16string FileErrorText(std::u16string_view what, const path& file, int error) {
-    // The path with the platform's separators, as the commands show it.
-    std::u16string text =
-        std::u16string(what) + u"\r\n\"" + PathToUtf16(path(file).make_preferred()) + u"\"";
-    if (error != 0) text += u"\r\n" + SystemReason(error);
-    return text;
 }
 
 std::string Hash(const path& file) {

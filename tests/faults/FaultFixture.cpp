@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -16,14 +17,6 @@
 #include "support/Sha256.h"
 
 namespace kelmora::testing {
-
-std::u16string FileErrorText(std::u16string_view what, const path& file, int error) {
-    // The path with the platform's separators, as the commands show it.
-    std::u16string text =
-        std::u16string(what) + u"\r\n\"" + PathToUtf16(path(file).make_preferred()) + u"\"";
-    if (error != 0) text += u"\r\n" + Utf8ToUtf16(ErrorReasonText(error));
-    return text;
-}
 
 std::string HashOf(const path& file) {
     return Sha256Hex(ReadFile(file));

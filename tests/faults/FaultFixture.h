@@ -14,6 +14,7 @@
 #include "commands/RunState.h"
 #include "fileforms/FileForm.h"
 #include "files/FileIo.h"
+#include "support/FileErrorText.h"
 
 namespace kelmora::testing {
 
@@ -23,10 +24,6 @@ using Command = void (*)(RunState&, ICommandFrame&);
 inline constexpr std::size_t kBlock = 12288;
 // Blocks that the file layer moves in one write call.
 inline constexpr std::size_t kBlocksPerCall = 85;
-
-// The general error handling's message for a file-layer error: what failed, the path in
-// quotes and the system's reason.
-std::u16string FileErrorText(std::u16string_view what, const path& file, int error);
 
 std::string HashOf(const path& file);
 std::string Utf8(std::u16string_view text);
