@@ -31,7 +31,8 @@ void AppendEscaped(std::u16string& out, char16_t unit) {
     }
     constexpr char16_t kHex[] = u"0123456789ABCDEF";
     out += unit <= 0xFF ? u"\\x" : u"\\u";
-    for (int shift = unit <= 0xFF ? 4 : 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+    for (int shift = unit <= 0xFF ? 4 : 12; shift >= 0; shift -= 4)
+        out += kHex[(unit >> shift) & 0xF];
 }
 
 }  // namespace
