@@ -5,7 +5,7 @@
 
 namespace kelmora {
 
-// Prepares the key material from the key box's text (the window's Cod): "Нет кода" and
+// Prepares the key material from the key box's text: "Нет кода" and
 // KeyFailed when the text holds no usable character; otherwise new material, the
 // hourglass while it is built, and the key box's modified mark cleared.
 void PrepareKeyFromBox(RunState& state, ICommandFrame& frame);
