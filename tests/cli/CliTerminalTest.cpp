@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(, CliWipeQuestion,
 // or recolours it, a line break that fakes a line of the program's own. Messages and the
 // wipe question show such characters escaped, never raw.
 TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
-    const std::string name = "a\x1B]0;pwned\x07\tb\nВсё! Готово\xC2\x9B" "2J.doc";
+    const std::string name =
+        "a\x1B]0;pwned\x07\tb\nВсё! Готово\xC2\x9B"
+        "2J.doc";
     const std::string shown = "a\\x1B]0;pwned\\x07\\tb\\nВсё! Готово\\x9B2J.doc";
     const auto raw = [](const std::string& err) {
         return err.find_first_of("\x1B\x07\t") != std::string::npos ||
@@ -175,6 +177,35 @@ TEST_P(CliStopSignal, StopsAtTheNextBlockWithThePartialResultInPlace) {
     ASSERT_TRUE(fs::is_regular_file(dir / "big.zor5"));
     EXPECT_LT(fs::file_size(dir / "big.zor5"), (std::uintmax_t{1} << 30) / 2);
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));
+}
+
+// With several files at work at once, a stop still ends the run at the workers' next block,
+// and the message names the new tree as unfinished.
+TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
+    fs::create_directory(dir / "tree");
+    for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso"})
+        MakeLargeSparseFile(dir / "tree" / name);
+    CliStart start;
+    start.args = {"encrypt", "--key-file", kKeyFile, "--jobs", "4", "tree"};
+    start.dir = dir.path();
+    CliProcess cli(start);
+
+    const fs::path top = dir / "Ш Папка" / "tree";
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(top / "a.zor5") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    cli.Signal(SIGINT);
+    const CliResult r = cli.Finish();
+
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.err.rfind("Всего файлов  4\nЗашифровано файлов  ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНе завершено: \""),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("/Ш Папка/tree\"\n"), std::string::npos) << r.err;
+    std::uintmax_t written = 0;
+    for (const auto& entry : fs::directory_iterator(top)) written += entry.file_size();
+    EXPECT_LT(written, std::uintmax_t{2} << 30) << "the run went on after the stop";
 }
 
 INSTANTIATE_TEST_SUITE_P(, CliStopSignal,
