@@ -142,6 +142,12 @@ std::filesystem::path::string_type JoinPathText(const std::filesystem::path::str
     return text;
 }
 
+std::optional<Folder> Folder::OpenSame(const std::filesystem::path& path, const FolderId& id) {
+    std::optional<Folder> folder = Open(path);
+    if (folder && folder->Id() != id) folder.reset();
+    return folder;
+}
+
 std::filesystem::path Folder::PathOf(const std::filesystem::path& name) const {
     return std::filesystem::path(JoinPathText(path_, name));
 }

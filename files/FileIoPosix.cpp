@@ -264,12 +264,6 @@ std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
     return Folder(fd.Release(), path.native(), id);
 }
 
-std::optional<Folder> Folder::OpenSame(const std::filesystem::path& path, const FolderId& id) {
-    std::optional<Folder> folder = Open(path);
-    if (folder && folder->Id() != id) folder.reset();
-    return folder;
-}
-
 Folder Folder::Make(const std::filesystem::path& path) {
     const Reach reach(path);
     if (reach.Error() != 0) throw FileError(FileOp::MakeFolder, path, reach.Error());

@@ -431,12 +431,6 @@ std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
     return Folder(handle.Release(), path.native(), id);
 }
 
-std::optional<Folder> Folder::OpenSame(const std::filesystem::path& path, const FolderId& id) {
-    std::optional<Folder> folder = Open(path);
-    if (folder && folder->Id() != id) folder.reset();
-    return folder;
-}
-
 Folder Folder::Make(const std::filesystem::path& path) {
     if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr))
         ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
