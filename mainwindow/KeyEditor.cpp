@@ -12,11 +12,11 @@
 namespace kelmora {
 
 void MainWindow::OpenKeyFileClicked() {
-    RunCommand([this] { OpenKeyFile(*this); });
+    RunCommand([](RunState&, ICommandFrame& frame) { OpenKeyFile(frame); });
 }
 
 void MainWindow::SaveKeyFileClicked() {
-    RunCommand([this] { SaveKeyFile(*this); });
+    RunCommand([](RunState&, ICommandFrame& frame) { SaveKeyFile(frame); });
 }
 
 // Hiding only takes the text off the screen; the commands use it as before.

@@ -21,7 +21,9 @@
 #include "notepad/NotepadWindow.h"
 #include "platform/ClickableLabel.h"
 #include "platform/KeepAwake.h"
+#include "platform/KeyState.h"
 #include "platform/LegacyFont.h"
+#include "platform/WindowThreadFrame.h"
 
 using namespace Qt::StringLiterals;
 
@@ -277,8 +279,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void MainWindow::RunCommand(const std::function<void()>& command) {
-    runner_.Run(command);
+void MainWindow::RunCommand(const Command& command) {
+    runner_.Run([&] {
+        // A press of F3 from before the command does not stop it.
+        services_.keys.ForgetStopKeyPress();
+        WindowThreadFrame frame(*this, this);
+        work_.Run(state_, [&](RunState& state) { command(state, frame); });
+    });
 }
 
 void MainWindow::CloseOnceIdle() {
@@ -299,22 +306,22 @@ void MainWindow::CloseClicked() {
 }
 
 void MainWindow::EncryptFileClicked() {
-    RunCommand([this] { EncryptFile(state_, *this); });
+    RunCommand(EncryptFile);
 }
 void MainWindow::DecryptFileClicked() {
-    RunCommand([this] { DecryptFile(state_, *this); });
+    RunCommand(DecryptFile);
 }
 void MainWindow::EncryptFolderClicked() {
-    RunCommand([this] { EncryptFolder(state_, *this); });
+    RunCommand(EncryptFolder);
 }
 void MainWindow::DecryptFolderClicked() {
-    RunCommand([this] { DecryptFolder(state_, *this); });
+    RunCommand(DecryptFolder);
 }
 void MainWindow::WipeFileClicked() {
-    RunCommand([this] { WipeFile(state_, *this); });
+    RunCommand(WipeFile);
 }
 void MainWindow::WipeFolderClicked() {
-    RunCommand([this] { WipeFolder(state_, *this); });
+    RunCommand(WipeFolder);
 }
 
 void MainWindow::HelpClicked() {
@@ -326,7 +333,7 @@ void MainWindow::HelpClicked() {
 void MainWindow::NotepadClicked() {
     if (runner_.Busy() || state_.NotepadOpen) return;
     HideStatusLabels(*this);
-    auto* notepad = new NotepadWindow(state_, *this, runner_, services_.dialogs, this);
+    auto* notepad = new NotepadWindow(state_, *this, runner_, work_, services_.dialogs, this);
     notepad_ = notepad;
     notepad->show();
 }

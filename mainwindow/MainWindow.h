@@ -5,12 +5,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <map>
 
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunState.h"
+#include "platform/WorkThread.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -113,10 +115,14 @@ class MainWindow : public QWidget, public ICommandFrame {
         std::u16string_view prompt, const std::filesystem::path& preselect) override;
     WipeAnswer ConfirmWipe(const WipeQuestion& question) override;
 
+    // A command's flow, on the run state and the frame it is given.
+    using Command = std::function<void(RunState&, ICommandFrame&)>;
+
     void CreateControls();
     void PlaceControls();
-    // Runs a command through the one-at-a-time guard and the general error handling.
-    void RunCommand(const std::function<void()>& command);
+    // Runs a command through the one-at-a-time guard and the general error handling, its
+    // work on a thread of its own while the window goes on handling its events.
+    void RunCommand(const Command& command);
     // Closes the window as soon as no command runs any more.
     void CloseOnceIdle();
     QString DialogFileName(FileDialog dialog,
@@ -125,6 +131,7 @@ class MainWindow : public QWidget, public ICommandFrame {
     Services services_;
     RunState state_;
     CommandRunner runner_{*this};
+    BackgroundWork work_;
 
     QWidget* background_;
     ClickableLabel* encryptFileLabel_;
@@ -162,7 +169,8 @@ class MainWindow : public QWidget, public ICommandFrame {
     QElapsedTimer sinceEvents_;
     bool shownOnce_ = false;
     bool busyCursor_ = false;
-    bool closeRequested_ = false;
+    // Asked by the running command's work, on its own thread.
+    std::atomic<bool> closeRequested_ = false;
     QPointer<QWidget> notepad_;
 };
 

@@ -17,6 +17,9 @@
 #include "platform/LegacyFont.h"
 #include "platform/PathText.h"
 #include "platform/TextScrub.h"
+#include "platform/WindowThread.h"
+#include "platform/WindowThreadFrame.h"
+#include "platform/WorkThread.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +76,33 @@ QString ShownName(const std::filesystem::path& file) {
     return QStringFromPath(file.filename());
 }
 
+// The notepad as a note command's work reaches it from a thread of its own: every call is
+// carried out on the window thread, the work waiting for it.
+class WindowThreadNotepad final : public INoteWindow {
+  public:
+    WindowThreadNotepad(INoteWindow& target, QObject* window) : target_(target), window_(window) {}
+
+    std::optional<std::filesystem::path> NoteSaveDialog(std::u16string_view filter) override {
+        return OnWindowThread(window_, [&] { return target_.NoteSaveDialog(filter); });
+    }
+    std::optional<std::filesystem::path> NoteOpenDialog(std::u16string_view filter) override {
+        return OnWindowThread(window_, [&] { return target_.NoteOpenDialog(filter); });
+    }
+    void NoteMessage(std::u16string_view text) override {
+        OnWindowThread(window_, [&] { target_.NoteMessage(text); });
+    }
+    void NoteSaved() override {
+        OnWindowThread(window_, [&] { target_.NoteSaved(); });
+    }
+    void ShowNote(std::u16string_view text, const std::filesystem::path& file) override {
+        OnWindowThread(window_, [&] { target_.ShowNote(text, file); });
+    }
+
+  private:
+    INoteWindow& target_;
+    QObject* window_;
+};
+
 }  // namespace
 
 NotepadRunMemory& NotepadMemory() {
@@ -81,11 +111,12 @@ NotepadRunMemory& NotepadMemory() {
 }
 
 NotepadWindow::NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner,
-                             IDialogs& dialogs, QWidget* owner)
+                             IWorkThread& work, IDialogs& dialogs, QWidget* owner)
     : QWidget(owner, Qt::Window),
       state_(state),
       mainFrame_(mainFrame),
       runner_(runner),
+      work_(work),
       dialogs_(dialogs) {
     setObjectName(u"notepadWindow"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -301,25 +332,24 @@ void NotepadWindow::SavedLabelClicked() {
 }
 
 void NotepadWindow::OpenClicked() {
-    RunStorage([this] { Open(std::nullopt); });
+    Open(std::nullopt);
 }
 
 void NotepadWindow::SaveClicked() {
-    const bool toCurrentFile = !currentFile_.empty();
-    RunStorage([this, toCurrentFile] { Save(toCurrentFile); });
+    Save(!currentFile_.empty());
 }
 
 void NotepadWindow::SaveAsClicked() {
-    RunStorage([this] { Save(false); });
+    Save(false);
 }
 
 void NotepadWindow::LastFileClicked() {
-    RunStorage([this] {
-        if (MemoHoldsText()) return;
-        if (const std::optional<std::filesystem::path> note =
-                LastNoteToOpen(state_, lastFilePath_)) {
-            Open(*note);
-        }
+    if (runner_.Busy() || MemoHoldsText()) return;
+    RunStorage([this](RunState& state, ICommandFrame& frame, INoteWindow& notepad) {
+        const std::optional<std::filesystem::path> note = LastNoteToOpen(state, lastFilePath_);
+        if (!note) return;
+        OnWindowThread(this, [this] { savedLabel_->hide(); });
+        OpenNote(state, frame, notepad, *note);
     });
 }
 
@@ -334,11 +364,13 @@ void NotepadWindow::LastTextClicked() {
     }
 }
 
-bool NotepadWindow::RunStorage(const std::function<void()>& command) {
+bool NotepadWindow::RunStorage(const Storage& command) {
     bool failed = false;
     runner_.Run([&] {
         try {
-            command();
+            WindowThreadFrame frame(mainFrame_, this);
+            WindowThreadNotepad notepad(*this, this);
+            work_.Run(state_, [&](RunState& state) { command(state, frame, notepad); });
         } catch (...) {
             failed = true;
             throw;
@@ -347,7 +379,9 @@ bool NotepadWindow::RunStorage(const std::function<void()>& command) {
     return !failed;
 }
 
-void NotepadWindow::Save(bool toCurrentFile) {
+bool NotepadWindow::Save(bool toCurrentFile) {
+    // Refused while another command runs: nothing changes.
+    if (runner_.Busy()) return true;
     savedLabel_->hide();
     // The text as it is now; edits made while the save runs do not reach the file, and keep
     // the note marked as changed. The raw text keeps every character as typed (the plain-text
@@ -356,13 +390,18 @@ void NotepadWindow::Save(bool toCurrentFile) {
     QString memoText = noteEdit_->document()->toRawText();
     const SecretText text(CrLfFromMemoText(memoText));
     ScrubText(memoText);
-    SaveNote(state_, mainFrame_, *this, text.view(),
-             toCurrentFile ? currentFile_ : std::filesystem::path());
+    const std::filesystem::path file = toCurrentFile ? currentFile_ : std::filesystem::path();
+    return RunStorage([&](RunState& state, ICommandFrame& frame, INoteWindow& notepad) {
+        SaveNote(state, frame, notepad, text.view(), file);
+    });
 }
 
-void NotepadWindow::Open(const std::optional<std::filesystem::path>& given) {
+bool NotepadWindow::Open(const std::optional<std::filesystem::path>& given) {
+    if (runner_.Busy()) return true;
     savedLabel_->hide();
-    OpenNote(state_, mainFrame_, *this, given);
+    return RunStorage([&](RunState& state, ICommandFrame& frame, INoteWindow& notepad) {
+        OpenNote(state, frame, notepad, given);
+    });
 }
 
 std::optional<std::filesystem::path> NotepadWindow::NoteSaveDialog(std::u16string_view filter) {
@@ -417,7 +456,7 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
         }
         if (answer == SaveChangesAnswer::Yes) {
             noteWritten_ = false;
-            const bool noFileError = RunStorage([this] { Save(!currentFile_.empty()); });
+            const bool noFileError = Save(!currentFile_.empty());
             if (!noteWritten_) {
                 // A file error has been reported already.
                 if (noFileError) dialogs_.Message(this, u"Текст не сохранён"_s);

@@ -19,6 +19,7 @@ namespace kelmora {
 
 class ClickableLabel;
 class IDialogs;
+class IWorkThread;
 class StripPanel;
 
 // What the notepad remembers for the whole run, outside any one window: the window size
@@ -35,13 +36,14 @@ NotepadRunMemory& NotepadMemory();
 // encrypted with the main window's key and strength. Its look and size live in the settings
 // file of the start folder. Saves and opens run one at a time with the main window's
 // commands; while one runs the window does not close. The storage commands themselves are
-// the note commands; the window gathers what they need and shows what they did.
+// the note commands; the window gathers what they need and shows what they did, and their
+// work runs where the main window's commands run theirs.
 class NotepadWindow : public QWidget, public INoteWindow {
     Q_OBJECT
 
   public:
     NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner,
-                  IDialogs& dialogs, QWidget* owner);
+                  IWorkThread& work, IDialogs& dialogs, QWidget* owner);
 
     // The note file that "Сохранить" overwrites; empty for none.
     const std::filesystem::path& CurrentFile() const { return currentFile_; }
@@ -85,16 +87,21 @@ class NotepadWindow : public QWidget, public INoteWindow {
     QSize OuterSize() const;
     void SetOuterSize(int width, int height);
 
+    // A note command's work, on the run state, the main window's frame and the notepad it
+    // is given.
+    using Storage = std::function<void(RunState&, ICommandFrame&, INoteWindow&)>;
+
     // The one save and the one open: the text as it is now, to the current file or a new one.
-    void Save(bool toCurrentFile);
-    void Open(const std::optional<std::filesystem::path>& given);
+    bool Save(bool toCurrentFile);
+    bool Open(const std::optional<std::filesystem::path>& given);
     // Runs a storage command through the main window's one-at-a-time guard; false when it
-    // ended with a file error (already reported).
-    bool RunStorage(const std::function<void()>& command);
+    // was refused or ended with a file error (already reported).
+    bool RunStorage(const Storage& command);
 
     RunState& state_;
     ICommandFrame& mainFrame_;
     CommandRunner& runner_;
+    IWorkThread& work_;
     IDialogs& dialogs_;
 
     StripPanel* strip_;

@@ -16,6 +16,7 @@
 #include "files/FileNames.h"
 #include "notepad/NotepadWindow.h"
 #include "platform/PathText.h"
+#include "platform/WorkThread.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/ModalAnswer.h"
@@ -98,7 +99,7 @@ class NotepadRun {
 
     // A new notepad window, shown, as "блокнот" opens it.
     NotepadWindow* Open() {
-        auto* window = new NotepadWindow(state, frame, runner, dialogs, nullptr);
+        auto* window = new NotepadWindow(state, frame, runner, work, dialogs, nullptr);
         windows_.emplace_back(window);
         window->show();
         return window;
@@ -135,6 +136,8 @@ class NotepadRun {
     FakeDialogs dialogs;
     FakeMainFrame frame{dialogs};
     CommandRunner runner{frame};
+    // The note commands on the window thread, so that the fake frame sees every pause.
+    SameThreadWork work;
 
   private:
     std::vector<QPointer<NotepadWindow>> windows_;
