@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy
     dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin bash-completion
+    g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 missing=()

@@ -26,6 +26,9 @@ scripts/package-check.sh build-test
 echo "== the Qt-free tests again as an ordinary user (what permissions stop)"
 scripts/unprivileged-tests.sh build-test
 
+echo "== the Windows build (MinGW-w64) and its tests under Wine, files shared with Linux"
+scripts/windows-check.sh build-test
+
 echo "== clang-tidy on the Qt-free layers (.clang-tidy)"
 git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'commands/*.cpp' 'cli/*.cpp' \
     ':!:*Windows.cpp' | xargs -0 -n 4 -P "$jobs" clang-tidy -p build-test --quiet

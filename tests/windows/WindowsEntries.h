@@ -1,0 +1,98 @@
+#pragma once
+
+// Entries only Windows has: junctions and file attributes, made the way Explorer and
+// `mklink /J` make them, for the Windows-only tests.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <winioctl.h>
+// winbase.h's names for EFS, which would rename the file commands.
+#undef EncryptFile
+#undef DecryptFile
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace kelmora::testing {
+
+// Makes `link` a junction (a mount-point reparse point) to the folder `target`. Returns an
+// empty text when it did, else why the system would not: Wine does not implement
+// FSCTL_SET_REPARSE_POINT.
+inline std::string MakeJunction(const std::filesystem::path& link,
+                                const std::filesystem::path& target) {
+    // REPARSE_DATA_BUFFER's mount-point form (ntifs.h, which user mode does not get).
+    struct MountPointData {
+        DWORD tag;
+        WORD dataLength;
+        WORD reserved;
+        WORD substituteOffset;
+        WORD substituteLength;
+        WORD printOffset;
+        WORD printLength;
+        wchar_t names[1024];
+    };
+    const std::wstring print = std::filesystem::absolute(target).native();
+    const std::wstring substitute = L"\\??\\" + print;
+    if (substitute.size() + print.size() + 2 > 1024) return "target path too long for a junction";
+    if (!::CreateDirectoryW(link.c_str(), nullptr)) return "cannot make the junction's folder";
+    MountPointData data{};
+    data.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    data.substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+    data.printOffset = static_cast<WORD>(data.substituteLength + sizeof(wchar_t));
+    data.printLength = static_cast<WORD>(print.size() * sizeof(wchar_t));
+    std::memcpy(data.names, substitute.c_str(), data.substituteLength);
+    std::memcpy(data.names + substitute.size() + 1, print.c_str(), data.printLength);
+    const DWORD namesBytes = data.printOffset + data.printLength + sizeof(wchar_t);
+    data.dataLength = static_cast<WORD>(4 * sizeof(WORD) + namesBytes);
+    const HANDLE folder =
+        ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    DWORD returned = 0;
+    const bool made =
+        folder != INVALID_HANDLE_VALUE &&
+        ::DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, &data,
+                          offsetof(MountPointData, substituteOffset) + data.dataLength, nullptr, 0,
+                          &returned, nullptr);
+    const DWORD error = ::GetLastError();
+    if (folder != INVALID_HANDLE_VALUE) ::CloseHandle(folder);
+    if (made) return {};
+    ::RemoveDirectoryW(link.c_str());
+    return "this system makes no junctions (FSCTL_SET_REPARSE_POINT fails with error " +
+           std::to_string(error) + "; Wine does not implement it)";
+}
+
+inline bool AddAttributes(const std::filesystem::path& path, DWORD attributes) {
+    const DWORD now = ::GetFileAttributesW(path.c_str());
+    return now != INVALID_FILE_ATTRIBUTES &&
+           ::SetFileAttributesW(path.c_str(), (now & ~FILE_ATTRIBUTE_NORMAL) | attributes);
+}
+
+inline void ClearAttributes(const std::filesystem::path& path) {
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Whether the read-only attribute stops a writer here: Windows and Wine as an ordinary user
+// refuse to open such a file for writing; Wine run as root does not.
+inline bool ReadOnlyStopsWriters(const std::filesystem::path& scratch) {
+    const std::filesystem::path probe = scratch / "read-only probe";
+    const HANDLE made = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_READONLY, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(made);
+    const HANDLE opened = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool stopped = opened == INVALID_HANDLE_VALUE;
+    if (!stopped) ::CloseHandle(opened);
+    ClearAttributes(probe);
+    ::DeleteFileW(probe.c_str());
+    return stopped;
+}
+
+}  // namespace kelmora::testing
