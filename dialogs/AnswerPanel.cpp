@@ -8,7 +8,6 @@ namespace kelmora {
 
 AnswerPanel::AnswerPanel(const QString& caption, const QColor& colour, QWidget* parent)
     : ClickableLabel(caption, parent), colour_(colour) {
-    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -23,6 +22,7 @@ void AnswerPanel::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    PaintFocusFrame(painter, inside);
 }
 
 }  // namespace kelmora

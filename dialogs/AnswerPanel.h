@@ -8,8 +8,9 @@
 namespace kelmora {
 
 // A coloured panel with a centred caption that serves as an answer button, with a double
-// bevel (outer lowered, inner raised) that swaps while a mouse button is held on it. It takes
-// no focus, so Enter and Esc never press it.
+// bevel (outer lowered, inner raised) that swaps while a mouse button is held on it. Tab
+// reaches it and Enter or Space then press it; a dialog never opens with the focus on one, so
+// an Enter typed as the dialog comes up answers nothing.
 class AnswerPanel : public ClickableLabel {
     Q_OBJECT
 

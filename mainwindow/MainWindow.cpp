@@ -165,6 +165,7 @@ void MainWindow::CreateControls() {
     strengthButtons_ = new QButtonGroup(this);
     for (int strength = 0; strength <= 5; ++strength) {
         auto* button = new QRadioButton(QString::number(strength), p);
+        button->setObjectName(u"strength"_s + QString::number(strength));
         Paint(button, Qt::black, 13);
         strengthButtons_->addButton(button, strength);
     }
@@ -247,14 +248,48 @@ void MainWindow::CreateControls() {
     connect(folderOption_, &QCheckBox::clicked, this, &MainWindow::FolderOptionClicked);
     connect(digitsOption_, &QCheckBox::clicked, this, &MainWindow::DigitsOptionClicked);
     connect(keepAwakeTimer_, &QTimer::timeout, this, &MainWindow::KeepAwakeTick);
+
+    // Tab goes through the window as a reader scans it: the status and the commands at the
+    // top, the key box and its tools, the options and the strength at the bottom.
+    const std::initializer_list<QWidget*> readingOrder = {doneStatus_,
+                                                          fileWipedStatus_,
+                                                          folderWipedStatus_,
+                                                          encryptFileLabel_,
+                                                          encryptFolderLabel_,
+                                                          wipeFileLabel_,
+                                                          wipeFolderLabel_,
+                                                          decryptFileLabel_,
+                                                          decryptFolderLabel_,
+                                                          keyEdit_,
+                                                          openKeyLabel_,
+                                                          saveKeyLabel_,
+                                                          hideKeyLabel_,
+                                                          showKeyLabel_,
+                                                          clearKeyLabel_,
+                                                          notepadLabel_,
+                                                          helpLabel_,
+                                                          closeLabel_,
+                                                          textOption_,
+                                                          folderOption_,
+                                                          formatOption_,
+                                                          strengthButtons_->button(0),
+                                                          strengthButtons_->button(1),
+                                                          strengthButtons_->button(2),
+                                                          strengthButtons_->button(3),
+                                                          strengthButtons_->button(4),
+                                                          strengthButtons_->button(5),
+                                                          digitsOption_};
+    for (auto it = readingOrder.begin(); it + 1 != readingOrder.end(); ++it)
+        setTabOrder(*it, *(it + 1));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    // The first cipher command prepares the key.
+    // The first cipher command prepares the key, which is typed first.
     keyEdit_->document()->setModified(true);
+    keyEdit_->setFocus(Qt::OtherFocusReason);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }

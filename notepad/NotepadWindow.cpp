@@ -139,6 +139,7 @@ void NotepadWindow::CreateControls() {
     strip_ = new StripPanel(QString(), kAqua, this);
     strip_->setObjectName(u"strip"_s);
     strip_->setFont(StripFont());
+    strip_->setFocusPolicy(Qt::NoFocus);  // the strip's ground, not a command
     PaintText(strip_, Qt::black);
 
     // The strip from left to right; the first three in the base font, the rest in the strip's.
@@ -180,6 +181,8 @@ void NotepadWindow::CreateControls() {
     noteEdit_->setPalette(QApplication::palette(noteEdit_));
     noteEdit_->setFont(LegacyFont(16));
     noteEdit_->setMinimumSize(350, 200);
+    // Tab leaves the memo for the strip, as in every box of the program.
+    noteEdit_->setTabChangesFocus(true);
     SetWrapped(false);
 
     fileNameLabel_ = new QLabel(this);
@@ -198,6 +201,14 @@ void NotepadWindow::CreateControls() {
         connect(*place.panel, &StripPanel::clicked, this, place.handler);
     }
     connect(savedLabel_, &ClickableLabel::clicked, this, &NotepadWindow::SavedLabelClicked);
+
+    // The memo first, then the strip from left to right and the label below.
+    QWidget* previous = noteEdit_;
+    for (const PanelPlace& place : places) {
+        setTabOrder(previous, *place.panel);
+        previous = *place.panel;
+    }
+    setTabOrder(previous, savedLabel_);
     PlaceControls();
 }
 
@@ -221,6 +232,7 @@ void NotepadWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
+    noteEdit_->setFocus(Qt::OtherFocusReason);
     if (isMaximized()) return;
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());

@@ -62,6 +62,10 @@ SaveChangesDialog::SaveChangesDialog(SaveChangesAnswer& answer, QWidget* owner)
     connect(yesPanel_, &AnswerPanel::clicked, this, &SaveChangesDialog::YesClicked);
     connect(noPanel_, &AnswerPanel::clicked, this, &SaveChangesDialog::NoClicked);
     connect(cancelPanel_, &AnswerPanel::clicked, this, &SaveChangesDialog::CancelClicked);
+    // The dialog opens with the focus on itself, where Enter answers nothing; Tab then goes
+    // to "Да", "Нет" and "Отмена".
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void SaveChangesDialog::YesClicked() {

@@ -8,7 +8,6 @@ namespace kelmora {
 
 StripPanel::StripPanel(const QString& caption, const QColor& colour, QWidget* parent)
     : ClickableLabel(caption, parent), colour_(colour) {
-    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -20,6 +19,7 @@ void StripPanel::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    PaintFocusFrame(painter, rect().adjusted(1, 1, -1, -1));
 }
 
 }  // namespace kelmora

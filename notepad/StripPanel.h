@@ -8,8 +8,8 @@
 namespace kelmora {
 
 // A flat coloured panel with a one-pixel raised edge and a centred caption, used as a click
-// target in the notepad's strip: no focus (the Tab key passes it by), no keyboard shortcut
-// and no pressed look.
+// target in the notepad's strip: no keyboard shortcut and no pressed look; Tab reaches it and
+// Enter or Space press it, as any click target.
 class StripPanel : public ClickableLabel {
     Q_OBJECT
 

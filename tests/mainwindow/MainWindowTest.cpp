@@ -253,6 +253,54 @@ class MainWindowTest : public QObject {
         QCOMPARE(ReadAll(Path(u"keep.doc"_s)), std::string("my only copy"));
     }
 
+    void dropOnTheKeyBoxIsTheWindowsDrop_data() {
+        QTest::addColumn<bool>("onTextArea");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("text area") << true << int(Qt::NoModifier) << true;
+        QTest::newRow("text area, Shift") << true << int(Qt::ShiftModifier) << true;
+        QTest::newRow("frame, Ctrl and Shift")
+            << false << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+        QTest::newRow("text only, no file") << true << int(Qt::ShiftModifier) << false;
+    }
+
+    // A drop on the key box is the window's drop: answered as a copy whatever the keys, it
+    // runs the window's dispatch (here a folder while "Папка" is off) and never puts the
+    // dropped address or text into the key, nor marks the key changed.
+    void dropOnTheKeyBoxIsTheWindowsDrop() {
+        QFETCH(bool, onTextArea);
+        QFETCH(int, modifiers);
+        QFETCH(bool, withFile);
+        TypeKey(u"мой ключ"_s);
+        KeyEdit()->document()->setModified(false);
+        QWidget* target = onTextArea ? KeyEdit()->viewport() : static_cast<QWidget*>(KeyEdit());
+        const QPoint at = target->rect().center();
+
+        QMimeData mime;
+        if (withFile) mime.setUrls({QUrl::fromLocalFile(dir_->path())});
+        mime.setText(u"file://"_s + dir_->path());  // as file managers add
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+        QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(at, offered, &mime, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        for (const QDropEvent* event :
+             {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+            QCOMPARE(event->isAccepted(), withFile);
+            if (withFile) QCOMPARE(event->dropAction(), Qt::CopyAction);
+        }
+        QCOMPARE(dialogs_.messages,
+                 withFile ? QStringList{u"Включите флажок \"Папка\"."_s} : QStringList{});
+        QCOMPARE(KeyEdit()->toPlainText(), u"мой ключ"_s);
+        QVERIFY(!KeyEdit()->document()->isModified());
+    }
+
     void dropOfTheWrongKindNamesTheOption() {
         Drop(dir_->path());  // a folder while "Папка" is off
         QCOMPARE(dialogs_.messages, QStringList{u"Включите флажок \"Папка\"."_s});

@@ -450,8 +450,7 @@ void NoteCommandsTest::failedSaveLeavesTheOldNoteWhole() {
     };
     Click(w, "savePanel");
     QCOMPARE(run.dialogs.messages.size(), 1);
-    QVERIFY(run.dialogs.messages[0].contains(
-        u"На диске нет места"_s));
+    QVERIFY(run.dialogs.messages[0].contains(u"На диске нет места"_s));
     QVERIFY(run.dialogs.messages[0].contains(run.QPath(u"note.zor5")));
     QVERIFY(ReadFile(run.Path(u"note.zor5")) == old);
     QVERIFY(ReadFile(run.LastNotePath()) == lastNote);

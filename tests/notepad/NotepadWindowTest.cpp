@@ -107,7 +107,8 @@ void NotepadWindowTest::controlsSitWhereTheyBelong() {
     QCOMPARE(panel->toolTip(), hint);
     QCOMPARE(panel->Colour(), kAqua);
     QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
+    // The keyboard reaches every command panel; the strip's ground is none.
+    QCOMPARE(panel->focusPolicy(), name == u"strip" ? Qt::NoFocus : Qt::TabFocus);
     const QFont font = panel->font();
     if (pixelSize != 0) {
         QCOMPARE(font.pixelSize(), pixelSize);
@@ -116,7 +117,7 @@ void NotepadWindowTest::controlsSitWhereTheyBelong() {
     }
 }
 
-// The strip reads left to right as the user sees it; the memo is the only stop of Tab;
+// The strip reads left to right as the user sees it; the memo comes first in the tab order;
 // strip, memo and labels follow the window's edges.
 void NotepadWindowTest::controlsFollowTheWindowsSize() {
     NotepadRun run;
@@ -149,9 +150,10 @@ void NotepadWindowTest::controlsFollowTheWindowsSize() {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(NoteEdit(w)));
-    QTest::keyClick(NoteEdit(w), Qt::Key_Tab, Qt::ControlModifier);  // Ctrl+Tab leaves a memo
-    QCOMPARE(QApplication::focusWidget(),
-             static_cast<QWidget*>(NoteEdit(w)));  // no panel takes the focus
+    // Tab leaves the memo for the strip's first panel and types no tab into the note.
+    QTest::keyClick(NoteEdit(w), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(w, "openPanel"));
+    QVERIFY(NoteEdit(w)->document()->isEmpty());
 
     w->resize(900, 500);
     QCOMPARE(Child<StripPanel>(w, "strip")->geometry(), QRect(0, 0, 900, 20));

@@ -110,7 +110,7 @@ void SaveChangesDialogTest::promptLooksAsDrawn() {
         QCOMPARE(panel->text(), caption);
         QCOMPARE(panel->Colour(), colour);
         QCOMPARE(panel->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(panel->focusPolicy(), Qt::TabFocus);
         QTest::mousePress(panel, Qt::RightButton);  // any button presses it in
         QVERIFY(panel->IsPressed());
         QTest::mouseRelease(panel, Qt::RightButton);
