@@ -9,8 +9,10 @@ class IKeepAwake {
     virtual void Tick() = 0;
 };
 
-// Tells the desktop's screen saver that the user is active (freedesktop ScreenSaver
-// SimulateUserActivity over the session bus); a desktop without it is left alone.
+// Tells the desktop that the user is active. On Windows the system's and the display's idle
+// timers are reset (SetThreadExecutionState), so that neither the screen saver nor sleep
+// comes; on Linux the freedesktop ScreenSaver's SimulateUserActivity is called over the
+// session bus, and a desktop without it is left alone. A build without D-Bus does nothing.
 class DesktopKeepAwake : public IKeepAwake {
   public:
     void Tick() override;
