@@ -69,6 +69,25 @@ void BM_Body256MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Body256MiB)->Arg(40)->Arg(1200000)->Unit(benchmark::kMillisecond);
 
+// A whole short body, as every small file of a tree has: its passes cover a key block, and
+// the walk goes over every key block.
+void BM_ShortBody(benchmark::State& state) {
+    const KeyMaterial& key = Key(static_cast<std::size_t>(state.range(1)));
+    const std::int64_t length = state.range(0);
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(length), 0x77);
+    for (auto _ : state) {
+        std::int32_t keyIndex = 0;
+        TransformBody(key, keyIndex, 5, body.data(), length);
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+    state.counters["key_blocks"] = key.KeyBlockCount;
+}
+BENCHMARK(BM_ShortBody)
+    ->ArgNames({"bytes", "key_chars"})
+    ->ArgsProduct({{1, 100, 5000, 12287, 20000}, {40, 1200000}})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_PrepareKey(benchmark::State& state) {
     const std::u16string text = CyrillicKey(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(PrepareKeyMaterial(text));

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "SecureZero.h"
 #include "XorRuns.h"
 
 namespace kelmora {
@@ -20,8 +21,13 @@ constexpr std::array<PassCounts, kStrengthCount> kStrengthTable = {{
     {5, 3},
 }};
 
-// Passes are gathered and applied together; this many at a time.
-constexpr int kRunBatch = 64;
+// Whole turns of a ring are applied this many at a time: enough to keep the ring's bytes in
+// registers, few enough streams of masks for the processor to fetch ahead.
+constexpr int kRunBatch = 16;
+
+constexpr int kMostRepeats = 3;
+static_assert(std::all_of(kStrengthTable.begin(), kStrengthTable.end(),
+                          [](const PassCounts& c) { return c.RepeatCount <= kMostRepeats; }));
 
 std::int32_t StepValue(const KeyMaterial& key, std::int32_t p) {
     const std::uint8_t* d = key.KeyDigits.data();
@@ -29,30 +35,78 @@ std::int32_t StepValue(const KeyMaterial& key, std::int32_t p) {
     return s == 0 ? 169 : s;
 }
 
-// Collects the start offsets of passes and applies them to a target in batches.
-class PassBatch {
-  public:
-    PassBatch(const KeyMaterial& key, std::uint8_t* target, int n)
-        : masks_(key.BitMasks.data()), target_(target), n_(static_cast<std::size_t>(n)) {}
-    ~PassBatch() { Flush(); }
+// Rings narrower than this are folded first into one a multiple of their width wide, so
+// that the vector loop gets runs long enough to pay.
+constexpr int kNarrowRing = 256;
 
-    void Add(std::int32_t offset) {
-        offsets_[count_++] = offset;
-        if (count_ == kRunBatch) Flush();
+// XORs the masks at key positions [from, to) into `ring`, n bytes seen as a ring: the mask
+// at position x lands on ring[(phase + x - from) mod n]. A pass of n flips starting at i is
+// FoldMasks(i, i + n) with phase 0, and P passes in a row are one fold of P * n positions.
+void FoldMasks(const std::uint8_t* masks, std::int32_t from, std::int32_t to, std::uint8_t* ring,
+               int n, int phase) {
+    if (from >= to) return;
+    if (n < kNarrowRing) {
+        const int wide = n * ((kNarrowRing + n - 1) / n);
+        std::array<std::uint8_t, std::size_t{2} * kNarrowRing> wideRing{};
+        FoldMasks(masks, from, to, wideRing.data(), wide, 0);
+        int at = phase;
+        for (int t = 0; t < wide; ++t) {
+            ring[at] ^= wideRing[static_cast<std::size_t>(t)];
+            if (++at == n) at = 0;
+        }
+        SecureZeroAll(wideRing);
+        return;
     }
-
-  private:
-    void Flush() {
-        if (count_ > 0) XorMaskRuns(target_, n_, masks_, offsets_.data(), count_);
-        count_ = 0;
+    std::int32_t x = from;
+    if (phase != 0) {
+        const std::int32_t len = std::min(n - phase, to - x);
+        XorMaskRuns(ring + phase, static_cast<std::size_t>(len), masks, &x, 1);
+        x += len;
     }
+    // Whole turns of the ring, applied together so the ring stays in registers.
+    std::array<std::int32_t, kRunBatch> offsets{};
+    int count = 0;
+    for (; to - x >= n; x += n) {
+        offsets[static_cast<std::size_t>(count++)] = x;
+        if (count == kRunBatch) {
+            XorMaskRuns(ring, static_cast<std::size_t>(n), masks, offsets.data(), count);
+            count = 0;
+        }
+    }
+    if (count > 0) XorMaskRuns(ring, static_cast<std::size_t>(n), masks, offsets.data(), count);
+    if (x < to) XorMaskRuns(ring, static_cast<std::size_t>(to - x), masks, &x, 1);
+}
 
-    const std::uint8_t* masks_;
-    std::uint8_t* target_;
-    std::size_t n_;
-    std::array<std::int32_t, kRunBatch> offsets_{};
-    int count_ = 0;
-};
+// data[(t + shift) mod n] ^= ring[t] for every t < n.
+void XorRotated(std::uint8_t* data, const std::uint8_t* ring, int n, int shift) {
+    const std::int32_t none = 0;
+    XorMaskRuns(data + shift, static_cast<std::size_t>(n - shift), ring, &none, 1);
+    XorMaskRuns(data, static_cast<std::size_t>(shift), ring + (n - shift), &none, 1);
+}
+
+// The repeats of one key block: each flips `data` by the masks of `window` positions from
+// its start. The windows of the repeats lie a few hundred positions apart and mostly
+// overlap, so the part they share is folded once and given to each repeat turned to its
+// start; only the ends that differ are folded per repeat. Exclusive-or is order-free, so
+// the flips are exactly those of the pass-by-pass walk.
+void ApplyRepeats(const std::uint8_t* masks, const std::int32_t* starts, int repeats,
+                  std::int32_t window, std::uint8_t* data, int n, std::uint8_t* shared) {
+    const std::int32_t lo = *std::max_element(starts, starts + repeats);
+    const std::int32_t hi = *std::min_element(starts, starts + repeats) + window;
+    if (repeats < 2 || hi - lo < 2 * n) {
+        for (int r = 0; r < repeats; ++r)
+            FoldMasks(masks, starts[r], starts[r] + window, data, n, 0);
+        return;
+    }
+    std::memset(shared, 0, static_cast<std::size_t>(n));
+    FoldMasks(masks, lo, hi, shared, n, 0);
+    for (int r = 0; r < repeats; ++r) {
+        const std::int32_t start = starts[r];
+        XorRotated(data, shared, n, static_cast<int>((lo - start) % n));
+        FoldMasks(masks, start, lo, data, n, 0);
+        FoldMasks(masks, hi, start + window, data, n, static_cast<int>((hi - start) % n));
+    }
+}
 
 // With one key block, the repeats of a full data block each read one combined table.
 bool WalkWithFullBlockMasks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
@@ -74,25 +128,29 @@ bool WalkWithFullBlockMasks(CipherRun& run, const KeyMaterial& key, std::int32_t
     return true;
 }
 
-// The walk of one data block over every key block, adding its passes to `batch`.
-void WalkKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex, int n,
-                   PassBatch& batch) {
+// The walk of one data block of n bytes over every key block, flipping `target`.
+void WalkKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
+                   std::uint8_t* target, int n) {
+    assert(run.RepeatCount >= 1 && run.RepeatCount <= kMostRepeats);
+    std::array<std::uint8_t, kDataBlockSize> shared;
+    std::array<std::int32_t, kMostRepeats> starts{};
+    const std::int32_t window = run.PassCount * n;
     for (std::int32_t k = 0; k < key.KeyBlockCount; ++k) {
         for (std::int32_t r = 0; r < run.RepeatCount; ++r) {
             KeyIndex += StepValue(key, KeyIndex);
             if (KeyIndex > run.IndexLimit) KeyIndex -= kKeyBlockDigits;
-            std::int32_t i = KeyIndex;
-            for (std::int32_t p = 0; p < run.PassCount; ++p) {
-                batch.Add(i);
-                i += n;
-            }
+            starts[static_cast<std::size_t>(r)] = KeyIndex;
         }
+        ApplyRepeats(key.BitMasks.data(), starts.data(), run.RepeatCount, window, target, n,
+                     shared.data());
         if (key.KeyBlockCount > 1) {
             run.BlockCounter += 1;
             KeyIndex = run.BlockCounter * kKeyBlockStride;
             run.IndexLimit = KeyIndex + kKeyBlockDigits;
         }
     }
+    // The shared folds are made of key masks.
+    SecureZero(shared.data(), static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -161,18 +219,14 @@ void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInd
     if (WalkWithFullBlockMasks(run, key, KeyIndex, data, n)) return;
     const bool steadyBlock = key.KeyBlockCount > 1 && KeyIndex == 0 && n == kDataBlockSize;
     if (!steadyBlock) {
-        PassBatch batch(key, data, n);
-        WalkKeyBlocks(run, key, KeyIndex, n, batch);
+        WalkKeyBlocks(run, key, KeyIndex, data, n);
         return;
     }
 
     if (!run.SteadyMaskReady) {
         if (!run.SteadyMask) run.SteadyMask = std::make_unique<std::uint8_t[]>(kDataBlockSize);
         std::memset(run.SteadyMask.get(), 0, kDataBlockSize);
-        {
-            PassBatch batch(key, run.SteadyMask.get(), n);
-            WalkKeyBlocks(run, key, KeyIndex, n, batch);
-        }
+        WalkKeyBlocks(run, key, KeyIndex, run.SteadyMask.get(), n);
         run.SteadyMaskReady = true;
     } else {
         // The walk from index 0 ends where it always ends: past the last key block.

@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "CipherTransform.h"
 #include "KeyTables.h"
 #include "SecureZero.h"
@@ -31,16 +35,42 @@ class ScrubbedVector : public std::vector<T> {
     void Scrub() { SecureZeroAll(*this); }
 };
 
-// t[2j] = s[N-1-j], t[2j+1] = s[j]: alternately from the end and the start, the end first.
+// t[2j] = s[N-1-j], t[2j+1] = s[j] for j from `from` on: alternately from the end and the
+// start, the end first.
 template <typename T>
-void Fold(const T* s, T* t, std::size_t n) {
+void Fold(const T* s, T* t, std::size_t n, std::size_t from = 0) {
     const std::size_t half = n / 2;
-    for (std::size_t j = 0; j < half; ++j) {
+    for (std::size_t j = from; j < half; ++j) {
         t[2 * j] = s[n - 1 - j];
         t[2 * j + 1] = s[j];
     }
     if (n % 2 == 1) t[n - 1] = s[half];
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The digits' folds are most of a long key's preparation: sixteen at a time, the end's
+// sixteen reversed by a byte shuffle and interleaved with the start's.
+__attribute__((target("ssse3"))) void FoldBytesSsse3(const std::uint8_t* s, std::uint8_t* t,
+                                                     std::size_t n) {
+    const std::size_t half = n / 2;
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    std::size_t j = 0;
+    for (; j + 16 <= half; j += 16) {
+        const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i end = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16 - j)), reverse);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j), _mm_unpacklo_epi8(end, start));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j + 16), _mm_unpackhi_epi8(end, start));
+    }
+    Fold(s, t, n, j);
+}
+
+void Fold(const std::uint8_t* s, std::uint8_t* t, std::size_t n) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) return FoldBytesSsse3(s, t, n);
+    Fold(s, t, n, 0);
+}
+#endif
 
 // Folds `seq` three times, using `scratch` (same size) as the other buffer.
 template <typename T>
@@ -149,11 +179,23 @@ int DecimalDigitCount(std::size_t n) {
     return count;
 }
 
-// Sum of the q chunks of C digits that tile seq[r, n), each read as a decimal number.
+// Sum of the q chunks of C digits that tile seq[r, n), each read as a decimal number. A
+// chunk's digit i weighs 10^(C-1-i), so the sum is the weighted sum of the digits at each
+// place in a chunk, gathered sixteen chunks at a time in lanes the compiler vectorises.
 template <int C>
 std::uint64_t ChunkSum(const std::uint8_t* d, std::size_t r, std::size_t n) {
+    constexpr std::size_t kPeriod = std::size_t{16} * C;
+    // Digits are at most 7: 32-bit lanes hold the sums of billions of digits.
+    std::array<std::uint32_t, kPeriod> lanes{};
+    std::size_t at = r;
+    for (; n - at >= kPeriod; at += kPeriod) {
+        for (std::size_t l = 0; l < kPeriod; ++l) lanes[l] += d[at + l];
+    }
+    std::array<std::uint64_t, C> places{};
+    for (std::size_t l = 0; l < kPeriod; ++l) places[l % C] += lanes[l];
     std::uint64_t total = 0;
-    for (std::size_t at = r; at < n; at += C) {
+    for (std::uint64_t place : places) total = total * 10 + place;
+    for (; at < n; at += C) {
         std::uint64_t value = 0;
         for (int i = 0; i < C; ++i) value = value * 10 + d[at + static_cast<std::size_t>(i)];
         total += value;
@@ -172,11 +214,11 @@ std::uint64_t DecimalValue(const std::uint8_t* d, std::size_t width) {
 // possible only after a non-zero chunk, rotates as 0 does), so the rotation is the
 // total modulo N.
 // False when `stop` asked to stop between two rounds.
-bool Mix(ScrubbedVector<std::uint8_t>& seq, const std::function<bool()>& stop) {
+bool Mix(ScrubbedVector<std::uint8_t>& seq, ScrubbedVector<std::uint8_t>& scratch,
+         const std::function<bool()>& stop) {
     const std::size_t n = seq.size();
     const std::size_t c = static_cast<std::size_t>(DecimalDigitCount(n) - 2);
     const std::size_t r = n % c;
-    ScrubbedVector<std::uint8_t> scratch(n);
 
     for (int round = 0; round < kMixRounds; ++round) {
         if (stop && stop()) return false;
@@ -249,10 +291,11 @@ std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText,
         for (std::size_t i = h; i < digits.size(); ++i) digits[i] = digits[i - h];
     }
     {
+        // One scratch, as long as the digits, for their folds and the mixing rounds.
         ScrubbedVector<std::uint8_t> scratch(digits.size());
         FoldThrice(digits, scratch);
+        if (!Mix(digits, scratch, stopRequested)) return std::nullopt;
     }
-    if (!Mix(digits, stopRequested)) return std::nullopt;
 
     // Step 11: whole key blocks; a trailing partial block is replaced by the first block.
     const std::size_t n = digits.size();

@@ -5,8 +5,7 @@
 namespace kelmora {
 
 // Zeroes memory that held a secret (key text, key material, a note's plain text) before it
-// is freed or reused. The stores go through a volatile pointer, so the compiler cannot drop
-// them as dead.
+// is freed or reused. The compiler cannot drop the stores as dead.
 void SecureZero(void* data, std::size_t size);
 
 // The same for the elements of a contiguous container (a string, a vector, an array).

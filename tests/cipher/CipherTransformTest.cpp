@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cipher/KeyPreparation.h"
 #include "support/TestKeys.h"
 
 namespace kelmora {
@@ -86,10 +89,30 @@ std::string Transformed(const KeyMaterial& key, int strength, std::string body,
 
 const std::size_t kBodyLengths[] = {1, 2, 6144, 12287, 12288, 12289, 24576, 40000, 100000};
 
+// A key of several key blocks, whose walk goes over each of them for every data block.
+const KeyMaterial& SeveralBlockKey() {
+    static const KeyMaterial key = [] {
+        std::u16string text;
+        for (int i = 0; i < 40000; ++i) text += static_cast<char16_t>(u'а' + (i * 7919) % 32);
+        return *PrepareKeyMaterial(text);
+    }();
+    return key;
+}
+
 TEST(CipherTransform, AgreesWithTheFlipByFlipWalk) {
-    for (const char* keyName : {"latin", "cjk"}) {
-        const KeyMaterial& key = PreparedKey(keyName);
-        for (std::size_t length : kBodyLengths) {
+    ASSERT_GT(SeveralBlockKey().KeyBlockCount, 2);
+    // Short bodies of every kind of width: narrower than a vector, than the folding ring,
+    // and not dividing the key block.
+    std::vector<std::size_t> lengths(std::begin(kBodyLengths), std::end(kBodyLengths));
+    lengths.insert(lengths.end(), {3, 31, 255, 256, 257, 1000, 4097});
+    const std::pair<const char*, const KeyMaterial*> keys[] = {
+        {"latin", &PreparedKey("latin")},
+        {"cjk", &PreparedKey("cjk")},
+        {"several blocks", &SeveralBlockKey()},
+    };
+    for (const auto& [keyName, keyMaterial] : keys) {
+        const KeyMaterial& key = *keyMaterial;
+        for (std::size_t length : lengths) {
             const std::string plain = PatternBytes(length, static_cast<std::uint32_t>(length));
             for (int strength = 0; strength < kStrengthCount; ++strength) {
                 SCOPED_TRACE(::testing::Message()

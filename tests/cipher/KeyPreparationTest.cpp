@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cipher/KeyTables.h"
+#include "support/Sha256.h"
 #include "support/TestKeys.h"
 
 namespace kelmora {
@@ -123,6 +124,36 @@ TEST(KeyPreparation, KeyBlockCountFollowsTheDigitCount) {
             const std::uint8_t* d = m->KeyDigits.data();
             EXPECT_TRUE(std::equal(d, d + kKeyBlockStride, d + kKeyBlockStride));
         }
+    }
+}
+
+// The mixing rounds read the digits in chunks whose width grows with the digit count (3
+// digits below 100,000 digits, 4 below a million, then 5 and 6): long keys of each width
+// keep the material they were frozen with.
+TEST(KeyPreparation, LongKeysOfEveryChunkWidthAreFrozen) {
+    struct Case {
+        std::size_t characters;
+        std::int32_t blocks;
+        const char* digitsSha256;
+    };
+    const Case cases[] = {
+        {30000, 3, "9d4cf582e87a0c4eb63e9dcb45df57e5b98852a52cba24fe00156a75faf98394"},
+        {300000, 21, "24cd58bbdeaec70ba72e3f1b6113be73d4d086813b5785f44cbd7089bf2bffce"},
+        {2400000, 166, "fb497e7697c332791e33b0a36af65aa54ecde71eee2120e2fa796084559120c0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.characters);
+        std::u16string text;
+        std::uint32_t x = 2026;
+        for (std::size_t i = 0; i < c.characters; ++i) {
+            x = x * 1103515245u + 12345u;
+            text.push_back(static_cast<char16_t>(0x0410 + (x >> 16) % 64));
+        }
+        const auto m = PrepareKeyMaterial(text);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->KeyBlockCount, c.blocks);
+        const std::string digits(m->KeyDigits.begin(), m->KeyDigits.end());
+        EXPECT_EQ(testing::Sha256Hex(digits), c.digitsSha256);
     }
 }
 
