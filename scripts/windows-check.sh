@@ -83,16 +83,23 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$scratch"
     chown "$user:" "$home"
     run_as_user=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups --)
-    if ! "${run_as_user[@]}" test -r "$build/tests/windows/windows_tests.exe"; then
-        echo "windows-check: $user cannot reach $build; put the build where other users can read it" >&2
-        exit 1
-    fi
-    (cd "$home" && env HOME="$home" WINEPREFIX="$home/wine" "${run_as_user[@]}" \
+    # The test program is linked statically: a copy runs wherever the user may reach it.
+    cp "$build/tests/windows/windows_tests.exe" "$home/"
+    chown "$user:" "$home/windows_tests.exe"
+    as_user=$(cd "$home" && env HOME="$home" WINEPREFIX="$home/wine" "${run_as_user[@]}" \
         sh -c 'timeout 300 wine wineboot --init >/dev/null 2>&1
                wine reg add "HKCU\\Software\\Wine" /v ShowDotFiles /d Y /f >/dev/null 2>&1
-               timeout 600 wine "$1" --gtest_brief=1; status=$?
-               wineserver -w; exit $status' \
-        sh "$build/tests/windows/windows_tests.exe")
+               timeout 600 wine windows_tests.exe 2>&1; status=$?
+               wineserver -w; exit $status') || {
+        echo "$as_user" >&2
+        exit 1
+    }
+    if ! grep -q '^\[       OK \] Attributes.ReadOnlyFileIsReadButNeverOverwritten' <<<"$as_user"; then
+        echo "$as_user" >&2
+        echo "windows-check: the read-only cases did not run as $user" >&2
+        exit 1
+    fi
+    grep -E '^\[  (PASSED|SKIPPED) ' <<<"$as_user"
 fi
 
 # Runs kelmora-cli under Wine (`win`) or natively (`linux`) in the current folder.
