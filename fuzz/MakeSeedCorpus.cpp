@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "FuzzKey.h"
 #include "engine/KeyFileText.h"
 #include "fileforms/EncryptedImage.h"
+#include "fileforms/FormTables.h"
 
 using namespace kelmora;
 
@@ -27,8 +29,8 @@ int main(int argc, char** argv) {
             for (std::u16string ext : {std::u16string(u"doc"), std::u16string(u"markdown")}) {
                 std::int32_t keyIndex = 0;
                 Write(root / "form_reading" /
-                          (std::string(forms[form]) + "-" + std::to_string(length) + "-" +
-                           std::to_string(ext.size())),
+                          (std::string(forms[static_cast<int>(form)]) + "-" +
+                           std::to_string(length) + "-" + std::to_string(ext.size())),
                       EncryptImage(fuzzing::FuzzKey(), keyIndex, 5, form, ext, body));
             }
         }
@@ -55,5 +57,27 @@ int main(int argc, char** argv) {
           std::string("\x07\x40", 2) + "bnjzxsckfvthpoaytxfjsvyz\r\nnbpohcka");
     Write(root / "decoders" / "digits",
           std::string("\x03\x20", 2) + "8176214501282526\r\n2392351942935083");
+    // Texts of several vectors for the SSSE3 and AVX2 decoders: line breaks as the writer
+    // puts them, a character outside the alphabet in a vector, a byte left half read at a
+    // vector's end and at a chunk's end, and a capacity that ends the decoding early.
+    std::string letters, digits;
+    for (int i = 0; i < 700; ++i) {
+        letters += formtables::kHighNibbleLetters[(i * 7) % 16];
+        digits += std::string_view(i % 2 ? formtables::kLowNibbleFirstDigits
+                                         : formtables::kHighNibbleSecondDigits)
+                      .substr(static_cast<std::size_t>(i % 13), 2);
+        if (i % 64 == 63) letters += "\r\n";
+        if (i % 50 == 49) digits += "\r\n";
+    }
+    Write(root / "decoders" / "letters-vectors", std::string("\x2F\xFF", 2) + letters);
+    Write(root / "decoders" / "letters-foreign",
+          std::string("\x40\x60", 2) + letters.substr(0, 45) + "Q" + letters.substr(45, 200) +
+              "\xD0\x96" + letters.substr(300, 131));
+    Write(root / "decoders" / "letters-odd",
+          std::string("\x20\xFF", 2) + letters.substr(0, 33) + " " + letters.substr(33, 400));
+    Write(root / "decoders" / "digits-vectors", std::string("\x4F\xFF", 2) + digits);
+    Write(root / "decoders" / "digits-foreign", std::string("\x7F\x30", 2) + digits.substr(0, 61) +
+                                                    "x" + digits.substr(61, 300) + "-" +
+                                                    digits.substr(400, 403));
     return 0;
 }
