@@ -1,0 +1,323 @@
+// The program as a desktop user meets it, with Qt's real standard dialogs: their texts and the
+// key box's context menu are Russian, and a run that goes through every dialog leaves no file
+// in the user's home folder but the outputs it asked for. The test starts the application as
+// the program does, in a home folder of its own.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "dialogs/HelpWindow.h"
+#include "dialogs/WipeConfirmDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "notepad/NotepadWindow.h"
+#include "notepad/SaveChangesDialog.h"
+#include "notepad/StripPanel.h"
+#include "platform/ClickableLabel.h"
+#include "platform/DesktopStart.h"
+#include "platform/Dialogs.h"
+#include "platform/PathText.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/FakePlatform.h"
+#include "qtsupport/ModalAnswer.h"
+#include "qtsupport/WorkingFolder.h"
+#include "support/TempDir.h"
+
+using namespace kelmora;
+using namespace kelmora::testing;
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a dialog shows the user: its title, its labels, its buttons' and check boxes' texts.
+QStringList TextsOf(const QWidget* dialog) {
+    QStringList texts{dialog->windowTitle()};
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        texts << button->text();
+    texts.removeAll(QString());
+    // Without the shortcut marks: "Зачёр&кнутый" reads "Зачёркнутый".
+    for (QString& text : texts) text.remove(u'&');
+    return texts;
+}
+
+// The English words of Qt's own texts that a user of the program must not meet.
+QStringList EnglishIn(const QStringList& texts) {
+    static const QRegularExpression english(
+        uR"(\b(Open|Save|Cancel|Look in|File name|Files of type|Directory|Choose|Select|Font|Strikeout|Underline|Undo|Redo|Cut|Copy|Paste|Delete|All|Basic colors|Custom colors)\b)"_s);
+    QStringList found;
+    for (const QString& text : texts)
+        if (english.match(text).hasMatch()) found << text;
+    return found;
+}
+
+// Answers each file dialog in turn with the next path (a file or a folder), or cancels it
+// when there is none left; records what each one showed.
+class FileDialogAnswers {
+  public:
+    std::deque<fs::path> paths;
+    std::vector<QStringList> shown;
+
+    FileDialogAnswers()
+        : answer_([this](QFileDialog* dialog) {
+              shown.push_back(TextsOf(dialog));
+              if (paths.empty()) return dialog->reject();
+              const fs::path path = paths.front();
+              paths.pop_front();
+              dialog->setDirectory(QStringFromPath(path.parent_path()));
+              dialog->selectFile(QStringFromPath(path.filename()));
+              static_cast<QDialog*>(dialog)->accept();  // the file dialog's own checks
+          }) {}
+
+  private:
+    ModalAnswer<QFileDialog> answer_;
+};
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+  public:
+    DesktopTest(fs::path home, bool russian) : home_(std::move(home)), russian_(russian) {}
+
+  private:
+    fs::path home_;
+    bool russian_;
+    DesktopDialogs dialogs_;
+    FakeKeyState keys_;
+    FakeKeepAwake keepAwake_;
+
+    std::unique_ptr<MainWindow> OpenMainWindow() {
+        auto form = std::make_unique<MainWindow>(
+            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+        return form;
+    }
+
+    NotepadWindow* OpenNotepad(MainWindow* form) {
+        Q_EMIT Child<ClickableLabel>(form, "notepadLabel")->clicked();
+        return qobject_cast<NotepadWindow*>(form->Notepad());
+    }
+
+  private Q_SLOTS:
+    void qtTextsAreRussian();
+    void everyDialogLeavesNoTraceAtHome();
+};
+
+// The file dialogs, the folder browser, the font and colour dialogs and the key box's
+// context menu speak Russian; none of them shows an English word of Qt's.
+void DesktopTest::qtTextsAreRussian() {
+    QVERIFY2(russian_, "Qt's Russian translations are not installed");
+    const TempDir dir;
+    const WorkingFolder working(dir.path());
+    std::unique_ptr<MainWindow> form = OpenMainWindow();
+    QVERIFY(form);
+    Child<QPlainTextEdit>(form.get(), "keyEdit")->setPlainText(u"ключ"_s);
+    const ModalAnswer<QMessageBox> unexpected([](QMessageBox* box) {
+        QFAIL(qPrintable(u"unexpected message: "_s + box->text()));
+        box->accept();
+    });
+
+    std::vector<QStringList> shown;
+    {
+        FileDialogAnswers cancel;
+        Click(form.get(), "openKeyLabel");  // an open dialog
+        Click(form.get(), "saveKeyLabel");  // a save dialog
+        Child<QCheckBox>(form.get(), "folderOption")->click();
+        Click(form.get(), "encryptFolderLabel");  // the folder browser
+        shown = cancel.shown;
+    }
+    QCOMPARE(int(shown.size()), 3);
+    QVERIFY(shown[0].contains(u"Открыть"_s) && shown[0].contains(u"Отмена"_s));
+    QVERIFY(shown[0].contains(u"Имя файла:"_s));
+    QVERIFY(shown[1].contains(u"Сохранить"_s) && shown[1].contains(u"Отмена"_s));
+    QVERIFY(shown[2].contains(u"Выбрать"_s) && shown[2].contains(u"Каталог:"_s));
+
+    NotepadWindow* notepad = OpenNotepad(form.get());
+    QVERIFY(notepad);
+    {
+        const ModalAnswer<QFontDialog> font([&](QFontDialog* d) {
+            shown.push_back(TextsOf(d));
+            d->reject();
+        });
+        Click(notepad, "fontPanel");
+        const ModalAnswer<QColorDialog> colour([&](QColorDialog* d) {
+            shown.push_back(TextsOf(d));
+            d->reject();
+        });
+        Click(notepad, "colourPanel");
+    }
+    QCOMPARE(int(shown.size()), 5);
+    QVERIFY(shown[3].contains(u"Выбор шрифта"_s) && shown[3].contains(u"Зачёркнутый"_s));
+    QVERIFY(shown[4].contains(u"Выбор цвета"_s) && shown[4].contains(u"Основные цвета"_s));
+
+    const std::unique_ptr<QMenu> menu(
+        Child<QPlainTextEdit>(form.get(), "keyEdit")->createStandardContextMenu());
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) items << action->text().section(u'\t', 0, 0).remove(u'&');
+    QCOMPARE(items, (QStringList{u"Отменить действие"_s, u"Повторить действие"_s, u"Вырезать"_s,
+                                 u"Копировать"_s, u"Вставить"_s, u"Удалить"_s, u"Выделить всё"_s}));
+
+    for (const QStringList& texts : shown) shown[0] << texts;
+    shown[0] << items;
+    QCOMPARE(EnglishIn(shown[0]), QStringList{});
+}
+
+// Encrypting and decrypting a file, saving and opening a key file, encrypting a folder,
+// wiping a file, a message, the help, the notepad's font, colour, save and save-changes
+// dialogs: afterwards the home folder holds the inputs and the outputs asked for, and nothing
+// else: no dialog history, no recently used files, no settings of Qt's.
+void DesktopTest::everyDialogLeavesNoTraceAtHome() {
+    const fs::path work = home_ / "work";
+    fs::create_directories(work / "album");
+    fs::create_directories(work / "out");
+    WriteFile(work / "photo.jpg", std::string(3 * 12288 + 5, 'p'));
+    WriteFile(work / "album" / "a.txt", "альбом");
+    WriteFile(work / "victim.bin", "to be wiped");
+    const WorkingFolder working(work);  // the notepad's settings files go here
+    NotepadMemory() = NotepadRunMemory{};
+    std::unique_ptr<MainWindow> form = OpenMainWindow();
+    QVERIFY(form);
+    auto* keyEdit = Child<QPlainTextEdit>(form.get(), "keyEdit");
+    keyEdit->setPlainText(u"ключ для дома"_s);
+    keyEdit->document()->setModified(true);
+
+    int messages = 0, wipes = 0, helps = 0, prompts = 0;
+    const ModalAnswer<QMessageBox> ok([&](QMessageBox* box) {
+        ++messages;
+        box->accept();
+    });
+    const ModalAnswer<WipeConfirmDialog> yes([&](WipeConfirmDialog* d) {
+        ++wipes;
+        d->YesClicked();
+    });
+    const ModalAnswer<HelpWindow> closeHelp([&](HelpWindow* d) {
+        ++helps;
+        d->CloseClicked();
+    });
+    const ModalAnswer<SaveChangesDialog> no([&](SaveChangesDialog* d) {
+        ++prompts;
+        d->NoClicked();
+    });
+    const ModalAnswer<QFontDialog> font([](QFontDialog* d) { d->accept(); });
+    const ModalAnswer<QColorDialog> colour([](QColorDialog* d) {
+        d->setCurrentColor(QColor(255, 255, 200));
+        d->accept();
+    });
+    FileDialogAnswers files;
+    files.paths = {work / "photo.jpg",  work / "sealed",  work / "sealed.zor5", work / "back",
+                   work / "key",        work / "key.txt", work / "album",       work / "out",
+                   work / "victim.bin", work / "note"};
+
+    Click(form.get(), "encryptFileLabel");
+    Click(form.get(), "decryptFileLabel");
+    Click(form.get(), "saveKeyLabel");
+    Click(form.get(), "openKeyLabel");
+    Child<QCheckBox>(form.get(), "folderOption")->click();
+    Click(form.get(), "encryptFolderLabel");
+    Child<QCheckBox>(form.get(), "folderOption")->click();
+    Click(form.get(), "wipeFileLabel");
+    {
+        // A folder dropped while "Папка" is off: the message box.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringFromPath(work / "album"))});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &drop);
+        QTRY_COMPARE(messages, 1);
+    }
+    Click(form.get(), "helpLabel");
+
+    QPointer<NotepadWindow> notepad = OpenNotepad(form.get());
+    QVERIFY(notepad);
+    Click(notepad, "fontPanel");
+    Click(notepad, "colourPanel");
+    auto* noteEdit = Child<QPlainTextEdit>(notepad, "noteEdit");
+    noteEdit->setPlainText(u"заметка"_s);
+    Click(notepad, "saveAsPanel");
+    noteEdit->insertPlainText(u" и ещё"_s);
+    notepad->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!notepad);
+    form->close();
+    form.reset();
+
+    QVERIFY(files.paths.empty());
+    QCOMPARE(wipes, 1);
+    QCOMPARE(helps, 1);
+    QCOMPARE(prompts, 1);
+    QCOMPARE(messages, 1);
+    QVERIFY(!fs::exists(work / "victim.bin"));
+
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(home_)) {
+        if (!entry.is_directory()) found.insert(fs::relative(entry.path(), home_).generic_string());
+    }
+    const std::set<std::string> asked = {
+        "work/photo.jpg",    "work/sealed.zor5",      "work/back.jpg",  "work/key.txt",
+        "work/album/a.txt",  "work/out/album/a.zor5", "work/note.zor5",
+        "work/Блокнот.ini",   // the notepad's look
+        "work/Блокнот2.ini",  // the last note
+    };
+    QStringList unasked, missing;
+    for (const std::string& file : found)
+        if (!asked.contains(file)) unasked << QString::fromStdString(file);
+    for (const std::string& file : asked)
+        if (!found.contains(file)) missing << QString::fromStdString(file);
+    QVERIFY2(unasked.isEmpty(), qPrintable(u"written unasked: "_s + unasked.join(u", "_s)));
+    QVERIFY2(missing.isEmpty(), qPrintable(u"not written: "_s + missing.join(u", "_s)));
+}
+
+// The application as the program starts it, in a home folder of the test's own that is made
+// before Qt looks for any of the user's folders.
+int main(int argc, char* argv[]) {
+    const fs::path home = fs::temp_directory_path() /
+                          ("kelmora-home-" + std::to_string(QCoreApplication::applicationPid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    qputenv("HOME", QByteArray::fromStdString(home.native()));
+    for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(xdg);
+
+    int result = 0;
+    {
+        PrepareTracelessDesktop();
+        QApplication app(argc, argv);
+        const bool russian = InstallRussianQtTexts(app);
+        QApplication::setApplicationName(u"Kelmora"_s);
+        QApplication::setOrganizationName(u"Kelmora"_s);
+        DesktopTest test(home, russian);
+        result = QTest::qExec(&test, argc, argv);
+    }
+    fs::remove_all(home);
+    return result;
+}
+
+#include "DesktopTest.moc"
