@@ -1,0 +1,92 @@
+// Paths longer than MAX_PATH: the file layer hands the system their "\\?\" form, and a walk
+// opens each entry relative to its folder, so a file or a tree that deep is encrypted and
+// decrypted as any other. (Wine takes a long path in either form: there this checks the
+// deep runs; Windows also holds the short form to MAX_PATH.)
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <system_error>
+
+#include "WindowsEntries.h"
+#include "cipher/KeyPreparation.h"
+#include "commands/CommandFixture.h"
+#include "commands/FileCommands.h"
+#include "commands/FolderCommands.h"
+#include "fileforms/EncryptedImage.h"
+#include "files/TextEncoding.h"
+#include "support/TestKeys.h"
+
+namespace kelmora::testing {
+namespace {
+
+using std::filesystem::path;
+
+// The form of an absolute path that the system takes at any length.
+path Whole(const path& p) {
+    return path(L"\\\\?\\" + p.native());
+}
+
+class LongPaths : public CommandFixture {
+  protected:
+    // TempDir's removal goes by the short form, which the deep entries are past.
+    ~LongPaths() override {
+        std::error_code ec;
+        std::filesystem::remove_all(Whole(dir.path()), ec);
+    }
+
+    std::string Encrypted(std::u16string_view extension, std::string_view content) {
+        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
+        std::int32_t keyIndex = 0;
+        return EncryptImage(key, keyIndex, 5, FileForm::Binary, extension, content);
+    }
+    // `levels` folders of 50 letters below `top`, made one at a time in their long form.
+    path MakeDeep(const path& top, int levels) {
+        path deep = top;
+        for (int i = 0; i < levels; ++i) {
+            deep /= std::string(50, static_cast<char>('a' + i));
+            EXPECT_TRUE(::CreateDirectoryW(Whole(deep).c_str(), nullptr)) << ::GetLastError();
+        }
+        return deep;
+    }
+};
+
+TEST_F(LongPaths, FileAndTreePastMaxPathGoBothWays) {
+    const path top = dir / "top";
+    ASSERT_TRUE(::CreateDirectoryW(top.c_str(), nullptr));
+    const path deep = MakeDeep(top, 6);
+    ASSERT_GT(deep.native().size(), static_cast<std::size_t>(MAX_PATH));
+    const std::string content = PatternBytes(3 * 12288 + 7);
+    WriteFile(Whole(deep / "report.dat"), content);
+
+    // One file there, by a drop: its outputs lie deeper still.
+    Drop(deep / "report.dat", DropAction::Encrypt);
+    Run(EncryptFile);
+    EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+    const path encrypted = deep / "Ш Файлы" / "report.zor5";
+    EXPECT_TRUE(ReadFile(Whole(encrypted)) == Encrypted(u"dat", content));
+    Drop(encrypted, DropAction::Decrypt);
+    Run(DecryptFile);
+    EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+    EXPECT_TRUE(ReadFile(Whole(deep / "Ш Файлы" / "Д Файлы" / "report.dat")) == content);
+
+    // The whole tree into a new one and back.
+    std::filesystem::create_directories(dir / "enc");
+    std::filesystem::create_directories(dir / "dec");
+    frame = FakeFrame();
+    frame.folderAnswers = {top, dir / "enc"};
+    Run(EncryptFolder);
+    EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+    EXPECT_EQ(frame.counter2, u"Зашифровано файлов  3");
+    frame = FakeFrame();
+    frame.folderAnswers = {dir / "enc" / "top", dir / "dec"};
+    Run(DecryptFolder);
+    EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+    EXPECT_EQ(frame.counter2, u"Дешифровано файлов  3");
+    const path back = dir / "dec" / deep.lexically_relative(dir.path());
+    EXPECT_TRUE(ReadFile(Whole(back / "report.dat")) == content);
+    EXPECT_TRUE(ReadFile(Whole(back / "Ш Файлы" / "Д Файлы" / "report.dat")) == content);
+}
+
+}  // namespace
+}  // namespace kelmora::testing
