@@ -2,8 +2,9 @@
 # Builds the Windows targets with MinGW-w64 (the `windows` preset) and runs them under Wine:
 # every Qt-free test suite, the golden vectors (which must pass there, not skip), the
 # Windows-only cases again as an ordinary user when run as root (Wine lets root write to a
-# read-only file), a kelmora-cli.exe round trip, and files made by the native kelmora-cli
-# and by kelmora-cli.exe opened by the other, in every form and with Cyrillic names.
+# read-only file), a kelmora-cli.exe round trip and its stop by Ctrl-C, and files made by the
+# native kelmora-cli and by kelmora-cli.exe opened by the other, in every form and with
+# Cyrillic names.
 #
 #   scripts/windows-check.sh LINUX_BUILD_DIR     (a configured build with kelmora-cli)
 #
@@ -132,6 +133,28 @@ cp "$work/plain" "$work/alone/$plain_name"
     kelmora win encrypt -q --key-file ../key.txt --strength 3 "$plain_name"
     kelmora win decrypt -q --key-stdin --strength 3 -o 'назад' "Ш Файлы/Сводка за год.zor5" <../key.txt
     cmp "$plain_name" 'назад'
+)
+
+echo "-- kelmora-cli.exe: Ctrl-C stops a run at its next block (the console's control handler)"
+(
+    cd "$work/alone"
+    truncate -s 256M large.bin
+    wine "$cli_exe" encrypt --key-file ../key.txt -o stopped.zor5 large.bin 2>stop.err &
+    run=$!
+    # Once the output exists the run is under way, its handler in place.
+    for _ in $(seq 500); do
+        [ -e stopped.zor5 ] && break
+        sleep 0.01
+    done
+    kill -INT "$run"
+    status=0
+    wait "$run" || status=$?
+    if [ "$status" -ne 130 ] || ! grep -q 'Не завершено: "stopped.zor5"' stop.err; then
+        cat stop.err >&2
+        echo "windows-check: Ctrl-C ended kelmora-cli.exe with status $status" >&2
+        exit 1
+    fi
+    rm -f large.bin stopped.zor5
 )
 
 echo "-- files made on one side open on the other: binary, text and digit forms"
