@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -19,6 +18,7 @@
 #include "dialogs/HelpWindow.h"
 #include "engine/SecretText.h"
 #include "notepad/NotepadWindow.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/ClickableLabel.h"
 #include "platform/KeepAwake.h"
 #include "platform/KeyState.h"
@@ -290,8 +290,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The first cipher command prepares the key, which is typed first.
     keyEdit_->document()->setModified(true);
     keyEdit_->setFocus(Qt::OtherFocusReason);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this, nullptr);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

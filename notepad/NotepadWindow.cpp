@@ -5,13 +5,13 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 #include "engine/SecretText.h"
 #include "files/FileIo.h"
 #include "notepad/NotepadSettings.h"
 #include "notepad/SaveChangesDialog.h"
 #include "notepad/StripPanel.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
 #include "platform/LegacyFont.h"
@@ -234,9 +234,7 @@ void NotepadWindow::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     noteEdit_->setFocus(Qt::OtherFocusReason);
     if (isMaximized()) return;
-    if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-    }
+    CentreOnScreen(this, nullptr);
 }
 
 void NotepadWindow::ApplySettings() {

@@ -1,0 +1,148 @@
+// The windows on a high-density screen: at a scale factor of 2 a 1280 x 800 screen offers 640 x
+// 400 pixels of layout, less than the notepad's smallest size and the help window's height.
+// Every window opens inside the screen's available area, title bar included, with all its
+// controls inside it; the windows that fit keep the sizes of their layout.
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "dialogs/HelpWindow.h"
+#include "dialogs/WipeConfirmDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "notepad/NotepadWindow.h"
+#include "notepad/SaveChangesDialog.h"
+#include "platform/ClickableLabel.h"
+#include "qtsupport/Controls.h"
+#include "qtsupport/FakeDialogs.h"
+#include "qtsupport/FakePlatform.h"
+#include "qtsupport/WorkingFolder.h"
+#include "support/TempDir.h"
+
+using namespace kelmora;
+using namespace kelmora::testing;
+using namespace Qt::StringLiterals;
+
+class ScreenFitTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> dir_;
+    std::optional<WorkingFolder> workingFolder_;
+    FakeDialogs dialogs_;
+    FakeKeyState keys_;
+    FakeKeepAwake keepAwake_;
+    std::unique_ptr<MainWindow> form_;
+    SaveChangesAnswer saveAnswer_ = SaveChangesAnswer::None;
+    WipeAnswer wipeAnswer_;
+
+    // The window of a row, made and shown beside the main window.
+    QWidget* Open(const QString& which) {
+        if (which == u"main window") return form_.get();
+        if (which.startsWith(u"notepad")) {
+            Q_EMIT Child<ClickableLabel>(form_.get(), "notepadLabel")->clicked();
+            return form_->Notepad();
+        }
+        QWidget* window = nullptr;
+        if (which == u"help") window = new HelpWindow(form_.get(), [](const QUrl&) {});
+        if (which == u"wipe confirmation") {
+            window = new WipeConfirmDialog(WipeQuestion{u"Удалить файл\r\n\"a\" ?", false, 2},
+                                           wipeAnswer_, form_.get());
+        }
+        if (which == u"save changes") window = new SaveChangesDialog(saveAnswer_, form_.get());
+        if (window) window->show();
+        return window;
+    }
+
+  private Q_SLOTS:
+    void initTestCase() {
+        const QScreen* screen = QApplication::primaryScreen();
+        QCOMPARE(screen->devicePixelRatio(), 2.0);
+        QCOMPARE(screen->availableGeometry().size(), QSize(640, 400));
+    }
+    void init() {
+        dir_ = std::make_unique<TempDir>();
+        workingFolder_.emplace(dir_->path());  // the notepad's settings files
+        NotepadMemory() = NotepadRunMemory{};
+        form_ = std::make_unique<MainWindow>(
+            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup() {
+        form_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        workingFolder_.reset();
+        dir_.reset();
+    }
+
+    void everyWindowOpensInsideTheScreen_data();
+    void everyWindowOpensInsideTheScreen();
+};
+
+void ScreenFitTest::everyWindowOpensInsideTheScreen_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("settings");  // the notepad's settings file
+    QTest::addColumn<QSize>("kept");        // the layout's size when it fits; empty: cut
+    QTest::newRow("main window") << u"main window"_s << QString() << QSize(520, 314);
+    QTest::newRow("notepad") << u"notepad"_s << QString() << QSize();
+    QTest::newRow("notepad as large as its settings ask")
+        << u"notepad"_s << u"[fon1]\nab7=1000\nab8=700\n"_s << QSize();
+    QTest::newRow("help") << u"help"_s << QString() << QSize();
+    QTest::newRow("wipe confirmation") << u"wipe confirmation"_s << QString() << QSize(515, 180);
+    QTest::newRow("save changes") << u"save changes"_s << QString() << QSize(389, 149);
+}
+
+// The frame lies inside the available area, so the title bar can be grabbed; every control
+// lies inside the window; a window that fits keeps its layout's size.
+void ScreenFitTest::everyWindowOpensInsideTheScreen() {
+    QFETCH(QString, which);
+    QFETCH(QString, settings);
+    QFETCH(QSize, kept);
+    if (!settings.isEmpty()) WriteFile(dir_->path() / "Блокнот.ini", settings.toStdString());
+    QWidget* window = Open(which);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    const QRect area = window->screen()->availableGeometry();
+    QVERIFY2(area.contains(window->frameGeometry()),
+             qPrintable(u"frame %1,%2 %3x%4"_s.arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())));
+    QVERIFY(window->minimumWidth() <= area.width() && window->minimumHeight() <= area.height());
+    for (const QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible()) continue;
+        QVERIFY2(window->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+    if (kept.isValid()) QCOMPARE(window->size(), kept);
+    if (window != form_.get()) window->close();
+}
+
+// The application on one 1280 x 800 screen at a scale factor of 2, without a desktop frame.
+int main(int argc, char* argv[]) {
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() /
+        ("kelmora-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json");
+    WriteFile(config,
+              R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280, "height": 800,
+                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM",
+            "offscreen:configfile=" + QFile::encodeName(QString::fromStdString(config)));
+    qputenv("QT_SCALE_FACTOR", "2");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ScreenFitTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    std::filesystem::remove(config);
+    return result;
+}
+
+#include "ScreenFitTest.moc"
