@@ -16,6 +16,7 @@
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
+#include "engine/NoteStorage.h"
 #include "fileforms/EncryptedImage.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
@@ -144,6 +145,28 @@ TEST_F(Attributes, ReadOnlyFileIsReadButNeverOverwritten) {
     EXPECT_EQ(TreeListing(dir / "A"), (std::set<std::string>{"B/", "B/b1", "a2", "a3"}));
     EXPECT_EQ(ReadFile(dir / "A" / "a2"), "x");
     EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));
+}
+
+// Windows will not rename a file over a read-only one, as POSIX would: the note is not
+// replaced, the save says so with the system's reason, and no temporary file stays.
+TEST_F(Attributes, ReadOnlyNoteIsNotReplaced) {
+    if (RenameReplacesReadOnly(dir.path()))
+        GTEST_SKIP() << "a rename replaces a read-only file here (Wine renames as POSIX does)";
+    const KeyMaterial key = *PrepareKeyMaterial(u"ключ заметки");
+    const path note = dir / "note.zor5";
+    std::int32_t keyIndex = 0;
+    WriteNoteFile(note, NoteTarget::NewFile, u"old", key, keyIndex, 5, {});
+    const std::string old = ReadFile(note);
+    Mark(note, FILE_ATTRIBUTE_READONLY);
+    try {
+        WriteNoteFile(note, NoteTarget::ReplaceFile, u"new text", key, keyIndex, 5, {});
+        ADD_FAILURE() << "a read-only note was replaced";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Path(), note);
+        EXPECT_EQ(error.Error(), EACCES) << error.what();
+    }
+    EXPECT_TRUE(ReadFile(note) == old);
+    EXPECT_EQ(TreeListing(dir.path()), std::set<std::string>{"note.zor5"});
 }
 
 }  // namespace

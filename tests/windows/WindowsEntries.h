@@ -95,4 +95,21 @@ inline bool ReadOnlyStopsWriters(const std::filesystem::path& scratch) {
     return stopped;
 }
 
+// Whether a rename may replace a read-only file here: Windows refuses, Wine lets it.
+inline bool RenameReplacesReadOnly(const std::filesystem::path& scratch) {
+    const std::filesystem::path from = scratch / "rename probe", to = scratch / "read-only target";
+    for (const auto& file : {from, to}) {
+        const HANDLE made = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (made != INVALID_HANDLE_VALUE) ::CloseHandle(made);
+    }
+    AddAttributes(to, FILE_ATTRIBUTE_READONLY);
+    const bool replaced = ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+    for (const auto& file : {from, to}) {
+        ClearAttributes(file);
+        ::DeleteFileW(file.c_str());
+    }
+    return replaced;
+}
+
 }  // namespace kelmora::testing
