@@ -169,5 +169,28 @@ TEST_F(Attributes, ReadOnlyNoteIsNotReplaced) {
     EXPECT_EQ(TreeListing(dir.path()), std::set<std::string>{"note.zor5"});
 }
 
+// Another program that holds the note open without sharing its deletion (as most editors
+// open a file) keeps Windows from renaming over it: the save fails, the note stays whole.
+TEST_F(Attributes, NoteHeldOpenByAnotherProgramIsNotReplaced) {
+    const KeyMaterial key = *PrepareKeyMaterial(u"ключ заметки");
+    const path note = dir / "note.zor5";
+    std::int32_t keyIndex = 0;
+    WriteNoteFile(note, NoteTarget::NewFile, u"old", key, keyIndex, 5, {});
+    const std::string old = ReadFile(note);
+    const HANDLE held = ::CreateFileW(note.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        WriteNoteFile(note, NoteTarget::ReplaceFile, u"new text", key, keyIndex, 5, {});
+        ADD_FAILURE() << "a note held open was replaced";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Path(), note);
+        EXPECT_EQ(error.Error(), EACCES) << error.what();
+    }
+    ::CloseHandle(held);
+    EXPECT_TRUE(ReadFile(note) == old);
+    EXPECT_EQ(TreeListing(dir.path()), std::set<std::string>{"note.zor5"});
+}
+
 }  // namespace
 }  // namespace kelmora::testing
