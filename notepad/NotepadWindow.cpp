@@ -170,6 +170,7 @@ void NotepadWindow::CreateControls() {
         auto* panel = new StripPanel(place.caption, kAqua, strip_);
         panel->setObjectName(place.name);
         panel->setGeometry(place.left, 0, place.width, 20);
+        stripDesign_.emplace_back(panel, panel->geometry());
         if (place.baseFont) panel->setFont(LegacyFont(13));
         *place.panel = panel;
     }
@@ -218,6 +219,14 @@ void NotepadWindow::PlaceControls() {
     const int dw = width() - kDesignWidth;
     const int dh = height() - kDesignHeight;
     strip_->setGeometry(0, 0, kDesignWidth + dw, 20);
+    // Narrower than the design only where the screen is too small for it (a high scale
+    // factor): the panels close up in proportion, so that each stays whole and readable.
+    const double squeeze = std::min(1.0, double(width()) / kDesignWidth);
+    for (const auto& [panel, design] : stripDesign_) {
+        const int left = qRound(design.left() * squeeze);
+        const int right = qRound((design.right() + 1) * squeeze);
+        panel->setGeometry(left, 0, right - left, design.height());
+    }
     noteEdit_->setGeometry(0, 20, std::max(350, kDesignWidth + dw), std::max(200, 355 + dh));
     fileNameLabel_->setGeometry(3, 377 + dh, std::max(0, 537 + dw), 15);
     savedLabel_->setGeometry(544 + dw, 377 + dh, 97, 13);

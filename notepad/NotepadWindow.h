@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
@@ -114,6 +116,7 @@ class NotepadWindow : public QWidget, public INoteWindow {
     StripPanel* selectAllPanel_;
     StripPanel* lastFilePanel_;
     StripPanel* lastTextPanel_;
+    std::vector<std::pair<StripPanel*, QRect>> stripDesign_;  // each panel where it was drawn
     QPlainTextEdit* noteEdit_;
     QLabel* fileNameLabel_;
     ClickableLabel* savedLabel_;
