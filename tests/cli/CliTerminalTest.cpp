@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -225,7 +226,19 @@ TEST_F(CliTest, CtrlCStopsALongKeyPreparation) {
     start.args = {"encrypt", "--key-file", "huge.key", "-o", "small.zor5", "small.dat"};
     start.dir = dir.path();
     CliProcess cli(start);
-    std::this_thread::sleep_for(1500ms);
+    // Once the whole key file is read, the preparation is under way: it takes a second or
+    // more of the child's time, however fast or busy the machine.
+    const auto readSoFar = [&cli] {
+        std::ifstream io("/proc/" + std::to_string(cli.Pid()) + "/io");
+        std::string field;
+        std::uintmax_t bytes = 0;
+        while (io >> field >> bytes)
+            if (field == "rchar:") return bytes;
+        return std::uintmax_t{0};
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (readSoFar() < key.size() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     cli.Signal(SIGINT);
     const CliResult r = cli.Finish();
     EXPECT_EQ(r.status, 130) << r.err;
