@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <system_error>
 
 #include "WindowsEntries.h"
 #include "cipher/KeyPreparation.h"
@@ -29,11 +28,8 @@ path Whole(const path& p) {
 
 class LongPaths : public CommandFixture {
   protected:
-    // TempDir's removal goes by the short form, which the deep entries are past.
-    ~LongPaths() override {
-        std::error_code ec;
-        std::filesystem::remove_all(Whole(dir.path()), ec);
-    }
+    // TempDir's removal cannot reach the deep entries.
+    ~LongPaths() override { RemoveWholeTree(dir.path()); }
 
     std::string Encrypted(std::u16string_view extension, std::string_view content) {
         static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);

@@ -112,4 +112,31 @@ inline bool RenameReplacesReadOnly(const std::filesystem::path& scratch) {
     return replaced;
 }
 
+// Removes the folder `root` (an absolute path) with everything in it, at any depth: the C
+// library's calls under std::filesystem take no path past MAX_PATH, not even under Wine. A
+// junction is removed itself, never what it leads to.
+inline void RemoveWholeTree(const std::filesystem::path& root) {
+    const std::wstring whole = L"\\\\?\\" + root.native();
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((whole + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::filesystem::path entry = root / name;
+            const std::wstring entryWhole = whole + L"\\" + name;
+            ::SetFileAttributesW(entryWhole.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                ::RemoveDirectoryW(entryWhole.c_str());
+            else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                RemoveWholeTree(entry);
+            else
+                ::DeleteFileW(entryWhole.c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(whole.c_str());
+}
+
 }  // namespace kelmora::testing
