@@ -3,6 +3,7 @@
 // command is still refused. The key state is the real one, fed by real key events.
 #include <QApplication>
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +57,7 @@ class ResponsiveTest : public QObject {
 
   private Q_SLOTS:
     void slowSyncKeepsTheWindowAnswering();
+    void pressFromBeforeTheCommandIsForgotten();
 };
 
 // A wipe of 250 blocks whose first sync takes a second: meanwhile the window thread handles
@@ -138,6 +140,27 @@ void ResponsiveTest::slowSyncKeepsTheWindowAnswering() {
     QVERIFY(std::filesystem::exists(victim));
     QVERIFY(!Child(&form, "fileWipedStatus")->isVisible());
     QVERIFY(!form.CommandRunning());
+}
+
+// F3 pressed and released while nothing runs does not stop the next command at its first
+// poll: the latch keeps a press for the command it came during, not for a later one.
+void ResponsiveTest::pressFromBeforeTheCommandIsForgotten() {
+    const TempDir dir;
+    WriteFile(dir / "photo.jpg", std::string(40 * kBlock + 7, 'p'));
+    FakeDialogs dialogs;
+    dialogs.files = {QStringFromPath(dir / "photo.jpg"), QStringFromPath(dir / "sealed")};
+    ApplicationKeyState keys;
+    FakeKeepAwake keepAwake;
+    MainWindow form(MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Child<QPlainTextEdit>(&form, "keyEdit")->setPlainText(u"ключ"_s);
+
+    QTest::keyClick(&form, Qt::Key_F3);
+    Click(&form, "encryptFileLabel");
+    QCOMPARE(dialogs.messages, QStringList{});
+    QVERIFY(Child(&form, "doneStatus")->isVisible());
+    QCOMPARE(std::filesystem::file_size(dir / "sealed.zor5"), 33 + 40 * kBlock + 7);
 }
 
 QTEST_MAIN(ResponsiveTest)
