@@ -1,6 +1,6 @@
 // Paths longer than MAX_PATH: the file layer hands the system their "\\?\" form, and a walk
 // opens each entry relative to its folder, so a file or a tree that deep is encrypted and
-// decrypted as any other. (Wine takes a long path in either form: there this checks the
+// decrypted and wiped as any other. (Wine takes a long path in either form: there this checks the
 // deep runs; Windows also holds the short form to MAX_PATH.)
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
+#include "commands/WipeCommands.h"
 #include "fileforms/EncryptedImage.h"
 #include "files/TextEncoding.h"
 #include "support/TestKeys.h"
@@ -82,6 +83,19 @@ TEST_F(LongPaths, FileAndTreePastMaxPathGoBothWays) {
     const path back = dir / "dec" / deep.lexically_relative(dir.path());
     EXPECT_TRUE(ReadFile(Whole(back / "report.dat")) == content);
     EXPECT_TRUE(ReadFile(Whole(back / "Ш Файлы" / "Д Файлы" / "report.dat")) == content);
+
+    // Wiped there: the one file, then the whole tree.
+    using Command = void (*)(RunState&, ICommandFrame&);
+    for (const auto& [item, command] :
+         {std::pair<path, Command>{deep / "report.dat", WipeFile}, {top, WipeFolder}}) {
+        SCOPED_TRACE(item.filename().string());
+        frame = FakeFrame();
+        frame.onConfirmWipe = [](const WipeQuestion& q) { return WipeAnswer{true, q.Passes}; };
+        Drop(item, DropAction::Wipe);
+        Run(command);
+        EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+        EXPECT_EQ(::GetFileAttributesW(Whole(item).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
 }
 
 }  // namespace
