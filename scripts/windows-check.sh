@@ -53,7 +53,7 @@ trap 'stop_wine; rm -rf "$scratch"' EXIT
 echo "-- the Wine prefix ($WINEPREFIX)"
 mkdir -p "$WINEPREFIX"
 stop_wine
-wineserver -p
+wineserver -p || true  # a server that started meanwhile serves as well
 timeout 300 wine wineboot --init >/dev/null 2>&1
 # Wine hides a Unix name with a leading dot; Windows hides by the attribute only.
 wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
