@@ -199,7 +199,10 @@ TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
     const CliResult r = cli.Finish();
 
     EXPECT_EQ(r.status, 130);
-    EXPECT_EQ(r.err.rfind("Всего файлов  4\nЗашифровано файлов  ", 0), 0u) << r.err;
+    // The total counts the files the walk has reached, which workers may put ahead of the
+    // first file's end; none of these large files is done.
+    EXPECT_EQ(r.err.rfind("Всего файлов  ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nЗашифровано файлов  0\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНе завершено: \""),
               std::string::npos)
         << r.err;

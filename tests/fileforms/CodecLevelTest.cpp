@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -250,9 +249,8 @@ class EveryVectorLevel : public ::testing::TestWithParam<CodecLevel> {
 TEST_P(EveryVectorLevel, ReadsEveryGroupOfDigitsAsThePortableCodeDoes) {
     std::string text;
     for (int group = 0; group < 10000; ++group) {
-        char digits[5];
-        std::snprintf(digits, sizeof digits, "%04d", group);
-        text += digits;
+        const std::string digits = std::to_string(group);
+        text += std::string(4 - digits.size(), '0') + digits;
     }
     // Shifted by one, two and three digits, every group also straddles groups of the writer.
     for (std::size_t skip : {0u, 1u, 2u, 3u}) {
