@@ -278,7 +278,11 @@ void DesktopTest::everyDialogLeavesNoTraceAtHome() {
 
     std::set<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(home_)) {
-        if (!entry.is_directory()) found.insert(fs::relative(entry.path(), home_).generic_string());
+        const std::string file = fs::relative(entry.path(), home_).generic_string();
+        // Fontconfig's list of the system's fonts, which the font library writes for any
+        // program when the system's own list is out of date: nothing of the user's.
+        if (entry.is_directory() || file.starts_with(".cache/fontconfig/")) continue;
+        found.insert(file);
     }
     const std::set<std::string> asked = {
         "work/photo.jpg",    "work/sealed.zor5",      "work/back.jpg",  "work/key.txt",
