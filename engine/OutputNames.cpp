@@ -1,7 +1,9 @@
 #include "OutputNames.h"
 
+#include <optional>
 #include <system_error>
 
+#include "files/FileIo.h"
 #include "files/FileNames.h"
 
 namespace kelmora {
@@ -16,6 +18,20 @@ bool SameOrBelow(const std::filesystem::path& inner, const std::filesystem::path
         ++at;
     }
     return true;
+}
+
+// True when `inner` or one of the folders above it is the folder `outer` by identity: the
+// same folder under another spelling (other letter case on a volume that ignores case, a
+// bind mount).
+bool SameOrBelowByIdentity(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    const std::optional<Folder> top = Folder::Open(outer);
+    if (!top) return false;
+    for (std::filesystem::path at = inner; !at.empty(); at = at.parent_path()) {
+        const std::optional<Folder> folder = Folder::Open(at);
+        if (folder && folder->Id() == top->Id()) return true;
+        if (at == at.parent_path()) break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -78,8 +94,10 @@ bool OutputLiesInSource(const std::filesystem::path& outputParent,
     std::error_code sourceError, parentError;
     const auto realSource = std::filesystem::weakly_canonical(source, sourceError);
     const auto realParent = std::filesystem::weakly_canonical(outputParent, parentError);
-    return !sourceError && !parentError &&
-           SameOrBelow(TidyFolderPath(realParent), TidyFolderPath(realSource));
+    if (!sourceError && !parentError &&
+        SameOrBelow(TidyFolderPath(realParent), TidyFolderPath(realSource)))
+        return true;
+    return SameOrBelowByIdentity(TidyFolderPath(outputParent), TidyFolderPath(source));
 }
 
 std::u16string OutputExistsText(FileForm form, bool encrypt) {

@@ -44,7 +44,8 @@ std::u16string DroppedTreeInsideItselfText(bool encrypt);
 std::filesystem::path TidyFolderPath(const std::filesystem::path& path);
 
 // True when a new tree under `outputParent` would grow inside the tree `source`: by name,
-// or once links are resolved. Whole parts compare: /data2 does not lie in /data.
+// once links are resolved, or by the folders' identity (letter case on a volume that
+// ignores it, a bind mount). Whole parts compare: /data2 does not lie in /data.
 bool OutputLiesInSource(const std::filesystem::path& outputParent,
                         const std::filesystem::path& source);
 

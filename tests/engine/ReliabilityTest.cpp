@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/FileCipherRun.h"
+#include "engine/OutputNames.h"
 #include "engine/TreeCipherRun.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
@@ -153,7 +154,8 @@ TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
     WriteFile(sparse, "head");
     const auto free = FreeBytesAt(dir.path());
     ASSERT_TRUE(free);
-    fs::resize_file(sparse, static_cast<std::uintmax_t>(*free) + (std::uintmax_t{1} << 30));
+    // A margin far beyond what other programs could free on the disk meanwhile.
+    fs::resize_file(sparse, static_cast<std::uintmax_t>(*free) + (std::uintmax_t{1} << 40));
 
     const Outcome outcome = Wipe(WipeFileRequest{sparse}, progress);
     ASSERT_EQ(outcome.Kind, OutcomeKind::Failed);
@@ -220,6 +222,27 @@ TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
     EXPECT_EQ(outcome.LeftOut.FirstMountPoint, dir / "tree/mnt");
     EXPECT_EQ(TreeListing(dir / "tree"), (std::set<std::string>{"mnt/"}))
         << "everything else is gone; the tree that holds the mount stays";
+#endif
+}
+
+// A bind mount of the source inside the output's parent path is the source itself: a new tree
+// there would grow inside the tree it is made from. Needs the right to mount.
+TEST_F(ReliabilityTest, OutputParentThatIsTheSourceByABindMountIsRefused) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "bind mounts are Linux";
+#else
+    MakeTree(dir.path(), {{"tree/a.doc", "a"}, {"view/", ""}});
+    if (::mount((dir / "tree").c_str(), (dir / "view").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "no right to mount here";
+    const bool inside = OutputLiesInSource(dir / "view", dir / "tree");
+    const Outcome outcome =
+        Encrypt(EncryptTreeRequest{dir / "tree", dir / "view/tree"}, Key(), progress);
+    const std::set<std::string> listing = TreeListing(dir / "tree");
+    ::umount((dir / "view").c_str());
+
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+    EXPECT_EQ(listing, (std::set<std::string>{"a.doc"}));
 #endif
 }
 

@@ -103,9 +103,9 @@ TEST_F(LetterCase, TreeOutputsSpeltAlikeMeetAsEqualNamesDo) {
     }
 }
 
-// Disabled: the containment check compares the paths' letters exactly, so that such an output
-// folder is accepted and the walk lists the new tree inside itself, level after level.
-TEST_F(LetterCase, DISABLED_OutputFolderInsideTheSourceSpeltInAnotherCaseIsRefused) {
+// Letters that differ only in case name the same folder here: the new tree would grow inside
+// its own source, level after level, if the check compared letters alone.
+TEST_F(LetterCase, OutputFolderInsideTheSourceSpeltInAnotherCaseIsRefused) {
     MakeTree(dir.path(), {{"Data/inner/f", "f"}, {"elsewhere/", ""}});
     for (const path& outputParent : {dir / "DATA", dir / "data" / "INNER"}) {
         SCOPED_TRACE(outputParent.string());
