@@ -1,7 +1,5 @@
 #include "NoteStorage.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -12,11 +10,8 @@
 #include "fileforms/FormHeader.h"
 #include "fileforms/HeaderBlock.h"
 #include "files/FileNames.h"
+#include "files/FileSystem.h"
 #include "files/TextEncoding.h"
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace kelmora {
 
@@ -60,6 +55,14 @@ void WriteNoteBody(File& file, std::u16string_view text, const KeyMaterial& key,
     }
 }
 
+// Removes what a failed replacement left, if anything; a failure here would hide the first.
+void RemoveTemporary(const std::filesystem::path& temporary) {
+    if (temporary.empty()) return;
+    try {
+        RemoveFile(temporary);
+    } catch (const FileError&) {}
+}
+
 // A fresh, owner-only file with a name of its own in `folder`.
 File CreateTemporaryBeside(const std::filesystem::path& folder) {
     static std::mt19937 names{std::random_device{}()};
@@ -71,20 +74,6 @@ File CreateTemporaryBeside(const std::filesystem::path& folder) {
             if (error.Error() != EEXIST || attempt >= 100) throw;
         }
     }
-}
-
-// A rename reaches the medium with the folder that holds the name.
-void SyncFolder(const std::filesystem::path& folder) {
-#if !defined(_WIN32)
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throw FileError(FileOp::Sync, folder, errno);
-    const int synced = ::fsync(fd);
-    const int syncError = errno;
-    if (::close(fd) != 0 && synced == 0) throw FileError(FileOp::Sync, folder, errno);
-    if (synced != 0) throw FileError(FileOp::Sync, folder, syncError);
-#else
-    (void)folder;  // MoveFileEx, under std::filesystem::rename, writes the rename through
-#endif
 }
 
 }  // namespace
@@ -105,18 +94,15 @@ void ReplaceFileAtomically(const std::filesystem::path& target,
         write(file);
         file.Sync();
         file.Close();
-        std::error_code renamed;
-        std::filesystem::rename(temporary, target, renamed);
-        if (renamed) throw FileError(FileOp::Write, target, renamed.value());
+        ReplaceByRename(temporary, target);
     } catch (const FileError& error) {
-        std::error_code ignored;
-        if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
+        RemoveTemporary(temporary);
         throw FileError(error.Op(), target, error.Error());
     } catch (...) {
-        std::error_code ignored;
-        if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
+        RemoveTemporary(temporary);
         throw;
     }
+    // The new name reaches the medium with the folder that holds it.
     SyncFolder(folder);
 }
 

@@ -213,6 +213,10 @@ void EnsureFolder(const std::filesystem::path& path);
 // Deletes a file, or a symbolic link or special entry itself (never what a link points to);
 // throws with the system's reason when it cannot.
 void RemoveFile(const std::filesystem::path& path);
+// Gives the file `from` the name `to` in one step, replacing what `to` names (a file that
+// takes the place of another, whole or not at all); on Windows written through to the disk.
+// Throws FileError(Write) for `to` when it cannot.
+void ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
 // Removes an empty folder, also one whose path is longer than the system takes in one call;
 // throws with the system's reason when it cannot.
 void RemoveEmptyFolder(const std::filesystem::path& path);

@@ -475,6 +475,10 @@ void RemoveFile(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) != 0) throw FileError(FileOp::Remove, path, errno);
 }
 
+void ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(FileOp::Write, to, errno);
+}
+
 void RemoveEmptyFolder(const std::filesystem::path& path) {
     const Reach reach(path);
     if (reach.Error() != 0) throw FileError(FileOp::Remove, path, reach.Error());

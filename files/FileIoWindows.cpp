@@ -685,6 +685,12 @@ void RemoveFile(const std::filesystem::path& path) {
     DeleteEntry(handle, path);
 }
 
+void ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        ThrowSystem(FileOp::Write, to, ::GetLastError());
+}
+
 void RemoveEmptyFolder(const std::filesystem::path& path) {
     if (!::RemoveDirectoryW(SystemPath(path).c_str()))
         ThrowSystem(FileOp::Remove, path, ::GetLastError());
