@@ -222,13 +222,15 @@ rm -rf "$scratch/enctree" "$scratch/one.bin" "$scratch/one.enc"
 peak_kib() {
     rm -f "$scratch/enc"
     /usr/bin/time -f '%M' -o "$scratch/peak" "$cli" encrypt --key-file "$scratch/short.key" \
-        --quiet --form "$2" -o "$scratch/enc" "$1"
+        --quiet --form "$2" -o "$scratch/enc" "$1" || { echo "failed: encrypt $1" >&2; exit 1; }
     rm -f "$scratch/enc"
     cat "$scratch/peak"
 }
+# memory_rows FILE MIB FORM...
 memory_rows() {
     local file=$1 mib=$2 form lo mid
-    for form in binary digits; do
+    shift 2
+    for form in "$@"; do
         local -a v=()
         for ((r = 0; r < runs; r++)); do v[r]=$(peak_kib "$file" "$form"); done
         read -r lo mid <<<"$(min_median "${v[@]}")"
@@ -236,11 +238,16 @@ memory_rows() {
             "$(awk -v k="$mid" 'BEGIN { printf "%.1f", k / 1024 }')" "" "" "peak MiB, min and median"
     done
 }
-memory_rows "$src" "$size_mib"
+memory_rows "$src" "$size_mib" binary digits
+# The digit form writes four bytes for every byte: that row only where they fit with room.
 free_mib=$(df -m --output=avail "$scratch" | tail -n 1)
-if ((big_mib > 0 && free_mib > 5 * big_mib + 1024)); then
+if ((big_mib > 0 && free_mib > 2 * big_mib)); then
     truncate -s "${big_mib}M" "$scratch/big.bin"
-    memory_rows "$scratch/big.bin" "$big_mib"
+    if ((free_mib > 8 * big_mib)); then
+        memory_rows "$scratch/big.bin" "$big_mib" binary digits
+    else
+        memory_rows "$scratch/big.bin" "$big_mib" binary
+    fi
     rm -f "$scratch/big.bin"
 elif ((big_mib > 0)); then
     echo "(no $big_mib MiB row: $free_mib MiB free)"
