@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -169,6 +170,13 @@ void MainWindow::CreateControls() {
         Paint(button, Qt::black, 13);
         strengthButtons_->addButton(button, strength);
     }
+    // Tab stops at the strength chosen, and the arrows go on from there: only the checked
+    // button is a stop of Tab.
+    for (QAbstractButton* button : strengthButtons_->buttons())
+        button->setFocusPolicy(Qt::ClickFocus);
+    connect(strengthButtons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        strengthButtons_->button(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
     strengthButtons_->button(5)->setChecked(true);
 
     keepAwakeTimer_ = new QTimer(this);

@@ -2,6 +2,7 @@
 // the key box, Enter and Space press the click target that has the focus, the focus shows as
 // a frame on every ground, dialogs open with no answer under the focus, and accessibility
 // tools see the click targets as buttons named by their captions.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -117,11 +118,11 @@ void KeyboardTest::tabReadsTheMainWindowAndLeavesTheKeyAlone() {
     KeyEdit()->insertPlainText(u"ключ\tс табуляцией"_s);  // a pasted tab stays
     KeyEdit()->document()->setModified(false);
 
-    // The strength buttons are one stop, as a radio group is; the arrows move inside it.
+    // The strength buttons are one stop, at the strength chosen; the arrows move inside them.
     const QStringList forward = {u"openKeyLabel"_s,     u"saveKeyLabel"_s,  u"hideKeyLabel"_s,
                                  u"clearKeyLabel"_s,    u"notepadLabel"_s,  u"helpLabel"_s,
                                  u"closeLabel"_s,       u"textOption"_s,    u"folderOption"_s,
-                                 u"formatOption"_s,     u"strength0"_s,     u"digitsOption"_s,
+                                 u"formatOption"_s,     u"strength5"_s,     u"digitsOption"_s,
                                  u"encryptFileLabel"_s, u"wipeFileLabel"_s, u"decryptFileLabel"_s};
     QCOMPARE(FocusCycle(KeyEdit(), Qt::Key_Tab), forward);
     QStringList backward = forward;
@@ -130,6 +131,16 @@ void KeyboardTest::tabReadsTheMainWindowAndLeavesTheKeyAlone() {
 
     QCOMPARE(KeyEdit()->toPlainText(), u"ключ\tс табуляцией"_s);
     QVERIFY(!KeyEdit()->document()->isModified());
+
+    // An arrow chooses the next strength, and Tab then stops at that one.
+    Control("strength5")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Control("strength5"), Qt::Key_Left);
+    QCOMPARE(FocusName(), u"strength4"_s);
+    QVERIFY(Control<QAbstractButton>("strength4")->isChecked());
+    QTest::keyClick(Control("strength4"), Qt::Key_Tab);
+    QCOMPARE(FocusName(), u"digitsOption"_s);
+    QTest::keyClick(Control("digitsOption"), Qt::Key_Backtab);
+    QCOMPARE(FocusName(), u"strength4"_s);
 }
 
 // The memo first, then the strip from left to right.
