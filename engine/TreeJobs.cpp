@@ -63,7 +63,9 @@ void TreeJobs::Work() {
         Slot* slot = nullptr;
         {
             std::unique_lock lock(mutex_);
+            ++sleeping_;
             work_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            --sleeping_;
             if (queue_.empty()) return;
             slot = queue_.front();
             queue_.pop_front();
@@ -94,11 +96,17 @@ bool TreeJobs::Add(Job job) {
     while (inFlight_.size() >= limit_ && !stop_.load()) WaitAWhile();
     if (stop_.load()) return false;
     inFlight_.push_back(std::make_unique<Slot>(std::move(job), stop_));
+    bool wake = false;
     {
         const std::lock_guard lock(mutex_);
         queue_.push_back(inFlight_.back().get());
+        // A worker that is awake takes the job when it is through with its own; another is
+        // woken only when none is awake or jobs wait. Small files take less time to
+        // transform than to wake a thread for.
+        wake =
+            sleeping_ > 0 && (sleeping_ == static_cast<int>(workers_.size()) || queue_.size() > 1);
     }
-    work_.notify_one();
+    if (wake) work_.notify_one();
     return true;
 }
 

@@ -75,6 +75,7 @@ class TreeJobs {
     std::condition_variable finished_;  // a job finished
     std::deque<Slot*> queue_;
     bool closing_ = false;
+    int sleeping_ = 0;  // workers waiting for a job
     std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 
