@@ -94,10 +94,12 @@ class NotepadWindow : public QWidget, public INoteWindow {
     using Storage = std::function<void(RunState&, ICommandFrame&, INoteWindow&)>;
 
     // The one save and the one open: the text as it is now, to the current file or a new one.
+    // False when a file error ended it (already reported); while another command runs they
+    // are refused and change nothing.
     bool Save(bool toCurrentFile);
     bool Open(const std::optional<std::filesystem::path>& given);
     // Runs a storage command through the main window's one-at-a-time guard; false when it
-    // was refused or ended with a file error (already reported).
+    // ended with a file error (already reported).
     bool RunStorage(const Storage& command);
 
     RunState& state_;
