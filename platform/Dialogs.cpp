@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "platform/CentreOnScreen.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,21 @@ QString PatternForCaption(const QString& caption) {
 
 QString MessageTitle() {
     return u"Kelmora"_s;
+}
+
+// Sizes a standard dialog as showing it would, then keeps it inside its owner's screen (a
+// file or font dialog is taller than a small screen leaves at a high scale factor).
+int ShowFitted(QDialog& dialog, const QWidget* owner) {
+    dialog.adjustSize();
+    // A layout that fixes the dialog's size (the colour dialog's) would set it back to what
+    // the layout wants when it shows: the size it has now stays, cut to the screen.
+    if (QLayout* layout = dialog.layout();
+        layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
+        dialog.setFixedSize(dialog.size());
+        layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    }
+    CentreOnScreen(&dialog, owner);
+    return dialog.exec();
 }
 
 }  // namespace
@@ -46,7 +64,8 @@ std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const QString& f
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(QtNameFilters(filter).split(u";;"_s));
     if (!fileName.isEmpty()) dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (ShowFitted(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -62,30 +81,36 @@ std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& f
     dialog.setNameFilters(QtNameFilters(filter).split(u";;"_s));
     dialog.setDefaultSuffix(defaultSuffix);
     if (!fileName.isEmpty()) dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (ShowFitted(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QString> DesktopDialogs::BrowseFolder(QWidget* owner, const QString& prompt,
                                                     const QString& preselect) {
-    const QString dir = QFileDialog::getExistingDirectory(
-        owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (ShowFitted(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString dir = dialog.selectedFiles().constFirst();
     if (dir.isEmpty()) return std::nullopt;
     return dir;
 }
 
 std::optional<QFont> DesktopDialogs::ChooseFont(QWidget* owner, const QFont& font) {
-    bool ok = false;
-    const QFont chosen =
-        QFontDialog::getFont(&ok, font, owner, QString(), QFontDialog::DontUseNativeDialog);
-    if (!ok) return std::nullopt;
-    return chosen;
+    QFontDialog dialog(font, owner);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (ShowFitted(dialog, owner) != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedFont();
 }
 
 std::optional<QColor> DesktopDialogs::ChooseColor(QWidget* owner, const QColor& color) {
-    const QColor chosen =
-        QColorDialog::getColor(color, owner, QString(), QColorDialog::DontUseNativeDialog);
+    QColorDialog dialog(color, owner);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (ShowFitted(dialog, owner) != QDialog::Accepted) return std::nullopt;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
 }

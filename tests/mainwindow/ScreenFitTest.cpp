@@ -3,6 +3,7 @@
 // Every window opens inside the screen's available area, title bar included, with all its
 // controls inside it; the windows that fit keep the sizes of their layout.
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QScreen>
 #include <QTest>
@@ -19,9 +20,11 @@
 #include "notepad/NotepadWindow.h"
 #include "notepad/SaveChangesDialog.h"
 #include "platform/ClickableLabel.h"
+#include "platform/Dialogs.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
+#include "qtsupport/ModalAnswer.h"
 #include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
@@ -83,6 +86,8 @@ class ScreenFitTest : public QObject {
 
     void everyWindowOpensInsideTheScreen_data();
     void everyWindowOpensInsideTheScreen();
+    void standardDialogsOpenInsideTheScreen_data();
+    void standardDialogsOpenInsideTheScreen();
 };
 
 void ScreenFitTest::everyWindowOpensInsideTheScreen_data() {
@@ -129,6 +134,51 @@ void ScreenFitTest::everyWindowOpensInsideTheScreen() {
         }
     }
     if (window != form_.get()) window->close();
+}
+
+void ScreenFitTest::standardDialogsOpenInsideTheScreen_data() {
+    QTest::addColumn<int>("which");
+    const char* names[] = {"open", "save", "folder", "font", "colour", "message"};
+    for (int i = 0; i < 6; ++i) QTest::newRow(names[i]) << i;
+}
+
+// Qt's own dialogs, as the program shows them, open inside the screen too.
+void ScreenFitTest::standardDialogsOpenInsideTheScreen() {
+    QFETCH(int, which);
+    DesktopDialogs dialogs;
+    QRect frame, area;
+    {
+        const ModalAnswer<QDialog> look([&](QDialog* dialog) {
+            frame = dialog->frameGeometry();
+            area = dialog->screen()->availableGeometry();
+            dialog->reject();
+        });
+        QWidget* owner = form_.get();
+        switch (which) {
+            case 0:
+                dialogs.OpenFile(owner, u"Все файлы"_s, QString());
+                break;
+            case 1:
+                dialogs.SaveFile(owner, u"Все файлы"_s, QString(), QString());
+                break;
+            case 2:
+                dialogs.BrowseFolder(owner, u"Выберите папку"_s, QString());
+                break;
+            case 3:
+                dialogs.ChooseFont(owner, QFont());
+                break;
+            case 4:
+                dialogs.ChooseColor(owner, Qt::white);
+                break;
+            default:
+                dialogs.Message(owner, u"Нет кода"_s);
+        }
+    }
+    QVERIFY(frame.isValid());
+    QVERIFY2(area.contains(frame), qPrintable(u"frame %1,%2 %3x%4"_s.arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
 }
 
 // The application on one 1280 x 800 screen at a scale factor of 2, without a desktop frame.
