@@ -1,9 +1,9 @@
 #include "ProgressMeter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include "files/Console.h"
 
 namespace kelmora::cli {
 
@@ -11,15 +11,6 @@ namespace {
 
 constexpr std::int64_t kBlock = 12288;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-void WriteAll(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const auto put = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (put <= 0) return;
-        done += static_cast<std::size_t>(put);
-    }
-}
 
 // Characters on the screen, for a UTF-8 line: every byte that does not continue a sequence.
 std::size_t ScreenWidth(const std::string& text) {
@@ -97,7 +88,7 @@ void ProgressMeter::Draw() {
     const std::size_t width = ScreenWidth(line);
     if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
     line.insert(line.begin(), '\r');
-    WriteAll(line);
+    WriteAllBytes(kStandardError, line);
     drawnWidth_ = std::max(width, drawnWidth_);
 }
 
@@ -105,7 +96,7 @@ void ProgressMeter::Clear() {
     if (drawnWidth_ == 0) return;
     std::string blank(drawnWidth_ + 2, ' ');
     blank.front() = blank.back() = '\r';
-    WriteAll(blank);
+    WriteAllBytes(kStandardError, blank);
     drawnWidth_ = 0;
 }
 

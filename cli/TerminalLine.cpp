@@ -41,8 +41,4 @@ LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBy
     return result;
 }
 
-int OpenQuestionTerminal(bool& owned) {
-    return kelmora::OpenQuestionTerminal(owned);
-}
-
 }  // namespace kelmora::cli

@@ -14,8 +14,4 @@ enum class LineResult { Line, EndOfInput, Interrupted, Failed };
 // returning, also after a stop signal. The line break is not part of the line.
 LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBytes& line);
 
-// The terminal to ask a question on: /dev/tty (on Windows the console), else standard input
-// when it is a terminal; -1 when there is none. `owned` tells whether the caller must close it.
-int OpenQuestionTerminal(bool& owned);
-
 }  // namespace kelmora::cli

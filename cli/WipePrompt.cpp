@@ -1,12 +1,11 @@
 #include "WipePrompt.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "ErrorText.h"
 #include "SecretBytes.h"
 #include "TerminalLine.h"
+#include "files/Console.h"
 #include "files/TextEncoding.h"
 
 namespace kelmora::cli {
@@ -33,9 +32,8 @@ bool ConfirmsWipe(std::string_view answer) {
 }
 
 bool AskWipeQuestion(std::u16string_view question, int passes) {
-    bool owned = false;
-    const int terminal = OpenQuestionTerminal(owned);
-    if (terminal < 0) {
+    const QuestionTerminal terminal;
+    if (terminal.Fd() < 0) {
         PrintError(
             "Нет терминала для подтверждения: ничего не удалено (подтвердите заранее: --yes)");
         return false;
@@ -44,8 +42,7 @@ bool AskWipeQuestion(std::u16string_view question, int passes) {
     const std::string prompt =
         "Проходов затирания: " + std::to_string(passes) + ". Удалить? [д/н] ";
     SecretBytes answer;
-    const LineResult result = ReadTerminalLine(terminal, prompt, /*echo=*/true, answer);
-    if (owned) ::close(terminal);
+    const LineResult result = ReadTerminalLine(terminal.Fd(), prompt, /*echo=*/true, answer);
     if (result != LineResult::Line) {
         PrintError("");
         return false;

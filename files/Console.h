@@ -68,9 +68,21 @@ class EchoOff {
     bool failed_ = false;
 };
 
-// The terminal to ask a question on: /dev/tty (on Windows the console's input), else
-// standard input when it is a terminal; -1 when there is none. `owned` tells whether the
-// caller must close it (with the C library's close).
-int OpenQuestionTerminal(bool& owned);
+// The terminal to ask a question on, while it lives: /dev/tty (on Windows the console's
+// input), else standard input when it is a terminal. What it opened it closes.
+class QuestionTerminal {
+  public:
+    QuestionTerminal();
+    ~QuestionTerminal();
+    QuestionTerminal(const QuestionTerminal&) = delete;
+    QuestionTerminal& operator=(const QuestionTerminal&) = delete;
+
+    // The terminal's descriptor; -1 when there is none.
+    int Fd() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+    bool owned_ = false;
+};
 
 }  // namespace kelmora

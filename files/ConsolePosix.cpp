@@ -128,14 +128,14 @@ EchoOff::~EchoOff() {
     quietTerminal = -1;
 }
 
-int OpenQuestionTerminal(bool& owned) {
-    owned = false;
-    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty >= 0) {
-        owned = true;
-        return tty;
-    }
-    return ::isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+QuestionTerminal::QuestionTerminal() {
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    owned_ = fd_ >= 0;
+    if (!owned_) fd_ = ::isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+}
+
+QuestionTerminal::~QuestionTerminal() {
+    if (owned_) ::close(fd_);
 }
 
 }  // namespace kelmora

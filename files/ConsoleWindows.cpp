@@ -240,20 +240,20 @@ EchoOff::~EchoOff() {
     quietConsole = nullptr;
 }
 
-int OpenQuestionTerminal(bool& owned) {
-    owned = false;
+QuestionTerminal::QuestionTerminal() {
     const HANDLE console =
         ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) {
-        const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(console), _O_RDONLY);
-        if (fd >= 0) {
-            owned = true;
-            return fd;
-        }
-        ::CloseHandle(console);
+        fd_ = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(console), _O_RDONLY);
+        owned_ = fd_ >= 0;
+        if (!owned_) ::CloseHandle(console);
     }
-    return IsTerminal(kStandardInput) ? kStandardInput : -1;
+    if (!owned_) fd_ = IsTerminal(kStandardInput) ? kStandardInput : -1;
+}
+
+QuestionTerminal::~QuestionTerminal() {
+    if (owned_) ::_close(fd_);  // closes the console handle with it
 }
 
 }  // namespace kelmora
