@@ -160,6 +160,12 @@ void File::WriteAll(const void* data, std::size_t n) {
     if (const int error = InjectedFault(FaultPoint::Write, path_, ++writes_))
         throw FileError(FileOp::Write, path_, error);
     detail::WriteAllTo(fd_, data, n, path_);
+    // A large output goes to the disk while it is still being made, not all at its sync.
+    unstartedBytes_ += n;
+    if (unstartedBytes_ >= kWriteBackEvery) {
+        detail::StartWriteBack(fd_);
+        unstartedBytes_ = 0;
+    }
 }
 
 void File::Sync() {

@@ -123,8 +123,10 @@ class File {
     File(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;  // the descriptor; on Windows the HANDLE, which fits in 32 bits
     std::filesystem::path path_;
-    std::size_t writes_ = 0;  // WriteAll calls so far, for the fault seam
-    std::size_t syncs_ = 0;   // Sync calls so far, for the fault seam
+    static constexpr std::size_t kWriteBackEvery = std::size_t{8} << 20;
+    std::size_t unstartedBytes_ = 0;  // written since the last StartWriteBack
+    std::size_t writes_ = 0;          // WriteAll calls so far, for the fault seam
+    std::size_t syncs_ = 0;           // Sync calls so far, for the fault seam
 };
 
 // Which folder a folder is on its file system: the same folder, whatever path leads to it.

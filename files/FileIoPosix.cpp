@@ -428,6 +428,14 @@ void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::
     }
 }
 
+void StartWriteBack(int fd) {
+#if defined(__linux__)
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
 void SyncToMedium(int fd, const std::filesystem::path& path) {
     if (::fdatasync(fd) != 0) throw FileError(FileOp::Sync, path, errno);
 }

@@ -621,6 +621,10 @@ void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::
     }
 }
 
+void StartWriteBack(int) {
+    // Windows has no request to start writing back without waiting.
+}
+
 void SyncToMedium(int fd, const std::filesystem::path& path) {
     if (!::FlushFileBuffers(HandleOf(fd))) ThrowSystem(FileOp::Sync, path, ::GetLastError());
 }

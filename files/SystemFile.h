@@ -9,6 +9,10 @@ namespace kelmora::detail {
 
 // Writes all of `data`; throws FileError(Write) with `path`.
 void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::path& path);
+// Asks the system to start writing what is written so far to the medium, without waiting,
+// so that the disk works while the program goes on; a later sync has less left to wait for.
+// Nothing where the system has no such request. Never throws: a failure shows at the sync.
+void StartWriteBack(int fd);
 // Forces what was written to the medium; throws FileError(Sync).
 void SyncToMedium(int fd, const std::filesystem::path& path);
 // Closes; throws FileError(Close) when the close reports a failure.
