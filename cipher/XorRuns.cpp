@@ -2,25 +2,19 @@
 
 #include <cstring>
 
-// GCC and Clang on x86-64 Linux build an AVX2 copy beside the baseline one and pick it
-// when the processor has it; the default build stays runnable on any x86-64.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
-#define KELMORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KELMORA_VECTOR_CLONES
-#endif
-
 namespace kelmora {
 
 #if defined(__GNUC__)
 
 namespace {
-using Lanes = unsigned char __attribute__((vector_size(32)));
-}  // namespace
 
-KELMORA_VECTOR_CLONES
-void XorMaskRuns(std::uint8_t* data, std::size_t n, const std::uint8_t* masks,
-                 const std::int32_t* offsets, int count) {
+using Lanes = unsigned char __attribute__((vector_size(32)));
+
+// The loop itself, inlined into each variant below so that each is compiled for its own
+// instruction set.
+[[gnu::always_inline]] inline void XorRunsBody(std::uint8_t* data, std::size_t n,
+                                               const std::uint8_t* masks,
+                                               const std::int32_t* offsets, int count) {
     std::size_t j = 0;
     for (; j + sizeof(Lanes) <= n; j += sizeof(Lanes)) {
         Lanes acc;
@@ -37,6 +31,31 @@ void XorMaskRuns(std::uint8_t* data, std::size_t n, const std::uint8_t* masks,
         for (int s = 0; s < count; ++s) acc ^= masks[offsets[s] + j];
         data[j] = acc;
     }
+}
+
+void XorRunsBaseline(std::uint8_t* data, std::size_t n, const std::uint8_t* masks,
+                     const std::int32_t* offsets, int count) {
+    XorRunsBody(data, n, masks, offsets, count);
+}
+
+#if defined(__x86_64__)
+// Chosen at run time, on every system: the default build stays runnable on any x86-64.
+[[gnu::target("avx2")]] void XorRunsAvx2(std::uint8_t* data, std::size_t n,
+                                         const std::uint8_t* masks, const std::int32_t* offsets,
+                                         int count) {
+    XorRunsBody(data, n, masks, offsets, count);
+}
+#endif
+
+}  // namespace
+
+void XorMaskRuns(std::uint8_t* data, std::size_t n, const std::uint8_t* masks,
+                 const std::int32_t* offsets, int count) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return XorRunsAvx2(data, n, masks, offsets, count);
+#endif
+    XorRunsBaseline(data, n, masks, offsets, count);
 }
 
 #else
