@@ -28,15 +28,6 @@ using Command = void (*)(RunState&, ICommandFrame&);
 
 constexpr std::size_t kBlock = 12288;
 
-// Every entry below `root` with its content, folders ending in "/"; links are not followed.
-std::map<std::string, std::string> TreeContents(const path& root) {
-    std::map<std::string, std::string> tree;
-    for (const std::string& name : TreeListing(root)) {
-        tree[name] = name.ends_with('/') ? "" : ReadFile(root / name);
-    }
-    return tree;
-}
-
 // The tree that TreeContents reads back, with the folders that the names imply.
 std::map<std::string, std::string> AsTree(const std::vector<Entry>& entries) {
     std::map<std::string, std::string> tree;

@@ -64,4 +64,11 @@ std::set<std::string> TreeListing(const std::filesystem::path& root) {
     return names;
 }
 
+std::map<std::string, std::string> TreeContents(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const std::string& name : TreeListing(root))
+        tree[name] = name.ends_with('/') ? "" : ReadFile(root / name);
+    return tree;
+}
+
 }  // namespace kelmora::testing

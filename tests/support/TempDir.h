@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,5 +40,7 @@ void MakeTree(const std::filesystem::path& root, const std::vector<Entry>& entri
 std::string ReadFile(const std::filesystem::path& path);
 // Every path below a folder, relative to it, folders included.
 std::set<std::string> TreeListing(const std::filesystem::path& root);
+// Every entry below `root` with its content, folders ending in "/" with none.
+std::map<std::string, std::string> TreeContents(const std::filesystem::path& root);
 
 }  // namespace kelmora::testing

@@ -26,13 +26,6 @@ namespace {
 
 using std::filesystem::path;
 
-std::map<std::string, std::string> TreeContents(const path& root) {
-    std::map<std::string, std::string> tree;
-    for (const std::string& name : TreeListing(root))
-        tree[name] = name.ends_with('/') ? "" : ReadFile(root / name);
-    return tree;
-}
-
 class Attributes : public CommandFixture {
   protected:
     // Attributes would keep the scratch folder from being removed.

@@ -20,13 +20,6 @@ namespace {
 
 using std::filesystem::path;
 
-std::map<std::string, std::string> TreeContents(const path& root) {
-    std::map<std::string, std::string> tree;
-    for (const std::string& name : TreeListing(root))
-        tree[name] = name.ends_with('/') ? "" : ReadFile(root / name);
-    return tree;
-}
-
 class LetterCase : public CommandFixture {
   protected:
     std::string Encrypted(std::u16string_view extension, std::string_view content) {
