@@ -152,6 +152,29 @@ std::filesystem::path Folder::PathOf(const std::filesystem::path& name) const {
     return std::filesystem::path(JoinPathText(path_, name));
 }
 
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      unstartedBytes_(other.unstartedBytes_),
+      writes_(other.writes_),
+      syncs_(other.syncs_) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) detail::CloseQuietly(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        unstartedBytes_ = other.unstartedBytes_;
+        writes_ = other.writes_;
+        syncs_ = other.syncs_;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) detail::CloseQuietly(fd_);
+}
+
 void File::ReadExact(void* buffer, std::size_t n) {
     if (ReadSome(buffer, n) != n) throw FileError(FileOp::Shrank, path_, 0);
 }

@@ -338,27 +338,6 @@ Folder::~Folder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      writes_(other.writes_),
-      syncs_(other.syncs_) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-        writes_ = other.writes_;
-        syncs_ = other.syncs_;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 std::int64_t File::Size() const {
     struct ::stat st {};
     if (::fstat(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);
@@ -426,6 +405,10 @@ void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::
         if (put == 0) throw FileError(FileOp::Write, path, ENOSPC);
         done += static_cast<std::size_t>(put);
     }
+}
+
+void CloseQuietly(int fd) {
+    ::close(fd);
 }
 
 void StartWriteBack(int fd) {

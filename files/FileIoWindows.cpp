@@ -528,27 +528,6 @@ Folder::~Folder() {
     if (fd_ >= 0) ::CloseHandle(HandleOf(fd_));
 }
 
-File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      path_(std::move(other.path_)),
-      writes_(other.writes_),
-      syncs_(other.syncs_) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::CloseHandle(HandleOf(fd_));
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-        writes_ = other.writes_;
-        syncs_ = other.syncs_;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (fd_ >= 0) ::CloseHandle(HandleOf(fd_));
-}
-
 std::int64_t File::Size() const {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(HandleOf(fd_), &size)) ThrowSystem(FileOp::Read, path_, ::GetLastError());
@@ -619,6 +598,10 @@ void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::
         if (put == 0) ThrowSystem(FileOp::Write, path, ERROR_DISK_FULL);
         done += put;
     }
+}
+
+void CloseQuietly(int fd) {
+    ::CloseHandle(HandleOf(fd));
 }
 
 void StartWriteBack(int) {

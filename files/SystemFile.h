@@ -15,6 +15,8 @@ void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::
 void StartWriteBack(int fd);
 // Forces what was written to the medium; throws FileError(Sync).
 void SyncToMedium(int fd, const std::filesystem::path& path);
+// Closes, whatever comes of it: for a file that is given up.
+void CloseQuietly(int fd);
 // Closes; throws FileError(Close) when the close reports a failure.
 void CloseDescriptor(int fd, const std::filesystem::path& path);
 
