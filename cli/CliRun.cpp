@@ -62,8 +62,14 @@ std::u16string Decimal(std::int32_t n) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// Built by appending: `u"\"" + text` inlines an insert at the front in which GCC 12 at -O3
+// sees an overlap that cannot happen (-Wrestrict).
 std::u16string Quoted(const std::filesystem::path& path) {
-    return u"\"" + PathToUtf16(path) + u"\"";
+    const std::u16string name = PathToUtf16(path);
+    std::u16string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted.append(1, u'"').append(name).append(1, u'"');
+    return quoted;
 }
 
 // A run of the command line: its options, the key, the terminal's progress.
