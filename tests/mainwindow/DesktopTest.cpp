@@ -306,7 +306,7 @@ int main(int argc, char* argv[]) {
                           ("kelmora-home-" + std::to_string(QCoreApplication::applicationPid()));
     fs::remove_all(home);
     fs::create_directories(home);
-    qputenv("HOME", QByteArray::fromStdString(home.native()));
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
     for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(xdg);
 

@@ -183,14 +183,15 @@ void ScreenFitTest::standardDialogsOpenInsideTheScreen() {
 
 // The application on one 1280 x 800 screen at a scale factor of 2, without a desktop frame.
 int main(int argc, char* argv[]) {
+    // A name in the current folder: the platform's arguments are split at every colon,
+    // and a full Windows path has one after its drive letter.
     const std::filesystem::path config =
-        std::filesystem::temp_directory_path() /
-        ("kelmora-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json");
+        "kelmora-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json";
     WriteFile(config,
               R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280, "height": 800,
                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     qputenv("QT_QPA_PLATFORM",
-            "offscreen:configfile=" + QFile::encodeName(QString::fromStdString(config)));
+            "offscreen:configfile=" + QFile::encodeName(QString::fromStdString(config.string())));
     qputenv("QT_SCALE_FACTOR", "2");
     int result = 0;
     {

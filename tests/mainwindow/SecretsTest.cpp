@@ -2,6 +2,10 @@
 // log, the standard streams or a temporary file, and the copies the window keeps are zeroed
 // when it lets them go.
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <QApplication>
@@ -44,13 +48,30 @@ std::vector<std::string> Forms(std::u16string_view text) {
     return {QStringFromUtf16(text).toUtf8().toStdString(), utf16};
 }
 
+// Where Qt's temporary files go: GetTempPath reads TMP first on Windows.
+#if defined(_WIN32)
+constexpr char kTemporaryFolderVariable[] = "TMP";
+#else
+constexpr char kTemporaryFolderVariable[] = "TMPDIR";
+#endif
+
+// A new file for the captured stream, not inherited by any child process.
+int OpenForWriting(const fs::path& file) {
+#if defined(_WIN32)
+    return ::_wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+#else
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+#endif
+}
+
 // What the process writes to a standard stream while the capture lives goes to `file`.
 class StreamCapture {
   public:
     StreamCapture(int stream, const fs::path& file) : stream_(stream) {
         std::fflush(nullptr);
         saved_ = ::dup(stream);
-        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int out = OpenForWriting(file);
         ::dup2(out, stream);
         ::close(out);
     }
@@ -98,8 +119,8 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
 
     const TempDir streams;
     const TempDir temporary;
-    const QByteArray previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(temporary.path().native()));
+    const QByteArray previousTmp = qgetenv(kTemporaryFolderVariable);
+    qputenv(kTemporaryFolderVariable, QByteArray::fromStdString(temporary.path().string()));
     const fs::path work = temporary.path() / "work";
     fs::create_directories(work);
     std::optional<WorkingFolder> workingFolder(work);  // the notepad's files go to the start folder
@@ -148,9 +169,9 @@ void SecretsTest::noKeyOrNoteInLogsStreamsOrTemporaryFiles() {
     capturedLog = nullptr;
     workingFolder.reset();
     if (previousTmp.isNull()) {
-        qunsetenv("TMPDIR");
+        qunsetenv(kTemporaryFolderVariable);
     } else {
-        qputenv("TMPDIR", previousTmp);
+        qputenv(kTemporaryFolderVariable, previousTmp);
     }
 
     QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));

@@ -55,8 +55,9 @@ class ShortFolder {
   public:
     ShortFolder() {
         for (int i = 0; i < 1000 && path_.empty(); ++i) {
-            const std::filesystem::path candidate =
-                "/tmp/n" + std::to_string(100 + (std::rand() % 900 + i) % 900);
+            // Absolute: on Windows the drive belongs to the full path the notepad records.
+            const std::filesystem::path candidate = std::filesystem::absolute(
+                "/tmp/n" + std::to_string(100 + (std::rand() % 900 + i) % 900));
             std::error_code ec;
             if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
         }
@@ -354,9 +355,9 @@ void NoteCommandsTest::lastNoteFileHoldsThePathInUtf16() {
     Type(w, u"заметка");
     SaveAs(run, w, QStringFromPath(folder.path() / Utf16ToPath(u"ключи")));
     const std::u16string path = PathToUtf16(folder.path() / Utf16ToPath(u"ключи.zor5"));
-    QCOMPARE(path.size(), 20u);
+    QCOMPARE(path.size(), folder.path().native().size() + 11);
     const std::string bytes = ReadFile(run.LastNotePath());
-    QCOMPARE(bytes.size(), 40u);
+    QCOMPARE(bytes.size(), 2 * path.size());
     QVERIFY(bytes == Utf16ToLittleEndianBytes(path));
 
     // A last-note file longer than 2000 bytes is ignored.
@@ -395,7 +396,7 @@ void NoteCommandsTest::noPlainTextReachesTheDisk() {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(run.dir.path())) {
         const std::string bytes = ReadFile(entry.path());
         for (const std::string& needle : needles) {
-            QVERIFY2(!Contains(bytes, needle), entry.path().c_str());
+            QVERIFY2(!Contains(bytes, needle), entry.path().string().c_str());
         }
     }
     QVERIFY(Decrypted(run, run.Path(u"note.zor5")) == note + secret);

@@ -36,6 +36,16 @@ QSize Outer(const QSize& client) {
     return client + QSize(16, 38);
 }
 
+// The settings file as this system's INI writer lays it out: lines end in CRLF on Windows
+// and in LF elsewhere, and each system reads the other's.
+std::string IniText(std::string text) {
+#if defined(_WIN32)
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.insert(at, 1, '\r');
+#endif
+    return text;
+}
+
 }  // namespace
 
 class NotepadWindowTest : public QObject {
@@ -47,6 +57,7 @@ class NotepadWindowTest : public QObject {
     void controlsFollowTheWindowsSize();
     void firstUseKeepsTheDesignLook();
     void fileWithOnlyTheSizeKeys();
+    void fileWithWindowsLineEnds();
     void everyKeyIsApplied();
     void styleCodesBothWays_data();
     void styleCodesBothWays();
@@ -182,7 +193,7 @@ void NotepadWindowTest::firstUseKeepsTheDesignLook() {
     QVERIFY(!run.state.NotepadOpen);
     QCOMPARE(run.Settings(), (Settings{{u"ab7"_s, u"668"_s}, {u"ab8"_s, u"430"_s}}));
     const std::string file = ReadFile(run.SettingsPath());
-    QVERIFY2(file == "[fon1]\nab7=668\nab8=430\n", file.c_str());
+    QVERIFY2(file == IniText("[fon1]\nab7=668\nab8=430\n"), file.c_str());
 }
 
 // The user never used "Шрифт": the font gets the platform's height, black, its style, its name.
@@ -330,6 +341,16 @@ void NotepadWindowTest::cancelledDialogsChangeNothing() {
     QVERIFY(!std::filesystem::exists(run.SettingsPath()));
 }
 
+// A settings file carried over from Windows, its lines ended by CRLF, reads the same.
+void NotepadWindowTest::fileWithWindowsLineEnds() {
+    NotepadRun run;
+    run.WriteSettings("[fon1]\r\nab6=1\r\nab7=700\r\nab8=500\r\n");
+    NotepadWindow* w = run.Open();
+    QVERIFY(WrappedWithVerticalBar(w));
+    QCOMPARE(Outer(w->size()), QSize(700, 500));
+    QCOMPARE(run.Settings()[u"ab7"_s], u"700"_s);
+}
+
 void NotepadWindowTest::wrapTwiceReturnsToWrapped() {
     NotepadRun run;
     run.WriteSettings("[fon1]\nab6=1\nab7=668\nab8=430\n");
@@ -346,7 +367,7 @@ void NotepadWindowTest::wrapTwiceReturnsToWrapped() {
     QCOMPARE(w->WrapState(), 1);
     QCOMPARE(run.Settings()[u"ab6"_s], u"1"_s);
     const std::string file = ReadFile(run.SettingsPath());
-    QVERIFY2(file == "[fon1]\nab6=1\nab7=668\nab8=430\n", file.c_str());
+    QVERIFY2(file == IniText("[fon1]\nab6=1\nab7=668\nab8=430\n"), file.c_str());
 }
 
 void NotepadWindowTest::sizeIsWrittenOnlyWhenItChanged_data() {
