@@ -60,7 +60,9 @@ wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 wineserver -p || true
 timeout 300 wine wineboot --init >/dev/null 2>&1
-# Wine draws the windows' frames itself, as Windows would; there is no window manager.
+# There is no window manager: Wine manages the windows itself, activating and framing them
+# as Windows would.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 
 echo "-- the window suites under Wine (${#suites[@]})"

@@ -209,6 +209,8 @@ void KeyboardTest::dialogsOpenWithNoAnswerInFocus() {
     bool openAfterEnter = false;
     {
         const ModalAnswer<SaveChangesDialog> play([&](SaveChangesDialog* d) {
+            // The system activates a window it shows a moment later on Windows.
+            QVERIFY(QTest::qWaitForWindowActive(d));
             focusAtOpen = FocusName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             openAfterEnter = d->isVisible();
@@ -227,6 +229,7 @@ void KeyboardTest::dialogsOpenWithNoAnswerInFocus() {
     WipeAnswer wipeAnswer;
     {
         const ModalAnswer<WipeConfirmDialog> play([&](WipeConfirmDialog* d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
             focusAtOpen = FocusName();
             QVERIFY(!qobject_cast<AnswerPanel*>(QApplication::focusWidget()));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);

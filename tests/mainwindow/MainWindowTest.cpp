@@ -20,6 +20,7 @@
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
+#include "platform/PathText.h"
 #include "qtsupport/ModalAnswer.h"
 
 using namespace kelmora;
@@ -28,13 +29,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Through a path: a narrow name would be read in the system's code page on Windows.
 std::string ReadAll(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ifstream in(PathFromQString(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteAll(const QString& path, const std::string& bytes) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
+    std::ofstream out(PathFromQString(path), std::ios::binary);
     out << bytes;
 }
 
@@ -224,6 +226,8 @@ class MainWindowTest : public QObject {
 
         keys_.control = keys_.shift = true;  // Ctrl wins over Shift
         Drop(Path(u"Ш Файлы/a.zor5"_s));
+        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
+        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
         QCOMPARE(ReadAll(Path(u"Ш Файлы/Д Файлы/a.doc"_s)), std::string("drop me"));
         QVERIFY(dialogs_.fileCalls.empty());
         QCOMPARE(int(form_->State().DropAction), int(DropAction::None));
