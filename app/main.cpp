@@ -10,8 +10,6 @@
 #include "platform/KeepAwake.h"
 #include "platform/KeyState.h"
 
-using namespace Qt::StringLiterals;
-
 int main(int argc, char* argv[]) {
     if (const auto info = kelmora::InfoRequested(argc, argv)) {
         std::fputs(info->c_str(), stdout);
@@ -20,8 +18,7 @@ int main(int argc, char* argv[]) {
     kelmora::PrepareTracelessDesktop();
     QApplication app(argc, argv);
     kelmora::InstallRussianQtTexts(app);
-    QApplication::setApplicationName(u"Kelmora"_s);
-    QApplication::setOrganizationName(u"Kelmora"_s);
+    kelmora::SetApplicationIdentity();
 
     kelmora::DesktopDialogs dialogs;
     kelmora::ApplicationKeyState keys;
