@@ -12,13 +12,15 @@ packages=(
     qt6-base-dev qt6-translations-l10n libqt6svg6 libgl-dev fonts-dejavu-core fonts-liberation
 )
 # Testing: the test frameworks, clang and its tools, the package's checks, the completions'
-# shells, and the Windows cross-build with Wine.
+# shells, and the Windows cross-build with Wine: for the window program also a display
+# (Xvfb, xdotool to find its window), Wine's own fonts, the icon and installer tools.
 if [ "${1:-}" != --run ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev clang-format clang-tidy
         dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin bash-completion zsh fish
         g++-mingw-w64-x86-64-posix googletest wine wine64
+        xvfb xauth xdotool fonts-wine icoutils nsis unzip
     )
 fi
 

@@ -34,6 +34,9 @@ scripts/unprivileged-tests.sh build-test
 echo "== the Windows build (MinGW-w64) and its tests under Wine, files shared with Linux"
 scripts/windows-check.sh build-test
 
+echo "== the window program for Windows: its static Qt (built once, then cached), the window suites under Wine, the package installed and removed"
+scripts/windows-desktop-check.sh
+
 echo "== clang-tidy on the Qt-free layers (.clang-tidy)"
 git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'texts/*.cpp' 'commands/*.cpp' \
     'cli/*.cpp' \

@@ -15,15 +15,8 @@ cd "$(dirname "$0")/.."
 qt=$(scripts/windows-qt.sh | tail -n 1)
 export KELMORA_WINDOWS_QT=$qt
 build="$PWD/build-windows-desktop"
-jobs=$(nproc)
 
-# The prefix must match the preset's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
-export WINEPREFIX="$build/wine"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME
+source scripts/wine-desktop.sh
 # Wine keeps the QT_ variables of this side from its programs and gives them the WINEQT_
 # ones under the plain name: Qt Test writes to standard output, not to a debugger.
 export WINEQT_FORCE_STDERR_LOGGING=1
@@ -37,36 +30,15 @@ if ((${#suites[@]} == 0)); then
 fi
 cmake --build --preset windows-desktop --target kelmora kelmora-cli windows-package "${suites[@]}"
 
-scratch=$(mktemp -d)
-xvfb=
-stop() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$scratch"
-}
-trap stop EXIT
+echo "-- a display (Xvfb) and the Wine prefix"
+# The prefix must match the preset's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
+wine_desktop "$build/wine"
+scratch=$wine_desktop_scratch
 
-echo "-- a display (Xvfb) and the Wine prefix ($WINEPREFIX)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$scratch/display")"
-mkdir -p "$WINEPREFIX"
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-wineserver -p || true
-timeout 300 wine wineboot --init >/dev/null 2>&1
-# There is no window manager: Wine manages the windows itself, activating and framing them
-# as Windows would.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-
+# One after the other: they share one desktop, where a window another suite activates
+# takes the focus away.
 echo "-- the window suites under Wine (${#suites[@]})"
-ctest --test-dir "$build" --output-on-failure -L window -j "$((jobs < 4 ? jobs : 4))" --timeout 600
+ctest --test-dir "$build" --output-on-failure -L window --timeout 600
 
 echo "-- the portable folder and its zip"
 package="$build/package"
@@ -97,6 +69,9 @@ user_state() {
 wineboot_restart() { timeout 300 wine wineboot --restart >/dev/null 2>&1; }
 
 echo "-- the installer, silently, for this user only"
+# The user's folder for programs is one of Windows' own known folders; Wine makes it only
+# when asked.
+mkdir -p "$(windows_folder LOCALAPPDATA)/Programs"
 wineboot_restart
 user_state >"$scratch/before"
 timeout 300 wine "$installer" /S

@@ -3,7 +3,9 @@
 ; away exactly what was put there. Made by the target windows-package:
 ;   makensis -DVERSION=0.1.0 -DSOURCE=portable-folder -DOUTFILE=setup.exe kelmora.nsi
 ; Silent: setup.exe /S [/D=folder], uninstall.exe /S.
-Unicode true
+; A 64-bit installer for the 64-bit programs: it runs wherever they do, Wine without its
+; 32-bit half included.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

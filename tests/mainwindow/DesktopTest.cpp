@@ -321,6 +321,11 @@ void DesktopTest::windowsCarryTheDesktopEntrysClassAndIcon() {
     QCOMPARE(QGuiApplication::desktopFileName() + u".desktop"_s,
              QFileInfo(entry.fileName()).fileName());
 
+#if defined(_WIN32)
+    // Qt's SVG module is not part of the Windows Qt built here: Windows gives every window
+    // the icon compiled into kelmora.exe (IDI_ICON1), which a test program does not have.
+    QSKIP("Windows: the windows take kelmora.exe's own icon, not the SVG drawing");
+#endif
     const TempDir dir;
     const WorkingFolder working(dir.path());
     std::unique_ptr<MainWindow> form = OpenMainWindow();

@@ -17,10 +17,10 @@
 
 #include "dialogs/HelpWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/PathText.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
-#include "platform/PathText.h"
 #include "qtsupport/ModalAnswer.h"
 
 using namespace kelmora;
