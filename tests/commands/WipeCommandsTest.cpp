@@ -92,7 +92,7 @@ class WipeFixture : public ::testing::Test {
 
     template <typename Command>
     void Run(Command command) {
-        runner.Run([&] { command(state, frame); });
+        runner.RunCommand(command, state, [&](const auto& work) { work(state, frame); });
     }
 
     // A fresh window that still answers the dialog as told last and records the passes.
@@ -114,11 +114,7 @@ class WipeFixture : public ::testing::Test {
         };
     }
 
-    void Drop(const path& item) {
-        state.DroppedPath = item;
-        state.FromDrop = true;
-        state.DropAction = DropAction::Wipe;
-    }
+    void Drop(const path& item) { runner.SetPendingDrop(PendingDrop{item, DropAction::Wipe}); }
 
     path Make(const path& file, std::string_view bytes) {
         std::filesystem::create_directories(file.parent_path());
@@ -205,8 +201,8 @@ TEST_F(WipeFileTest, AsksWithTheNameAndNoKeepsTheFile) {
         EXPECT_EQ(ReadFile(file), "contents");
         EXPECT_TRUE(frame.messages.empty());
         EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
-        EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, DropAction::None);
+        EXPECT_FALSE(runner.Pending());
+        EXPECT_FALSE(runner.Pending());
         EXPECT_FALSE(frame.keyReadOnly);
     }
     ASSERT_EQ(frame.dialogCalls.size(), 1u);
