@@ -12,48 +12,64 @@ namespace kelmora {
 bool CommandRunner::Run(const std::function<void()>& command) {
     if (busy_) return false;
     busy_ = true;
+    try {
+        command();
+    } catch (...) {
+        Fail(std::current_exception());
+        return true;
+    }
+    busy_ = false;
+    return true;
+}
+
+std::optional<CommandRequest> CommandRunner::Begin(const RunState& state) {
+    if (busy_) return std::nullopt;
+    busy_ = true;
+    CommandRequest request;
+    request.Options = display_.Options();
+    request.Drop = pendingDrop_;
+    request.KeyText = KeyTextToPrepare(display_, state);
+    request.LiveFormat = &display_.LiveFormat();
+    display_.SetKeyReadOnly(true);
+    HideStatusLabels(display_);
+    display_.SetCounterPanelVisible(false);
+    return request;
+}
+
+void CommandRunner::End(const CommandReport& report) {
+    // The work is over: the busy look goes before the end is shown.
+    display_.SetProgressPosition(0);
+    display_.SetBusyCursor(false);
+    display_.SetStopHintVisible(false);
+    if (report.KeyPrepared) display_.SetKeyModified(false);
+    if (report.DropTaken) pendingDrop_.reset();
+    try {
+        ShowReport(display_, report);
+    } catch (...) {
+        Fail(std::current_exception());
+        return;
+    }
+    display_.SetKeyReadOnly(false);
+    busy_ = false;
+}
+
+void CommandRunner::Fail(std::exception_ptr failure) {
+    PutWindowBack();
+    // The message shows while the command still counts as running: a click meanwhile is
+    // refused. An exception of no known kind goes on, the runner free again.
     struct Release {
         bool& flag;
         ~Release() { flag = false; }
     } release{busy_};
     try {
-        command();
+        std::rethrow_exception(failure);
     } catch (const FileError& error) {
-        PutWindowBack();
         display_.Message(FileErrorText(error));
     } catch (const std::bad_alloc&) {
-        PutWindowBack();
         display_.Message(kOutOfMemoryText);
     } catch (const std::exception& error) {
-        PutWindowBack();
         display_.Message(UnforeseenErrorText(error.what()));
     }
-    return true;
-}
-
-bool CommandRunner::RunCommand(Command command, RunState& state, const WorkPlace& place) {
-    return Run([&] {
-        CommandRequest request;
-        request.Options = display_.Options();
-        request.Drop = pendingDrop_;
-        request.KeyText = KeyTextToPrepare(display_, state);
-        request.LiveFormat = &display_.LiveFormat();
-
-        display_.SetKeyReadOnly(true);
-        HideStatusLabels(display_);
-        display_.SetCounterPanelVisible(false);
-        CommandReport report;
-        place([&](RunState& own, ICommandFrame& frame) { report = command(request, own, frame); });
-
-        // The work is over: the busy look goes before the end is shown.
-        display_.SetProgressPosition(0);
-        display_.SetBusyCursor(false);
-        display_.SetStopHintVisible(false);
-        if (report.KeyPrepared) display_.SetKeyModified(false);
-        if (report.DropTaken) pendingDrop_.reset();
-        ShowReport(display_, report);
-        display_.SetKeyReadOnly(false);
-    });
 }
 
 bool CommandRunner::RunOpenKeyFile(const WorkPlace& place) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -28,11 +29,15 @@ class CommandRunner {
     bool Run(const std::function<void()>& command);
     bool Busy() const { return busy_; }
 
-    // Runs a file, folder or wipe command unless another one is running: its request made of
-    // the window as it is now, its work where `place` runs it, its report shown once the
-    // work has ended. The key box is read-only and the status labels and counters hidden
-    // from the start; the key box is editable again after the report.
-    bool RunCommand(Command command, RunState& state, const WorkPlace& place);
+    // A file, folder or wipe command in three steps, so that the window calls each and the
+    // command's work goes straight down from the window: Begin makes the request of the
+    // window as it is now, unless another command runs (nothing then), makes the key box
+    // read-only and hides the status labels and counters. End shows the report once the
+    // busy look is gone, then makes the key box editable; Fail shows what the work threw,
+    // as the general error handling does. One of them follows every request.
+    std::optional<CommandRequest> Begin(const RunState& state);
+    void End(const CommandReport& report);
+    void Fail(std::exception_ptr failure);
 
     // "открыть" and "сохранить" of the key box: the status labels hidden, the key file's work
     // where `place` runs it, the key text read or the message shown after it.

@@ -322,7 +322,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::RunCommand(CommandRunner::Command command) {
-    runner_.RunCommand(command, state_, [this](const auto& work) { RunWork(work); });
+    const std::optional<CommandRequest> request = runner_.Begin(state_);
+    if (!request) return;
+    try {
+        runner_.End(commandThread_.Run(command, *request, state_));
+    } catch (...) {
+        runner_.Fail(std::current_exception());
+    }
 }
 
 void MainWindow::RunWork(const std::function<void(RunState&, ICommandFrame&)>& work) {

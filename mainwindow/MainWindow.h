@@ -13,6 +13,7 @@
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunState.h"
+#include "platform/CommandThread.h"
 #include "platform/WorkThread.h"
 
 class QButtonGroup;
@@ -140,6 +141,7 @@ class MainWindow : public QWidget, public ICommandFrame, public ICommandDisplay 
     RunState state_;
     CommandRunner runner_{*this};
     BackgroundWork work_;
+    CommandThread commandThread_{*this, this, services_.keys, work_};
 
     QWidget* background_;
     ClickableLabel* encryptFileLabel_;

@@ -15,7 +15,7 @@ namespace kelmora::testing {
 // error handling as the window runs them.
 class CommandFixture : public ::testing::Test {
   protected:
-    void Run(CommandRunner::Command command) { runner.RunCommand(command, state, Here()); }
+    void Run(CommandRunner::Command command) { RunCommandOn(runner, frame, state, command); }
 
     // Where the window runs a command's work, here: on this fixture's run state and frame.
     CommandRunner::WorkPlace Here() {

@@ -139,11 +139,22 @@ class FakeFrame : public ICommandFrame, public ICommandDisplay {
     }
 };
 
-// Runs a file, folder or wipe command on `frame` as the window runs one, through a runner of
-// its own.
+// Runs a file, folder or wipe command as the window runs one, its work on this thread.
+inline void RunCommandOn(CommandRunner& runner, FakeFrame& frame, RunState& state,
+                         CommandRunner::Command command) {
+    const std::optional<CommandRequest> request = runner.Begin(state);
+    if (!request) return;
+    try {
+        runner.End(command(*request, state, frame));
+    } catch (...) {
+        runner.Fail(std::current_exception());
+    }
+}
+
+// The same through a runner of its own.
 inline void RunCommandOn(FakeFrame& frame, RunState& state, CommandRunner::Command command) {
     CommandRunner runner(frame);
-    runner.RunCommand(command, state, [&](const auto& work) { work(state, frame); });
+    RunCommandOn(runner, frame, state, command);
 }
 
 }  // namespace kelmora::testing

@@ -349,8 +349,7 @@ TEST_F(FolderCommands, BrowsersAskAgainWithThePreviousChoiceAndCancelEndsSilentl
     BrowsingFrame browsing;
     CommandRunner browsingRunner(browsing);
     browsing.folderAnswers = {dir / "data", dir / "data" / "inner", dir / "data", std::nullopt};
-    browsingRunner.RunCommand(EncryptFolder, state,
-                              [&](const auto& work) { work(state, browsing); });
+    RunCommandOn(browsingRunner, browsing, state, EncryptFolder);
     const std::vector<std::u16string> prompts = {u"Выберите папку", u"Сохраните папку",
                                                  u"Выберите папку", u"Сохраните папку"};
     EXPECT_EQ(browsing.browsePrompts, prompts);

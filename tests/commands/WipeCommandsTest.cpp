@@ -90,10 +90,7 @@ class WipeFixture : public ::testing::Test {
     }
     ~WipeFixture() override { SetSyncObserver({}); }
 
-    template <typename Command>
-    void Run(Command command) {
-        runner.RunCommand(command, state, [&](const auto& work) { work(state, frame); });
-    }
+    void Run(CommandRunner::Command command) { RunCommandOn(runner, frame, state, command); }
 
     // A fresh window that still answers the dialog as told last and records the passes.
     void ResetFrame() {
