@@ -12,8 +12,8 @@ namespace kelmora {
 // The two folders of a folder run: the tree to walk and the top folder of its new tree
 // (the output parent and the source's own name), which does not exist yet.
 struct FolderChoice {
-    std::filesystem::path source;
-    std::filesystem::path top;
+    std::filesystem::path Source;
+    std::filesystem::path Top;
 };
 
 // The choice of folders shared by the folder commands of `action` (DropAction::Encrypt,

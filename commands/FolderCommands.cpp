@@ -14,6 +14,15 @@ namespace kelmora {
 
 namespace {
 
+// The start that both folder commands share: the key, the choice of folders. Nothing when
+// the command ended there; the report tells why.
+std::optional<FolderChoice> StartFolderRun(const CommandRequest& request, RunState& state,
+                                           ICommandFrame& frame, DropAction action,
+                                           CommandReport& report) {
+    if (!KeyReady(request, state, frame, report)) return std::nullopt;
+    return ChooseFolders(request, frame, action, report);
+}
+
 void ReportCounters(CommandReport& report, RunCounts counts, bool encrypted) {
     report.Counters = CommandReport::CounterLines{
         TotalCounterText(counts.Total), ProcessedCounterText(encrypted, counts.Processed)};
@@ -41,12 +50,11 @@ void TellOmissions(CommandReport& report, const Omissions& leftOut) {
 
 CommandReport EncryptFolder(const CommandRequest& request, RunState& state, ICommandFrame& frame) {
     CommandReport report;
-    if (!KeyReady(request, state, frame, report)) return report;
     try {
         const std::optional<FolderChoice> choice =
-            ChooseFolders(request, frame, DropAction::Encrypt, report);
+            StartFolderRun(request, state, frame, DropAction::Encrypt, report);
         if (!choice) return report;
-        EncryptTreeRequest work{choice->source, choice->top, request.Options.Strength};
+        EncryptTreeRequest work{choice->Source, choice->Top, request.Options.Strength};
         work.Format = request.LiveFormat;
         work.Jobs = request.Options.Jobs;
         const Outcome outcome = Encrypt(work, {*state.Key, state.KeyIndex}, frame);
@@ -71,12 +79,11 @@ CommandReport EncryptFolder(const CommandRequest& request, RunState& state, ICom
 
 CommandReport DecryptFolder(const CommandRequest& request, RunState& state, ICommandFrame& frame) {
     CommandReport report;
-    if (!KeyReady(request, state, frame, report)) return report;
     try {
         const std::optional<FolderChoice> choice =
-            ChooseFolders(request, frame, DropAction::Decrypt, report);
+            StartFolderRun(request, state, frame, DropAction::Decrypt, report);
         if (!choice) return report;
-        const DecryptTreeRequest work{choice->source, choice->top, request.Options.Strength,
+        const DecryptTreeRequest work{choice->Source, choice->Top, request.Options.Strength,
                                       request.Options.Jobs};
         const Outcome outcome = Decrypt(work, {*state.Key, state.KeyIndex}, frame);
         report.Result = outcome;

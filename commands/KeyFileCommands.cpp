@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BusyCursor.h"
 #include "cipher/SecureZero.h"
 #include "engine/KeyFileText.h"
 #include "engine/SecretText.h"
@@ -11,21 +12,12 @@
 
 namespace kelmora {
 
-namespace {
-// Restores the normal cursor however the file work ends.
-struct BusyCursor {
-    ICommandFrame& frame;
-    explicit BusyCursor(ICommandFrame& f) : frame(f) { frame.SetBusyCursor(true); }
-    ~BusyCursor() { frame.SetBusyCursor(false); }
-};
-}  // namespace
-
 CommandReport OpenKeyFile(ICommandFrame& frame) {
     CommandReport report;
     const auto chosen = frame.OpenFileDialog(FileDialog::KeyOpen, kKeyFileFilter, std::nullopt);
     if (!chosen) return report;
     if (FileExists(*chosen)) {
-        BusyCursor busy(frame);
+        const BusyCursor busy(frame);
         report.NewKeyText.emplace(ReadKeyFile(*chosen));
     }
     report.KeyTextChanged = true;
@@ -44,7 +36,7 @@ CommandReport SaveKeyFile(const SecretText& keyText, ICommandFrame& frame) {
         report.Tell(kNameTakenText);
         return report;
     }
-    BusyCursor busy(frame);
+    const BusyCursor busy(frame);
     std::string bytes = EncodeKeyFile(keyText.view());
     const ZeroOnExit zeroBytes(bytes);
     File file = File::CreateNew(*chosen, /*ownerOnly=*/true);

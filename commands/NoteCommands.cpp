@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "BusyCursor.h"
 #include "KeyStep.h"
 #include "engine/NoteStorage.h"
 #include "engine/SecretText.h"
@@ -10,22 +11,6 @@
 #include "texts/WindowTexts.h"
 
 namespace kelmora {
-
-namespace {
-
-// The hourglass of the whole program while a note moves between memory and disk.
-class BusyCursor {
-  public:
-    explicit BusyCursor(ICommandFrame& frame) : frame_(frame) { frame_.SetBusyCursor(true); }
-    ~BusyCursor() { frame_.SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    ICommandFrame& frame_;
-};
-
-}  // namespace
 
 void SaveNote(const CommandRequest& request, RunState& state, ICommandFrame& frame,
               INoteWindow& notepad, std::u16string_view text,
