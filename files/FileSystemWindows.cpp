@@ -110,9 +110,9 @@ std::optional<MountId> MountOf(const Folder& folder, const std::filesystem::path
     constexpr ULONG kForBackup = 0x00004000;
     constexpr ULONG kOpenReparsePoint = 0x00200000;
     DWORD error = 0;
-    const OwnedHandle handle(windows::OpenInFolder(windows::HandleOf(folder.Descriptor()), name,
-                                                   FILE_READ_ATTRIBUTES, kOpen,
-                                                   kOpenReparsePoint | kForBackup, error));
+    const OwnedHandle handle(
+        windows::OpenInFolder(windows::HandleOf(folder.Descriptor()), name, FILE_READ_ATTRIBUTES,
+                              kOpen, kOpenReparsePoint | kForBackup, error, windows::kShareAll));
     if (!handle.Valid()) return std::nullopt;
     return MountOfHandle(handle.Get());
 }

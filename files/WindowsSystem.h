@@ -60,19 +60,27 @@ std::string SystemText(DWORD code);
 // FileError for a Windows error code: its errno and the system's text.
 [[noreturn]] void ThrowSystem(FileOp op, const std::filesystem::path& path, DWORD code);
 
-// A path as the wide-character calls take it: one longer than MAX_PATH gets the "\\?\" form
-// of its full path, so that it is taken whole.
+// A path as the wide-character calls take it: made absolute against the current folder, and
+// given the "\\?\" form when that is longer than MAX_PATH, so that it is taken whole (a short
+// relative path under a long current folder is a long path too).
 std::wstring SystemPath(const std::filesystem::path& path);
 
 // Opens `name`, one entry of the open folder `folder`, relative to that folder (NtCreateFile
 // with a root directory): the entry of that very folder, wherever its path leads meanwhile.
-// `disposition` and `options` are NtCreateFile's (FILE_OPEN, FILE_CREATE, ...). Returns
-// INVALID_HANDLE_VALUE and sets `error` (a Windows error code) when it cannot.
+// `disposition` and `options` are NtCreateFile's (FILE_OPEN, FILE_CREATE, ...); `share` what
+// others may do with it meanwhile; `security` the descriptor of an entry it creates (nothing:
+// what the folder hands down). Returns INVALID_HANDLE_VALUE and sets `error` (a Windows error
+// code) when it cannot.
 HANDLE OpenInFolder(HANDLE folder, const std::filesystem::path& name, ACCESS_MASK access,
-                    ULONG disposition, ULONG options, DWORD& error);
+                    ULONG disposition, ULONG options, DWORD& error, DWORD share,
+                    PSECURITY_DESCRIPTOR security = nullptr);
 
-// Share modes that let others do what POSIX lets them do with an open file.
+// Share modes: what others may do with an entry while the program has it open. A file it
+// reads, others may read too but neither change nor delete; a file it overwrites is its
+// alone; what it only looks at, makes or deletes leaves others all POSIX would leave them.
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+inline constexpr DWORD kShareInput = FILE_SHARE_READ;
+inline constexpr DWORD kShareWipeTarget = 0;
 // What an entry's attributes make it: a reparse point (a symbolic link, junction or mount
 // point) is the link that is never followed.
 inline bool IsLinkAttribute(DWORD attributes) {
