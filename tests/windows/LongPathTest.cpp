@@ -152,5 +152,31 @@ TEST_F(LongPaths, EveryPathIsMadeWholeBeforeItsLengthCounts) {
     EXPECT_TRUE(ReadFile(Whole(deeper / "Ш Файлы" / "Д Файлы" / "r.txt")) == content);
 }
 
+// The manifest in a program's resources (nothing when it has none).
+std::string ManifestOf(HMODULE program) {
+    const HRSRC found = ::FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    const HGLOBAL loaded = found != nullptr ? ::LoadResource(program, found) : nullptr;
+    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    if (bytes == nullptr) return {};
+    return std::string(static_cast<const char*>(bytes), ::SizeofResource(program, found));
+}
+
+// A program past MAX_PATH also needs the system's word for it: the long-path-aware manifest,
+// which every program that links the file layer carries (what it changes shows on a Windows
+// with long paths enabled; Wine takes long paths without it).
+TEST_F(LongPaths, EveryProgramDeclaresItselfLongPathAware) {
+    constexpr std::string_view kAware = "<ws2:longPathAware>true</ws2:longPathAware>";
+    EXPECT_NE(ManifestOf(::GetModuleHandleW(nullptr)).find(kAware), std::string::npos);
+    // The build gives kelmora-cli's path as this side of the build sees it; under Wine the
+    // host's root is drive Z:.
+    std::string cli = KELMORA_CLI_EXE;
+    if (cli.starts_with('/')) cli = "Z:" + cli;
+    const HMODULE program = ::LoadLibraryExW(
+        path(cli).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr) << cli << ": " << ::GetLastError();
+    EXPECT_NE(ManifestOf(program).find(kAware), std::string::npos) << cli;
+    ::FreeLibrary(program);
+}
+
 }  // namespace
 }  // namespace kelmora::testing
