@@ -485,6 +485,7 @@ Folder Folder::Make(const std::filesystem::path& path) {
     if (!handle.Valid()) ThrowSystem(FileOp::MakeFolder, path, error);
     FolderId id;
     if (!CheckFolder(handle.Get(), id)) ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
+    windows::NoteFolderMade(path);
     return Folder(handle.Release(), path.native(), id);
 }
 
@@ -517,6 +518,7 @@ Folder Folder::MakeSub(const std::filesystem::path& name) const {
     FolderId id;
     if (!CheckFolder(handle.Get(), id))
         ThrowSystem(FileOp::MakeFolder, PathOf(name), ::GetLastError());
+    windows::NoteFolderMade(PathOf(name));
     return Folder(handle.Release(), JoinPathText(path_, name), id);
 }
 
@@ -660,6 +662,11 @@ void SyncToMedium(int fd, const std::filesystem::path& path) {
     if (!::FlushFileBuffers(HandleOf(fd))) ThrowSystem(FileOp::Sync, path, ::GetLastError());
 }
 
+void FlushAtClose(int fd, const std::filesystem::path& path) {
+    SyncToMedium(fd, path);
+    ObserveSync(path);
+}
+
 void CloseDescriptor(int fd, const std::filesystem::path& path) {
     if (!::CloseHandle(HandleOf(fd))) ThrowSystem(FileOp::Close, path, ::GetLastError());
 }
@@ -709,6 +716,7 @@ bool FolderExists(const std::filesystem::path& path) {
 void MakeFolder(const std::filesystem::path& path) {
     if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr))
         ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
+    windows::NoteFolderMade(path);
 }
 
 void RemoveFile(const std::filesystem::path& path) {

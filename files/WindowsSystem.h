@@ -90,6 +90,11 @@ inline bool IsFolderAttribute(DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsLinkAttribute(attributes);
 }
 
+// Notes a folder the program made at `path`: where the whole volume cannot be flushed (that
+// needs an administrator), SyncFileSystemOf flushes each such folder and the one that holds
+// it instead, so that their entries reach the medium.
+void NoteFolderMade(const std::filesystem::path& path);
+
 // The identity of an open file or folder: its volume's serial number and its file index.
 bool IdOfHandle(HANDLE handle, FolderId& id, DWORD* attributes = nullptr);
 
