@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -220,6 +221,8 @@ constexpr ULONG kOpenIf = 0x00000003;            // FILE_OPEN_IF
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 constexpr ACCESS_MASK kReadAccess = GENERIC_READ;
 constexpr ACCESS_MASK kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+// An owner-only output also changes its own access list, when it is complete.
+constexpr ACCESS_MASK kOwnerOnlyWriteAccess = kWriteAccess | READ_CONTROL | WRITE_DAC;
 
 struct Look {
     DWORD attributes = 0;
@@ -384,11 +387,15 @@ File File::OpenListedFile(const std::filesystem::path& path) {
     return File(KeepRegular(handle, FileOp::NotReadable, path), path);
 }
 
-File File::CreateNew(const std::filesystem::path& path, bool /*ownerOnly*/) {
-    // A new file gets the folder's inherited access rights, which are the owner's to give.
+File File::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
+    // Owner-only from its first moment: its access comes with its creation.
+    std::optional<windows::OwnerOnlySecurity> ownerOnlyAccess;
+    if (ownerOnly) ownerOnlyAccess.emplace(path);
     DWORD error = 0;
-    const HANDLE handle = CreateAt(path, kWriteAccess, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
+    const HANDLE handle =
+        CreateAt(path, ownerOnly ? kOwnerOnlyWriteAccess : kWriteAccess, CREATE_NEW,
+                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error, kShareAll,
+                 ownerOnly ? ownerOnlyAccess->Attributes() : nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, path, error);
     return File(KeepRegular(handle, FileOp::Create, path), path);
 }
@@ -431,26 +438,36 @@ File File::OpenListedFile(const Folder& folder, const std::filesystem::path& nam
     return File(fd, std::move(shown));
 }
 
-File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool) {
+File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool ownerOnly) {
     std::filesystem::path shown = folder.PathOf(name);
+    std::optional<windows::OwnerOnlySecurity> ownerOnlyAccess;
+    if (ownerOnly) ownerOnlyAccess.emplace(shown);
     DWORD error = 0;
-    const HANDLE handle = windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess,
-                                                FILE_CREATE, kNonDirectoryFile, error, kShareAll);
+    const HANDLE handle = windows::OpenInFolder(
+        HandleOf(folder.Descriptor()), name, ownerOnly ? kOwnerOnlyWriteAccess : kWriteAccess,
+        FILE_CREATE, kNonDirectoryFile, error, kShareAll,
+        ownerOnly ? ownerOnlyAccess->Descriptor() : nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, shown, error);
     return File(OwnedHandle(handle).Release(), std::move(shown));
 }
 
-File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name, bool) {
+File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name,
+                           bool ownerOnly) {
     std::filesystem::path shown = folder.PathOf(name);
+    std::optional<windows::OwnerOnlySecurity> ownerOnlyAccess;
+    if (ownerOnly) ownerOnlyAccess.emplace(shown);
     DWORD error = 0;
-    const HANDLE handle =
-        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess, kOpenIf,
-                              kNonDirectoryFile | FILE_OPEN_REPARSE_POINT, error, kShareAll);
+    const HANDLE handle = windows::OpenInFolder(
+        HandleOf(folder.Descriptor()), name, ownerOnly ? kOwnerOnlyWriteAccess : kWriteAccess,
+        kOpenIf, kNonDirectoryFile | FILE_OPEN_REPARSE_POINT, error, kShareAll,
+        ownerOnly ? ownerOnlyAccess->Descriptor() : nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, shown, error);
     // A link put in the name's place is refused, as O_NOFOLLOW refuses it.
     OwnedHandle owned(handle);
     if (!IsRegular(LookAt(handle)))
         throw FileError(FileOp::Create, shown, ELOOP, ErrorReasonText(ELOOP));
+    // A file it replaces is the owner's alone before its old content goes.
+    if (ownerOnly) ownerOnlyAccess->Apply(handle, shown);
     Truncate(handle, shown);
     return File(owned.Release(), std::move(shown));
 }
@@ -632,7 +649,7 @@ std::optional<std::int64_t> File::FreeSpace() const {
 }
 
 void File::GiveUsualPermissions() {
-    // Nothing to give back: a new file has the access rights its folder hands down.
+    windows::InheritFromFolder(HandleOf(fd_), path_);
 }
 
 namespace detail {

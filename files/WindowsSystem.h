@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FileIo.h"
 
@@ -94,6 +95,30 @@ inline bool IsFolderAttribute(DWORD attributes) {
 // needs an administrator), SyncFileSystemOf flushes each such folder and the one that holds
 // it instead, so that their entries reach the medium.
 void NoteFolderMade(const std::filesystem::path& path);
+
+// The access a partial output gets (OwnerOnlyWindows.cpp): only the user the program runs as
+// may do anything with it, and nothing is inherited from its folder. The descriptor is for a
+// file being created, Apply for one that is replaced; throws FileError(Create) with `shown`.
+class OwnerOnlySecurity {
+  public:
+    explicit OwnerOnlySecurity(const std::filesystem::path& shown);
+    OwnerOnlySecurity(const OwnerOnlySecurity&) = delete;
+    OwnerOnlySecurity& operator=(const OwnerOnlySecurity&) = delete;
+
+    PSECURITY_DESCRIPTOR Descriptor() { return &descriptor_; }
+    SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
+    // Puts the owner-only access on an open file (opened with WRITE_DAC).
+    void Apply(HANDLE file, const std::filesystem::path& shown);
+
+  private:
+    std::vector<unsigned char> user_;  // TOKEN_USER, which holds the user's SID
+    std::vector<unsigned char> acl_;
+    SECURITY_DESCRIPTOR descriptor_{};
+    SECURITY_ATTRIBUTES attributes_{};
+};
+// Gives an open file (opened with WRITE_DAC) the access its folder hands down in place of
+// its own: what a complete output keeps.
+void InheritFromFolder(HANDLE file, const std::filesystem::path& shown);
 
 // The identity of an open file or folder: its volume's serial number and its file index.
 bool IdOfHandle(HANDLE handle, FolderId& id, DWORD* attributes = nullptr);

@@ -12,8 +12,8 @@
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/WipeCommands.h"
-#include "files/FileIo.h"
 #include "files/TextEncoding.h"
+#include "support/FileErrorText.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -93,7 +93,7 @@ TEST_F(Sharing, AFileHeldByAnotherProgramIsRefusedWithThatReason) {
         const HANDLE held = ::CreateFileW(file.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        const std::u16string refusal = FileError(FileOp::Open, file, ETXTBSY).UserText();
+        const std::u16string refusal = FileErrorText(u"Не удаётся открыть файл", file, ETXTBSY);
 
         frame = FakeFrame();
         Drop(file, DropAction::Encrypt);
