@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "BuiltPrograms.h"
 #include "WindowsEntries.h"
 #include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
@@ -167,14 +168,11 @@ std::string ManifestOf(HMODULE program) {
 TEST_F(LongPaths, EveryProgramDeclaresItselfLongPathAware) {
     constexpr std::string_view kAware = "<ws2:longPathAware>true</ws2:longPathAware>";
     EXPECT_NE(ManifestOf(::GetModuleHandleW(nullptr)).find(kAware), std::string::npos);
-    // The build gives kelmora-cli's path as this side of the build sees it; under Wine the
-    // host's root is drive Z:.
-    std::string cli = KELMORA_CLI_EXE;
-    if (cli.starts_with('/')) cli = "Z:" + cli;
+    const path cli = BuiltCli();
     const HMODULE program = ::LoadLibraryExW(
-        path(cli).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_NE(program, nullptr) << cli << ": " << ::GetLastError();
-    EXPECT_NE(ManifestOf(program).find(kAware), std::string::npos) << cli;
+        cli.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr) << cli.string() << ": " << ::GetLastError();
+    EXPECT_NE(ManifestOf(program).find(kAware), std::string::npos) << cli.string();
     ::FreeLibrary(program);
 }
 
