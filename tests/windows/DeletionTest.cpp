@@ -35,12 +35,7 @@ bool DeletesWithPosixSemantics(const path& scratch) {
 
 class Deletion : public CommandFixture {
   protected:
-    ~Deletion() override {
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(dir.path(), ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            ClearAttributes(it->path());
-    }
+    ~Deletion() override { ClearAttributesBelow(dir.path()); }
     void WipeFolderAt(const path& folder) {
         frame = FakeFrame();
         frame.onConfirmWipe = [](const WipeQuestion& q) { return WipeAnswer{true, q.Passes}; };

@@ -133,6 +133,14 @@ inline void ClearAttributes(const std::filesystem::path& path) {
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Clears the attributes of everything below `root`, which would keep it from being removed.
+inline void ClearAttributesBelow(const std::filesystem::path& root) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        ClearAttributes(it->path());
+}
+
 // Whether the read-only attribute stops a writer here: Windows and Wine as an ordinary user
 // refuse to open such a file for writing; Wine run as root does not.
 inline bool ReadOnlyStopsWriters(const std::filesystem::path& scratch) {
