@@ -9,6 +9,7 @@
 #include "fileforms/EncryptedImage.h"
 #include "fileforms/FileForm.h"
 #include "files/TextEncoding.h"
+#include "support/OtherPrograms.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -235,6 +236,7 @@ TEST_F(FileCommands, ClosingTheWindowStopsAtTheNextBlock) {
 }
 
 TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     const path source = Make("shrink.bin", PatternBytes(300 * 12288));
     frame.onAdvance = [&source](int advance) {
         if (advance == 1) std::filesystem::resize_file(source, 5 * 12288);
