@@ -91,10 +91,7 @@ class WipeFixture : public ::testing::Test {
     }
     ~WipeFixture() override { SetSyncObserver({}); }
 
-    template <typename Command>
-    void Run(Command command) {
-        runner.Run([&] { command(state, frame); });
-    }
+    void Run(CommandRunner::Command command) { RunCommandOn(runner, frame, state, command); }
 
     // A fresh window that still answers the dialog as told last and records the passes.
     void ResetFrame() {
@@ -115,11 +112,7 @@ class WipeFixture : public ::testing::Test {
         };
     }
 
-    void Drop(const path& item) {
-        state.DroppedPath = item;
-        state.FromDrop = true;
-        state.DropAction = DropAction::Wipe;
-    }
+    void Drop(const path& item) { runner.SetPendingDrop(PendingDrop{item, DropAction::Wipe}); }
 
     path Make(const path& file, std::string_view bytes) {
         std::filesystem::create_directories(file.parent_path());
@@ -209,8 +202,8 @@ TEST_F(WipeFileTest, AsksWithTheNameAndNoKeepsTheFile) {
         EXPECT_EQ(ReadFile(file), "contents");
         EXPECT_TRUE(frame.messages.empty());
         EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
-        EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, DropAction::None);
+        EXPECT_FALSE(runner.Pending());
+        EXPECT_FALSE(runner.Pending());
         EXPECT_FALSE(frame.keyReadOnly);
     }
     ASSERT_EQ(frame.dialogCalls.size(), 1u);

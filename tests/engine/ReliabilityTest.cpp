@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -282,9 +283,9 @@ TEST_F(ReliabilityTest, LongExtensionsComeBackWholeWhenTheNameKeptThem) {
                           {"tree/notes.markdown", "m"},
                           {"enc/", ""},
                           {"dec/", ""}});
-    const auto keep = [] { return false; };
+    const std::atomic<bool> keep = false;
     ASSERT_TRUE(
-        Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc/tree", 5, keep}, Key(), progress)
+        Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc/tree", 5, &keep}, Key(), progress)
             .IsDone());
     ASSERT_TRUE(
         Decrypt(DecryptTreeRequest{dir / "enc/tree", dir / "dec/tree"}, Key(), progress).IsDone());

@@ -88,7 +88,7 @@ TEST_F(LongPaths, FileAndTreePastMaxPathGoBothWays) {
     EXPECT_TRUE(ReadFile(Whole(back / "Ш Файлы" / "Д Файлы" / "report.dat")) == content);
 
     // Wiped there: the one file, then the whole tree.
-    using Command = void (*)(RunState&, ICommandFrame&);
+    using Command = CommandRunner::Command;
     for (const auto& [item, command] :
          {std::pair<path, Command>{deep / "report.dat", WipeFile}, {top, WipeFolder}}) {
         SCOPED_TRACE(item.filename().string());
