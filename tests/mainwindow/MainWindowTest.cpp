@@ -220,8 +220,8 @@ class MainWindowTest : public QObject {
 
         harness_.keys.control = harness_.keys.shift = true;  // Ctrl wins over Shift
         Drop(Path(u"Ш Файлы/a.zor5"_s));
-        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
-        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
+        QVERIFY2(harness_.dialogs.messages.isEmpty(),
+                 qPrintable(harness_.dialogs.messages.join(u'|')));
         QCOMPARE(ReadAll(Path(u"Ш Файлы/Д Файлы/a.doc"_s)), std::string("drop me"));
         QVERIFY(harness_.dialogs.fileCalls.empty());
         QVERIFY(!harness_.form->Pending());
