@@ -23,7 +23,7 @@ export WINEQT_FORCE_STDERR_LOGGING=1
 
 echo "-- configure and build (MinGW-w64, Qt in $qt)"
 cmake --preset windows-desktop >/dev/null
-mapfile -t suites < <(ctest --test-dir "$build" -N -L window | sed -n 's/^ *Test *#[0-9]*: //p')
+mapfile -t suites < <(ctest --test-dir "$build" -N -L '^window$' | sed -n 's/^ *Test *#[0-9]*: //p')
 if ((${#suites[@]} == 0)); then
     echo "windows-desktop-check: no window suites configured" >&2
     exit 1
@@ -38,7 +38,7 @@ scratch=$wine_desktop_scratch
 # One after the other: they share one desktop, where a window another suite activates
 # takes the focus away.
 echo "-- the window suites under Wine (${#suites[@]})"
-ctest --test-dir "$build" --output-on-failure -L window --timeout 600
+ctest --test-dir "$build" --output-on-failure -L '^window$' --timeout 600
 
 echo "-- the portable folder and its zip"
 package="$build/package"
@@ -69,9 +69,10 @@ user_state() {
 wineboot_restart() { timeout 300 wine wineboot --restart >/dev/null 2>&1; }
 
 echo "-- the installer, silently, for this user only"
-# The user's folder for programs is one of Windows' own known folders; Wine makes it only
-# when asked.
+# The user's folder for programs is one of Windows' own known folders, and the user's list
+# of uninstall entries one of its own keys; a fresh Wine prefix has neither until asked.
 mkdir -p "$(windows_folder LOCALAPPDATA)/Programs"
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /f >/dev/null 2>&1
 wineboot_restart
 user_state >"$scratch/before"
 timeout 300 wine "$installer" /S
