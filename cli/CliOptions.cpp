@@ -33,7 +33,7 @@ struct OptionSpec {
     bool encrypt, decrypt, wipe;  // the subcommands it belongs to
 };
 
-constexpr std::array<OptionSpec, 16> kOptions{{
+constexpr std::array<OptionSpec, 17> kOptions{{
     {"--strength", OptionId::Strength, true, true, true, false},
     {"--form", OptionId::Form, true, true, true, false},
     {"--keep-extension", OptionId::KeepExtension, false, true, false, false},
@@ -50,6 +50,7 @@ constexpr std::array<OptionSpec, 16> kOptions{{
     {"--help", OptionId::Help, false, true, true, true},
     {"-h", OptionId::Help, false, true, true, true},
     {"--version", OptionId::Version, false, true, true, true},
+    {"-V", OptionId::Version, false, true, true, true},
 }};
 
 std::string_view CommandName(CliCommand command) {
@@ -162,6 +163,21 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
     }
 }
 
+// Standard input can be read once, and the data and the key cannot both come from it.
+void CheckStreams(const CliOptions& options) {
+    const bool fromStream =
+        std::any_of(options.Inputs.begin(), options.Inputs.end(), IsStandardStream);
+    const bool toStream = options.Output && IsStandardStream(*options.Output);
+    if (fromStream && options.Command == CliCommand::Wipe)
+        throw UsageError("wipe: стандартный ввод не затирается, укажите файл или папку");
+    if (fromStream && options.Inputs.size() > 1)
+        throw UsageError("\"-\" (стандартный ввод) не указывается вместе с другими входами");
+    if (fromStream && options.Key == KeySource::Stdin)
+        throw UsageError("--key-stdin и \"-\": стандартный ввод один, укажите --key-file ФАЙЛ");
+    if (toStream && options.Inputs.size() > 1)
+        throw UsageError("-o -: в стандартный вывод идёт только один вход");
+}
+
 }  // namespace
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
@@ -172,7 +188,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         options.ShowHelp = true;
         return options;
     }
-    if (first == "--version") {
+    if (first == "--version" || first == "-V") {
         options.ShowVersion = true;
         return options;
     }
@@ -228,12 +244,16 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (options.ShowHelp || options.ShowVersion) return options;
     if (paths.empty()) throw UsageError("не указан файл или папка");
-    if (paths.size() > 1)
-        throw UsageError("лишний аргумент \"" + paths[1] +
-                         "\" (ключ в командной строке не принимается)");
-    if (paths.front().empty()) throw UsageError("пустой путь");
-    options.Input = PathFromUtf8(paths.front());
+    for (const std::string& path : paths) {
+        if (path.empty()) throw UsageError("пустой путь");
+        options.Inputs.push_back(PathFromUtf8(path));
+    }
+    CheckStreams(options);
     return options;
+}
+
+bool IsStandardStream(const std::filesystem::path& path) {
+    return path == "-";
 }
 
 std::string UsageText() {

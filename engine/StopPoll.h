@@ -38,8 +38,16 @@ class FileProgress {
   public:
     static constexpr std::int64_t kLargeFile = 2147000000;
 
+    // A stream's length is not known before its end: its maximum is -1 and it counts blocks.
+    static constexpr std::int64_t kUnknownLength = -1;
+
     // `divisor` scales the maximum for bodies counted in letters (2) or digits (4).
     FileProgress(IRunProgress& frame, std::int64_t length, int divisor = 1) : frame_(frame) {
+        if (length < 0) {
+            step_ = 1;
+            frame_.SetProgressMaximum(static_cast<std::int32_t>(kUnknownLength));
+            return;
+        }
         std::int64_t maximum = length;
         step_ = 12288;
         if (length > kLargeFile) {

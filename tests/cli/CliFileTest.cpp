@@ -317,9 +317,22 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"KeyAsAnOption",
                   {"encrypt", "--key", "секрет", "report.dat"},
                   "неизвестный параметр \"--key\""},
-        UsageCase{"KeyAsAnArgument",
-                  {"encrypt", "--key-file", kKeyFile, "report.dat", "секрет"},
-                  "лишний аргумент \"секрет\""},
+        UsageCase{"StandardInputForTheKeyAndTheData",
+                  {"encrypt", "--key-stdin", "-"},
+                  "--key-stdin и \"-\""},
+        UsageCase{"StandardInputAmongOtherInputs",
+                  {"encrypt", "--key-file", kKeyFile, "-", "report.dat"},
+                  "не указывается вместе"},
+        UsageCase{"StandardInputWiped", {"wipe", "-"}, "стандартный ввод не затирается"},
+        UsageCase{"SeveralInputsIntoStandardOutput",
+                  {"encrypt", "--key-file", kKeyFile, "-o", "-", "report.dat", "tree"},
+                  "только один вход"},
+        UsageCase{"SeveralInputsIntoAFile",
+                  {"encrypt", "--key-file", kKeyFile, "-o", "out.zor5", "report.dat", "tree"},
+                  "укажите существующую папку"},
+        UsageCase{"FolderIntoStandardOutput",
+                  {"encrypt", "--key-file", kKeyFile, "-o", "-", "tree"},
+                  "папка в стандартный вывод"},
         UsageCase{"MissingPath", {"decrypt", "--key-stdin"}, "не указан файл или папка"},
         UsageCase{"MissingValue",
                   {"encrypt", "report.dat", "--strength"},
@@ -346,9 +359,11 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("kelmora-cli encrypt"), std::string::npos);
     EXPECT_EQ(r.err, "");
-    r = RunCli(dir.path(), {"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
+    for (const char* version : {"--version", "-V"}) {
+        r = RunCli(dir.path(), {version});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
+    }
 }
 
 // A write that fails half-way (the file size limit of the process): the cut-short output is

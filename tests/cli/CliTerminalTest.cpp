@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -145,9 +146,9 @@ TEST_P(CliStopSignal, AtTheKeyPromptPutsTheTerminalBack) {
 }
 
 // A file of 1 GiB that costs no disk space; large enough that a run takes a while.
-fs::path MakeLargeSparseFile(const fs::path& path) {
+fs::path MakeLargeSparseFile(const fs::path& path, std::uintmax_t size = std::uintmax_t{1} << 30) {
     WriteFile(path, "");
-    fs::resize_file(path, std::uintmax_t{1} << 30);
+    fs::resize_file(path, size);
     return path;
 }
 
@@ -271,6 +272,29 @@ TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
     const auto lineStart = r.err.rfind('\r', blank - 1);
     ASSERT_NE(lineStart, std::string::npos);
     EXPECT_EQ(r.err.find_first_not_of(' ', lineStart + 1), blank) << r.err;
+}
+
+// A file's run knows its size: the line tells the time left beside the rate, as a clock.
+TEST_F(CliTest, ProgressTellsTheTimeLeftOfAFileRun) {
+    MakeLargeSparseFile(dir / "big.iso", std::uintmax_t{4} << 30);
+    Terminal terminal;
+    CliStart start;
+    start.args = {"encrypt", "--key-file", kKeyFile, "big.iso"};
+    start.dir = dir.path();
+    start.stderrTerminal = terminal.Device();
+    start.stderrTerminalMaster = terminal.Master();
+    CliProcess cli(start);
+    ASSERT_TRUE(cli.WaitForError("осталось "));
+    cli.Signal(SIGINT);
+    const CliResult r = cli.Finish();
+    EXPECT_EQ(r.status, 130);
+    const auto left = r.err.find("осталось ");
+    const std::string clock = r.err.substr(left + std::string("осталось ").size(), 4);
+    EXPECT_TRUE(clock.size() == 4 && std::isdigit(static_cast<unsigned char>(clock[0])) &&
+                clock[1] == ':' && std::isdigit(static_cast<unsigned char>(clock[2])) &&
+                std::isdigit(static_cast<unsigned char>(clock[3])))
+        << r.err;
+    EXPECT_NE(r.err.find("МБ/с  осталось "), std::string::npos) << r.err;
 }
 
 }  // namespace
