@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "OutputFile.h"
-#include "OutputNames.h"
 #include "StopPoll.h"
 #include "StreamBody.h"
 #include "files/FileIo.h"
@@ -46,20 +45,20 @@ class RunOutput final : public ByteSink {
 
 std::optional<Outcome> TakenOutput(const StreamOutput& output, FileForm form, bool encrypt) {
     if (output.Stream || !OutputTaken(output.File)) return std::nullopt;
-    return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(form, encrypt));
+    return Outcome(Refusal{RefusalId::OutputExists, form, form, encrypt});
 }
 
-Outcome Ended(StreamEnd end, RunOutput& out) {
+Outcome Ended(StreamEnd end, RunOutput& out, FileForm form) {
     switch (end) {
         case StreamEnd::Done:
             out.Complete();
-            return Outcome{};
+            return RunDone{};
         case StreamEnd::Stopped:
-            return Outcome::Stop(out.Made());
+            return RunStopped{out.Made(), {}};
         case StreamEnd::Empty:
             break;
     }
-    return Outcome::Refuse(RefusalId::EmptyInput, u"Файл не содержит информации");
+    return Refusal{RefusalId::EmptyInput, form};
 }
 
 }  // namespace
@@ -75,9 +74,9 @@ Outcome EncryptStream(const EncryptStreamRequest& request, RunningKey key, IRunP
         const StreamEnd end =
             EncryptStreamBody(request.Source, out, request.Form, key.Material, key.Index,
                               request.Strength, request.Extension, progress, poll, bar, length);
-        return Ended(end, out);
+        return Ended(end, out, request.Form);
     } catch (const FileError& error) {
-        return Outcome::Fail(error, out.Made());
+        return RunFailed{error, out.Made(), {}};
     }
 }
 
@@ -91,11 +90,9 @@ EncryptedFileLook EncryptedStreamHead::Look(FileForm form, const KeyMaterial& ke
 
 Outcome DecryptStream(const DecryptStreamRequest& request, const EncryptedFileLook& look,
                       RunningKey key, IRunProgress& progress) {
-    if (look.Refused) return Outcome::Refuse(look.Refused->Id, look.Refused->Text);
+    if (look.Refused) return *look.Refused;
     if (auto taken = TakenOutput(request.Output, request.Form, false)) return std::move(*taken);
-    if (!look.KeyOpens) {
-        return Outcome::Refuse(RefusalId::WrongKey, u"С этим кодом файл не дешифруется");
-    }
+    if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
     progress.WorkStarting();
     RunOutput out(request.Output);
     try {
@@ -109,9 +106,9 @@ Outcome DecryptStream(const DecryptStreamRequest& request, const EncryptedFileLo
         StopPoll poll(progress, StopPoll::kCipherLimit);
         return Ended(DecryptStreamBody(body, request.Form, out, key.Material, key.Index,
                                        request.Strength, progress, poll, bar),
-                     out);
+                     out, request.Form);
     } catch (const FileError& error) {
-        return Outcome::Fail(error, out.Made());
+        return RunFailed{error, out.Made(), {}};
     }
 }
 

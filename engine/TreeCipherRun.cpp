@@ -101,11 +101,9 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
 std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
                                   const std::filesystem::path& top) {
     if (OutputLiesInSource(TidyFolderPath(top).parent_path(), TidyFolderPath(source))) {
-        return Outcome::Refuse(RefusalId::OutputInSource, u"Сохраните папку в другой папке");
+        return Refusal{RefusalId::OutputInSource};
     }
-    if (FolderExists(top)) {
-        return Outcome::Refuse(RefusalId::FolderExists, u"Папка с таким именем уже существует");
-    }
+    if (FolderExists(top)) return Refusal{RefusalId::FolderExists};
     return std::nullopt;
 }
 
@@ -113,7 +111,7 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
 // file is passed over), telling `beforeCreate` the output's name first.
 struct TreeFiles {
     std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
-                                          const Folder& outputFolder, Outcome& outcome,
+                                          const Folder& outputFolder, RunCounts& counts,
                                           const BeforeCreate& beforeCreate)>
         open;
     std::function<void()> beforeFile = [] {};
@@ -128,7 +126,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
-    Outcome outcome;
+    RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;
     std::optional<TreeJobs> workers;
@@ -156,12 +154,12 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                     }
                 };
                 std::optional<FileWork> work =
-                    files.open(folder, name, outputFolder, outcome, beforeCreate);
+                    files.open(folder, name, outputFolder, outcome.Counts, beforeCreate);
                 if (!work) return true;
                 if (!workers) {
                     switch (DoWork(*work, key.Material, key.Index, strength, poll, progress)) {
                         case FileResult::Done:
-                            ++outcome.Processed;
+                            ++outcome.Counts.Processed;
                             return true;
                         case FileResult::PassedOver:
                             return true;
@@ -185,28 +183,22 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
         // What is under way is finished (or stopped with the run) before the run ends.
         if (stopped) workers->Stop();
         workers->Finish();
-        outcome.Processed = workers->Done();
+        outcome.Counts.Processed = workers->Done();
         stopped = stopped || workers->Stopped();
         if (workers->Failure()) failure = workers->Failure();
     }
     if (failure) {
-        Outcome failed = Outcome::Fail(*failure);
-        if (FolderExists(top)) failed.Partial = {top};
-        failed.Total = outcome.Total;
-        failed.Processed = outcome.Processed;
-        return failed;
+        std::vector<std::filesystem::path> partial;
+        if (FolderExists(top)) partial = {top};
+        return RunFailed{*failure, std::move(partial), outcome.Counts};
     }
-    if (stopped) {
-        outcome.Kind = OutcomeKind::Stopped;
-        outcome.Partial = {top};
-        return outcome;
-    }
+    if (stopped) return RunStopped{{top}, outcome.Counts};
     // The whole new tree, its files and folder entries, reaches the medium before the run
     // says done: one sync of its file system rather than one per file.
     try {
         SyncFileSystemOf(top);
     } catch (const FileError& error) {
-        return Outcome::Fail(error, {top});
+        return RunFailed{error, {top}, outcome.Counts};
     }
     return outcome;
 }
@@ -223,10 +215,10 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     TreeFiles files;
     files.beforeFile = [&poll] { poll.Restart(); };
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome,
+                     const Folder& outputFolder, RunCounts& counts,
                      const BeforeCreate&) -> std::optional<FileWork> {
         const std::filesystem::path outputName = TreeEncryptedName(name, request.Format());
-        ++outcome.Total;
+        ++counts.Total;
         // Two sources that differ only in their extension: the later is passed over (the
         // earlier output was created by the walk, whoever writes it).
         if (outputFolder.HoldsFile(outputName)) return std::nullopt;
@@ -241,9 +233,9 @@ Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress&
     StopPoll poll(progress, StopPoll::kCipherLimit);
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome,
+                     const Folder& outputFolder, RunCounts& counts,
                      const BeforeCreate& beforeCreate) -> std::optional<FileWork> {
-        ++outcome.Total;
+        ++counts.Total;
         return OpenForDecryption(folder, name, outputFolder, key.Material, request.Strength,
                                  beforeCreate);
     };
