@@ -135,7 +135,7 @@ class CliRun {
     }
 
   private:
-    // Reads and prepares the key: kDone when it is ready; "Нет кода" and kRefused when the
+    // Reads and prepares the key: kDone when it is ready; "Нет ключа" and kRefused when the
     // text holds no usable character; kStopped when the key prompt was interrupted.
     int PrepareKey() {
         if (key_) return kDone;
@@ -149,7 +149,7 @@ class CliRun {
         if (!material && StopSignalled()) return kStopped;
         if (!material) {
             keyFailed_ = true;
-            PrintError(kNoKeyText);
+            PrintError(kCliNoKeyText);
             return kRefused;
         }
         key_ = std::move(*material);
@@ -374,7 +374,10 @@ class CliRun {
         if (const auto* done = outcome.If<RunDone>()) {
             if (done->Counts.Total > 0) ShowCounters(done->Counts, /*encrypted=*/false);
             // A run that decrypted nothing is not done: the key or strength opened no file.
-            if (done->Counts.Processed == 0) return kRefused;
+            if (done->Counts.Processed == 0) {
+                if (done->Counts.Total > 0) PrintError(kCliNothingOpenedText);
+                return kRefused;
+            }
         }
         return Finish(outcome, kDoneText, StoppedText(/*tree=*/true));
     }
@@ -424,7 +427,7 @@ class CliRun {
                     if (!omitted.empty()) PrintError(omitted);
                     return end.LeftOut.Any() ? kOmitted : kDone;
                 } else if constexpr (std::is_same_v<End, RunRefused>) {
-                    PrintError(RefusalText(end.Reason));
+                    PrintError(CliRefusalText(end.Reason));
                     return kRefused;
                 } else if constexpr (std::is_same_v<End, RunStopped>) {
                     PrintError(std::u16string(stopped) + PartialText(end.Partial));

@@ -61,7 +61,7 @@ void ReadFromPrompt(SecretBytes& bytes) {
         case LineResult::EndOfInput:
             return;
         case LineResult::Interrupted:
-            PrintError("");  // the line that Enter would have ended
+            PrintLine("");  // the line that Enter would have ended
             throw KeyInputStopped{};
         case LineResult::Failed:
             throw FileError(FileOp::Read, "/dev/stdin", errno);

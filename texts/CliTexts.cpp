@@ -1,8 +1,15 @@
 #include "CliTexts.h"
 
+#include "RefusalText.h"
 #include "TextParts.h"
 
 namespace kelmora {
+
+std::u16string CliRefusalText(const Refusal& refusal) {
+    if (refusal.Id == RefusalId::WrongKey)
+        return u"С этим ключом файл не дешифруется: проверьте ключ и стойкость (--strength)";
+    return RefusalText(refusal);
+}
 
 std::u16string FormOptionText(FileForm found) {
     const char16_t* name = found == FileForm::Text     ? u"text"

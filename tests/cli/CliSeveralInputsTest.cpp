@@ -59,7 +59,7 @@ TEST_F(CliSeveralInputs, OutputFolderTakesEachUnderItsOwnName) {
 TEST_F(CliSeveralInputs, KeyIsPreparedOnce) {
     const CliResult r = Run({"encrypt", "--key-stdin", "a.pdf", "b.pdf"}, std::string(kKey));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Всё! Готово\nВсё! Готово\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Всё! Готово\n" KELMORA_CLI_MESSAGE "Всё! Готово\n");
 }
 
 struct WorstCase {

@@ -41,7 +41,7 @@ TEST_P(CliStreams, GiveTheBytesOfAFileBothWays) {
     // Pipe into pipe, and a file into a pipe.
     r = RunPiped({"encrypt", "--form", form, "-", "-o", "-"}, plain);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Всё! Готово\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Всё! Готово\n");
     EXPECT_TRUE(r.out == encrypted) << "stream of " << size << " bytes differs from the file";
     r = RunPiped({"encrypt", "--form", form, "-o", "-", "plain"}, std::nullopt);
     ASSERT_EQ(r.status, 0) << r.err;

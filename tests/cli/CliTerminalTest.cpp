@@ -113,6 +113,25 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
 }
 
 // Ctrl-C, SIGTERM and SIGHUP are all a request to stop; the exit status names the signal.
+// Ctrl-D at the prompt, at once or after a few characters, ends the line on the screen
+// before the next message, which the command line words with "ключ", as its prompt does.
+TEST_F(CliTest, CtrlDAtTheKeyPromptEndsTheLineBeforeTheMessage) {
+    Make("report.dat", PatternBytes(2000));
+    for (const char* typed : {"\x04", "  \x04\x04"}) {
+        Terminal terminal;
+        CliStart start;
+        start.args = {"encrypt", "report.dat"};
+        start.dir = dir.path();
+        start.stdinTerminal = terminal.Device();
+        CliProcess cli(start);
+        ASSERT_TRUE(cli.WaitForError("Ключ: "));
+        terminal.Type(typed);
+        const CliResult r = cli.Finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "Ключ: \n" KELMORA_CLI_MESSAGE "Нет ключа\n");
+    }
+}
+
 struct StopSignalCase {
     const char* name;
     int signal;
@@ -175,7 +194,8 @@ TEST_P(CliStopSignal, StopsAtTheNextBlockWithThePartialResultInPlace) {
 
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Процесс прерван. Удалите файл\nНе завершено: \"big.zor5\"\n");
+    EXPECT_EQ(r.err,
+              KELMORA_CLI_MESSAGE "Процесс прерван. Удалите файл\nНе завершено: \"big.zor5\"\n");
     ASSERT_TRUE(fs::is_regular_file(dir / "big.zor5"));
     EXPECT_LT(fs::file_size(dir / "big.zor5"), (std::uintmax_t{1} << 30) / 2);
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));
@@ -202,9 +222,11 @@ TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
     EXPECT_EQ(r.status, 130);
     // The total counts the files the walk has reached, which workers may put ahead of the
     // first file's end; none of these large files is done.
-    EXPECT_EQ(r.err.rfind("Всего файлов  ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\nЗашифровано файлов  0\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНе завершено: \""),
+    EXPECT_EQ(r.err.rfind(KELMORA_CLI_MESSAGE "Всего файлов  ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\n" KELMORA_CLI_MESSAGE "Зашифровано файлов  0\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("\n" KELMORA_CLI_MESSAGE
+                         "Процесс прерван. Удалите папки, файлы\nНе завершено: \""),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("/Ш Папка/tree\"\n"), std::string::npos) << r.err;
