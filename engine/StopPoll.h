@@ -24,6 +24,10 @@ class StopPoll {
         }
         return false;
     }
+    // The same between the files of a tree run, with a counter of its own that counts files:
+    // files shorter than a block never reach a block's poll, so a run of many small files is
+    // polled every (limit + 1)th file, and the stop is as prompt as in large files.
+    bool StopBeforeFile() { return StopBeforeFullBlock(); }
     void Restart() { counter_ = 0; }
 
   private:

@@ -324,11 +324,27 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::RunCommand(const Command& command) {
-    runner_.Run([&] {
+    const bool ran = runner_.Run([&] {
         // A press of F3 from before the command does not stop it.
         services_.keys.ForgetStopKeyPress();
         WindowThreadFrame frame(*this, this);
         work_.Run(state_, [&](RunState& state) { command(state, frame); });
+    });
+    if (!ran) RefuseWhileBusy();
+}
+
+void MainWindow::RefuseWhileBusy() {
+    // The run shows the hourglass once its work begins; before that (its key, its dialogs)
+    // and in a note's run, which shows none, the refused click shows it until the run ends.
+    if (busyCursor_) return;
+    SetBusyCursor(true);
+    RestoreCursorOnceIdle();
+}
+
+void MainWindow::RestoreCursorOnceIdle() {
+    QTimer::singleShot(50, this, [this] {
+        if (runner_.Busy()) return RestoreCursorOnceIdle();
+        SetBusyCursor(false);
     });
 }
 
@@ -369,13 +385,14 @@ void MainWindow::WipeFolderClicked() {
 }
 
 void MainWindow::HelpClicked() {
-    if (runner_.Busy()) return;
+    if (runner_.Busy()) return RefuseWhileBusy();
     (new HelpWindow(this, services_.openUrl ? UrlOpener(services_.openUrl) : DesktopUrlOpener()))
         ->exec();
 }
 
 void MainWindow::NotepadClicked() {
-    if (runner_.Busy() || state_.NotepadOpen) return;
+    if (runner_.Busy()) return RefuseWhileBusy();
+    if (state_.NotepadOpen) return;
     HideStatusLabels(*this);
     auto* notepad = new NotepadWindow(state_, *this, runner_, work_, services_.dialogs, this);
     notepad_ = notepad;
