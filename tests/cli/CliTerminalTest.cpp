@@ -112,18 +112,23 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
 }
 
-// Ctrl-C, SIGTERM and SIGHUP are all a request to stop; the exit status names the signal.
+// A run with `terminal` as its standard input, where it asks for the key.
+CliStart KeyPromptRun(const fs::path& dir, std::vector<std::string> args,
+                      const Terminal& terminal) {
+    CliStart start;
+    start.args = std::move(args);
+    start.dir = dir;
+    start.stdinTerminal = terminal.Device();
+    return start;
+}
+
 // Ctrl-D at the prompt, at once or after a few characters, ends the line on the screen
 // before the next message, which the command line words with "ключ", as its prompt does.
 TEST_F(CliTest, CtrlDAtTheKeyPromptEndsTheLineBeforeTheMessage) {
     Make("report.dat", PatternBytes(2000));
     for (const char* typed : {"\x04", "  \x04\x04"}) {
         Terminal terminal;
-        CliStart start;
-        start.args = {"encrypt", "report.dat"};
-        start.dir = dir.path();
-        start.stdinTerminal = terminal.Device();
-        CliProcess cli(start);
+        CliProcess cli(KeyPromptRun(dir.path(), {"encrypt", "report.dat"}, terminal));
         ASSERT_TRUE(cli.WaitForError("Ключ: "));
         terminal.Type(typed);
         const CliResult r = cli.Finish();
@@ -132,6 +137,7 @@ TEST_F(CliTest, CtrlDAtTheKeyPromptEndsTheLineBeforeTheMessage) {
     }
 }
 
+// Ctrl-C, SIGTERM and SIGHUP are all a request to stop; the exit status names the signal.
 struct StopSignalCase {
     const char* name;
     int signal;
@@ -146,11 +152,7 @@ class CliStopSignal : public CliTest, public ::testing::WithParamInterface<StopS
 TEST_P(CliStopSignal, AtTheKeyPromptPutsTheTerminalBack) {
     Make("report.dat", PatternBytes(2000));
     Terminal terminal;
-    CliStart start;
-    start.args = {"encrypt", "report.dat"};
-    start.dir = dir.path();
-    start.stdinTerminal = terminal.Device();
-    CliProcess cli(start);
+    CliProcess cli(KeyPromptRun(dir.path(), {"encrypt", "report.dat"}, terminal));
     ASSERT_TRUE(cli.WaitForError("Ключ: "));
     terminal.Type("секр");  // half typed
     cli.Signal(GetParam().signal);
@@ -271,33 +273,8 @@ TEST_F(CliTest, CtrlCStopsALongKeyPreparation) {
     EXPECT_FALSE(std::filesystem::exists(dir / "small.zor5")) << r.err;
 }
 
+// A file's run knows its size: once the rate has settled, the line tells the time left.
 TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
-    MakeLargeSparseFile(dir / "big.iso");
-    Terminal terminal;
-    CliStart start;
-    start.args = {"encrypt", "--key-file", kKeyFile, "big.iso"};
-    start.dir = dir.path();
-    start.stderrTerminal = terminal.Device();
-    start.stderrTerminalMaster = terminal.Master();
-    CliProcess cli(start);
-    ASSERT_TRUE(cli.WaitForError("МБ/с"));
-    cli.Signal(SIGINT);
-    const CliResult r = cli.Finish();
-    EXPECT_EQ(r.status, 130);
-
-    // "\r  3%  40.0 МБ  812.5 МБ/с", redrawn in place, then blanked before the message.
-    EXPECT_NE(r.err.find("%  "), std::string::npos) << r.err;
-    const auto message = r.err.find("Процесс прерван. Удалите файл");
-    ASSERT_NE(message, std::string::npos) << r.err;
-    const auto blank = r.err.rfind('\r', message - 1);
-    ASSERT_NE(blank, std::string::npos);
-    const auto lineStart = r.err.rfind('\r', blank - 1);
-    ASSERT_NE(lineStart, std::string::npos);
-    EXPECT_EQ(r.err.find_first_not_of(' ', lineStart + 1), blank) << r.err;
-}
-
-// A file's run knows its size: the line tells the time left beside the rate, as a clock.
-TEST_F(CliTest, ProgressTellsTheTimeLeftOfAFileRun) {
     MakeLargeSparseFile(dir / "big.iso", std::uintmax_t{4} << 30);
     Terminal terminal;
     CliStart start;
@@ -310,13 +287,24 @@ TEST_F(CliTest, ProgressTellsTheTimeLeftOfAFileRun) {
     cli.Signal(SIGINT);
     const CliResult r = cli.Finish();
     EXPECT_EQ(r.status, 130);
-    const auto left = r.err.find("осталось ");
-    const std::string clock = r.err.substr(left + std::string("осталось ").size(), 4);
+
+    // "\r  3%  40.0 МБ  812.5 МБ/с  осталось 0:04", redrawn in place, then blanked before
+    // the message.
+    EXPECT_NE(r.err.find("%  "), std::string::npos) << r.err;
+    const auto left = r.err.find("МБ/с  осталось ");
+    ASSERT_NE(left, std::string::npos) << r.err;
+    const std::string clock = r.err.substr(left + std::string("МБ/с  осталось ").size(), 4);
     EXPECT_TRUE(clock.size() == 4 && std::isdigit(static_cast<unsigned char>(clock[0])) &&
                 clock[1] == ':' && std::isdigit(static_cast<unsigned char>(clock[2])) &&
                 std::isdigit(static_cast<unsigned char>(clock[3])))
         << r.err;
-    EXPECT_NE(r.err.find("МБ/с  осталось "), std::string::npos) << r.err;
+    const auto message = r.err.find("Процесс прерван. Удалите файл");
+    ASSERT_NE(message, std::string::npos) << r.err;
+    const auto blank = r.err.rfind('\r', message - 1);
+    ASSERT_NE(blank, std::string::npos);
+    const auto lineStart = r.err.rfind('\r', blank - 1);
+    ASSERT_NE(lineStart, std::string::npos);
+    EXPECT_EQ(r.err.find_first_not_of(' ', lineStart + 1), blank) << r.err;
 }
 
 }  // namespace
