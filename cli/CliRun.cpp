@@ -175,7 +175,7 @@ class CliRun {
     // The folder that takes a file's output when -o does not name the output itself.
     std::filesystem::path FileOutputFolder(bool encrypt) {
         if (IntoFolder()) return *options_.Output;
-        const std::filesystem::path folder = DroppedFileOutputFolder(input_, form_, encrypt);
+        std::filesystem::path folder = DroppedFileOutputFolder(input_, form_, encrypt);
         EnsureFolder(folder);
         return folder;
     }
@@ -477,6 +477,11 @@ int RunCommand(const CliOptions& options) {
         } catch (const FileError& error) {
             PrintError(FileErrorText(error));
             status = kFailed;
+        } catch (const UsageError& error) {
+            // One input the options do not fit (--form with a folder): the others go on.
+            if (options.Inputs.size() == 1) throw;
+            PrintError(error.what());
+            status = kUsage;
         }
         if (Severity(status) > Severity(worst)) worst = status;
         // A stop ends the whole run; without a usable key no input can be done.

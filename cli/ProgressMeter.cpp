@@ -1,6 +1,7 @@
 #include "ProgressMeter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "files/Console.h"
@@ -37,7 +38,7 @@ std::string ByteCountText(std::int64_t bytes) {
 }
 
 std::string TimeLeftText(double seconds) {
-    const long long total = static_cast<long long>(seconds + 0.5);
+    const long long total = std::llround(seconds);
     char text[32];
     if (total >= 3600) {
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,

@@ -64,7 +64,7 @@ TEST_F(CliSeveralInputs, KeyIsPreparedOnce) {
 
 struct WorstCase {
     const char* name;
-    std::vector<std::string> inputs;
+    std::vector<std::string> args;  // the inputs, and an option they meet
     int status;
 };
 
@@ -73,7 +73,7 @@ class CliWorstStatus : public CliSeveralInputs, public ::testing::WithParamInter
 // The others are done whatever befalls one; the run ends with the worst status of them.
 TEST_P(CliWorstStatus, OthersAreDoneAndTheWorstStatusEndsTheRun) {
     Make("empty.pdf", "");
-    const CliResult r = RunKeyed("encrypt", GetParam().inputs);
+    const CliResult r = RunKeyed("encrypt", GetParam().args);
     EXPECT_EQ(r.status, GetParam().status) << r.err;
     EXPECT_TRUE(fs::is_regular_file(dir / "Ш Файлы/a.zor5"));
     EXPECT_TRUE(fs::is_regular_file(dir / "Ш Файлы/b.zor5"));
@@ -81,12 +81,14 @@ TEST_P(CliWorstStatus, OthersAreDoneAndTheWorstStatusEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     , CliWorstStatus,
-    ::testing::Values(WorstCase{"Refused", {"a.pdf", "empty.pdf", "b.pdf"}, 1},
-                      WorstCase{"Missing", {"a.pdf", "missing.pdf", "b.pdf"}, 3},
-                      WorstCase{
-                          "MissingAndRefused", {"a.pdf", "missing.pdf", "empty.pdf", "b.pdf"}, 3},
-                      // A word meant as a key is a path here, never a key.
-                      WorstCase{"KeyAsAnArgument", {"a.pdf", "b.pdf", "секрет"}, 3}),
+    ::testing::Values(
+        WorstCase{"Refused", {"a.pdf", "empty.pdf", "b.pdf"}, 1},
+        WorstCase{"Missing", {"a.pdf", "missing.pdf", "b.pdf"}, 3},
+        WorstCase{"MissingAndRefused", {"a.pdf", "missing.pdf", "empty.pdf", "b.pdf"}, 3},
+        // --form fits a file, not a folder: that one is a usage error.
+        WorstCase{"FormWithAFolder", {"--form", "binary", "a.pdf", "folder", "b.pdf"}, 2},
+        // A word meant as a key is a path here, never a key.
+        WorstCase{"KeyAsAnArgument", {"a.pdf", "b.pdf", "секрет"}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
