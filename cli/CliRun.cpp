@@ -1,5 +1,6 @@
 #include "CliRun.h"
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -241,7 +242,7 @@ class CliRun {
         std::filesystem::path output;
         if (exact) {
             output = *options_.Output;
-        } else if (!look.Refused) {
+        } else if (!look.Refused && !look.Failure) {
             output = FileOutputFolder(false) / DecryptedBaseName(input_, form_);
             output += Utf16ToPath(look.RestoredSuffix);
         }
@@ -350,9 +351,9 @@ class CliRun {
     int EncryptTree() {
         const auto top = TreeTop(true);
         if (!top) return kRefused;
-        const bool format = !options_.KeepExtension;
+        const std::atomic<bool> format = !options_.KeepExtension;
         const EncryptTreeRequest request{TidyFolderPath(input_), *top,
-                                         options_.Strength,      [format] { return format; },
+                                         options_.Strength,      &format,
                                          options_.IncludeHidden, options_.Jobs};
         const Outcome outcome = Encrypt(request, Key(), progress_);
         if (outcome.Is<RunDone>() || outcome.Is<RunStopped>()) {

@@ -163,7 +163,15 @@ EncryptedFileLook LookAtProbe(const Probe& probe, const std::filesystem::path& i
 
 EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
                                   const KeyMaterial& key, int strength) {
-    return LookAtProbe(ReadProbe(input, form, dropped), input, form, dropped, key, strength);
+    Probe probe;
+    try {
+        probe = ReadProbe(input, form, dropped);
+    } catch (const FileError& error) {
+        EncryptedFileLook look;
+        look.Failure = error;
+        return look;
+    }
+    return LookAtProbe(probe, input, form, dropped, key, strength);
 }
 
 EncryptedFileLook LookAtEncryptedHead(const std::uint8_t* head, std::size_t size, FileForm form,
@@ -179,6 +187,7 @@ EncryptedFileLook LookAtEncryptedHead(const std::uint8_t* head, std::size_t size
 
 Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,
                 IRunProgress& progress) {
+    if (look.Failure) return RunFailed{*look.Failure, {}, {}};
     if (look.Refused) return *look.Refused;
     if (OutputTaken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};

@@ -90,6 +90,7 @@ EncryptedFileLook EncryptedStreamHead::Look(FileForm form, const KeyMaterial& ke
 
 Outcome DecryptStream(const DecryptStreamRequest& request, const EncryptedFileLook& look,
                       RunningKey key, IRunProgress& progress) {
+    if (look.Failure) return RunFailed{*look.Failure, {}, {}};
     if (look.Refused) return *look.Refused;
     if (auto taken = TakenOutput(request.Output, request.Form, false)) return std::move(*taken);
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};

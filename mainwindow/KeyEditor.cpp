@@ -6,17 +6,16 @@
 #include <QPlainTextEdit>
 
 #include "MainWindow.h"
-#include "commands/KeyFileCommands.h"
 #include "platform/ClickableLabel.h"
 
 namespace kelmora {
 
 void MainWindow::OpenKeyFileClicked() {
-    RunCommand([](RunState&, ICommandFrame& frame) { OpenKeyFile(frame); });
+    if (!runner_.RunOpenKeyFile([this](const auto& work) { RunWork(work); })) RefuseWhileBusy();
 }
 
 void MainWindow::SaveKeyFileClicked() {
-    RunCommand([](RunState&, ICommandFrame& frame) { SaveKeyFile(frame); });
+    if (!runner_.RunSaveKeyFile([this](const auto& work) { RunWork(work); })) RefuseWhileBusy();
 }
 
 namespace {

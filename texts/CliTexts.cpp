@@ -1,7 +1,10 @@
 #include "CliTexts.h"
 
+#include <string>
+
 #include "RefusalText.h"
 #include "TextParts.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora {
 
@@ -29,6 +32,12 @@ std::u16string NeitherFileNorFolderText(const std::filesystem::path& input) {
 
 std::u16string_view StreamStoppedText(bool exactOutput) {
     return exactOutput ? u"Процесс прерван" : u"Процесс прерван. Вывод не завершён";
+}
+
+std::u16string UnreadableArgumentText(int number) {
+    return u"аргумент " + Utf8ToUtf16(std::to_string(number)) +
+           u" нельзя прочесть без искажения: в нём одиночный суррогат UTF-16 (так бывает в "
+           u"имени файла); переименуйте файл или папку";
 }
 
 std::u16string UnfinishedText(const std::filesystem::path& path) {
