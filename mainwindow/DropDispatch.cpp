@@ -43,7 +43,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
     // One command at a time: a drop during a run is refused here, when it comes. Refused
     // later, it could find the run ended and start its command after all.
-    if (runner_.Busy()) return;
+    if (commands_->Busy()) return;
     const QString path = FirstLocalPath(event->mimeData());
     if (path.isEmpty()) return;
     event->setDropAction(Qt::CopyAction);
@@ -54,7 +54,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::HandleDrop(const QString& path) {
     // A command may have started between the drop and now.
-    if (runner_.Busy()) return;
+    if (commands_->Busy()) return;
     DropAction action = DropAction::Encrypt;
     QCoreApplication::processEvents();
     if (services_.keys.ControlDown()) {
@@ -62,15 +62,15 @@ void MainWindow::HandleDrop(const QString& path) {
     } else if (services_.keys.ShiftDown()) {
         action = DropAction::Wipe;
     }
-    HideStatusLabels(*this);
+    HideStatusLabels(*commands_);
     counterPanel_->hide();
-    runner_.SetPendingDrop(std::nullopt);
+    commands_->Runner().SetPendingDrop(std::nullopt);
     activateWindow();
     const std::filesystem::path dropped = PathFromQString(path.left(kDroppedPathLimit));
 
     if (folderOption_->isChecked()) {
-        if (!FolderExists(dropped)) return Message(kSwitchFolderOffText);
-        runner_.SetPendingDrop(PendingDrop{dropped, action});
+        if (!FolderExists(dropped)) return commands_->Message(kSwitchFolderOffText);
+        commands_->Runner().SetPendingDrop(PendingDrop{dropped, action});
         switch (action) {
             case DropAction::Encrypt:
                 return EncryptFolderClicked();
@@ -82,8 +82,8 @@ void MainWindow::HandleDrop(const QString& path) {
                 return;
         }
     } else {
-        if (!FileExists(dropped)) return Message(kSwitchFolderOnText);
-        runner_.SetPendingDrop(PendingDrop{dropped, action});
+        if (!FileExists(dropped)) return commands_->Message(kSwitchFolderOnText);
+        commands_->Runner().SetPendingDrop(PendingDrop{dropped, action});
         switch (action) {
             case DropAction::Encrypt:
                 return EncryptFileClicked();

@@ -11,11 +11,11 @@
 namespace kelmora {
 
 void MainWindow::OpenKeyFileClicked() {
-    runner_.RunOpenKeyFile([this](const auto& work) { RunWork(work); });
+    commands_->RunOpenKeyFile(state_);
 }
 
 void MainWindow::SaveKeyFileClicked() {
-    runner_.RunSaveKeyFile([this](const auto& work) { RunWork(work); });
+    commands_->RunSaveKeyFile(state_);
 }
 
 // Hiding only takes the text off the screen; the commands use it as before.
@@ -32,7 +32,7 @@ void MainWindow::ShowKeyClicked() {
 }
 
 void MainWindow::ClearKeyClicked() {
-    if (runner_.Busy()) return;
+    if (commands_->Busy()) return;
     keyEdit_->clear();
     keyEdit_->document()->setModified(true);
 }

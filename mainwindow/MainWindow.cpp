@@ -24,7 +24,6 @@
 #include "platform/KeepAwake.h"
 #include "platform/KeyState.h"
 #include "platform/LegacyFont.h"
-#include "platform/WindowThreadFrame.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +71,12 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     state_.WipePasses = 2;
     state_.KeyFailed = false;
     state_.StartDir = std::filesystem::current_path();
+    commands_ = std::make_unique<MainWindowCommands>(
+        this,
+        CommandControls{keyEdit_, doneStatus_, fileWipedStatus_, folderWipedStatus_, stopHint_,
+                        counterPanel_, totalCounter_, doneCounter_, progress_, textOption_,
+                        folderOption_, formatOption_, digitsOption_, strengthButtons_},
+        services_.dialogs, services_.keys, services_.treeJobs);
     PlaceControls();
 }
 
@@ -79,7 +84,6 @@ MainWindow::~MainWindow() {
     // The key material overwrites itself as the run state goes; the note text kept for
     // "Текст" is overwritten here. The cursor is given back.
     SecretText::Scrub(state_.LastText);
-    if (busyCursor_) QGuiApplication::restoreOverrideCursor();
 }
 
 void MainWindow::CreateControls() {
@@ -255,8 +259,6 @@ void MainWindow::CreateControls() {
     connect(textOption_, &QCheckBox::clicked, this, &MainWindow::TextOptionClicked);
     connect(folderOption_, &QCheckBox::clicked, this, &MainWindow::FolderOptionClicked);
     connect(digitsOption_, &QCheckBox::clicked, this, &MainWindow::DigitsOptionClicked);
-    connect(formatOption_, &QCheckBox::toggled, this,
-            [this](bool checked) { liveFormat_.store(checked); });
     connect(keepAwakeTimer_, &QTimer::timeout, this, &MainWindow::KeepAwakeTick);
 
     // Tab goes through the window as a reader scans it: the status and the commands at the
@@ -305,17 +307,17 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The notepad closes first and may refuse: its text changed and the user keeps it.
-    if (notepad_ && !runner_.Busy()) {
+    if (notepad_ && !commands_->Busy()) {
         notepad_->close();
         if (state_.NotepadOpen) {
             event->ignore();
             return;
         }
     }
-    if (runner_.Busy()) {
+    if (commands_->Busy()) {
         // A running command stops at its next block, as F3 would; then the window closes,
-        // also when the command was the notepad's and did not come through RunCommand.
-        closeRequested_ = true;
+        // also when the command was the notepad's.
+        commands_->SetStopRequested(true);
         event->ignore();
         CloseOnceIdle();
         return;
@@ -323,34 +325,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void MainWindow::RunCommand(CommandRunner::Command command) {
-    const std::optional<CommandRequest> request = runner_.Begin(state_);
-    if (!request) return;
-    try {
-        runner_.End(commandThread_.Run(command, *request, state_));
-    } catch (...) {
-        runner_.Fail(std::current_exception());
-    }
-}
-
-void MainWindow::RunWork(const std::function<void(RunState&, ICommandFrame&)>& work) {
-    // A press of F3 from before the command does not stop it.
-    services_.keys.ForgetStopKeyPress();
-    WindowThreadFrame frame(*this, this, &services_.keys);
-    work_.Run(state_, [&](RunState& state) { work(state, frame); });
-}
-
 void MainWindow::CloseOnceIdle() {
     QTimer::singleShot(50, this, [this] {
-        if (runner_.Busy()) return CloseOnceIdle();
-        closeRequested_ = false;
+        if (commands_->Busy()) return CloseOnceIdle();
+        commands_->SetStopRequested(false);
         close();
     });
 }
 
 // A status label hides when clicked.
 void MainWindow::StatusClicked(StatusLabel label) {
-    SetStatusVisible(label, false);
+    commands_->SetStatusVisible(label, false);
 }
 
 void MainWindow::CloseClicked() {
@@ -358,35 +343,35 @@ void MainWindow::CloseClicked() {
 }
 
 void MainWindow::EncryptFileClicked() {
-    RunCommand(EncryptFile);
+    commands_->Run(EncryptFile, state_);
 }
 void MainWindow::DecryptFileClicked() {
-    RunCommand(DecryptFile);
+    commands_->Run(DecryptFile, state_);
 }
 void MainWindow::EncryptFolderClicked() {
-    RunCommand(EncryptFolder);
+    commands_->Run(EncryptFolder, state_);
 }
 void MainWindow::DecryptFolderClicked() {
-    RunCommand(DecryptFolder);
+    commands_->Run(DecryptFolder, state_);
 }
 void MainWindow::WipeFileClicked() {
-    RunCommand(WipeFile);
+    commands_->Run(WipeFile, state_);
 }
 void MainWindow::WipeFolderClicked() {
-    RunCommand(WipeFolder);
+    commands_->Run(WipeFolder, state_);
 }
 
 void MainWindow::HelpClicked() {
-    if (runner_.Busy()) return;
+    if (commands_->Busy()) return;
     (new HelpWindow(this, services_.openUrl ? UrlOpener(services_.openUrl) : DesktopUrlOpener()))
         ->exec();
 }
 
 void MainWindow::NotepadClicked() {
-    if (runner_.Busy() || state_.NotepadOpen) return;
-    HideStatusLabels(*this);
-    auto* notepad =
-        new NotepadWindow(state_, *this, *this, runner_, work_, services_.dialogs, this);
+    if (commands_->Busy() || state_.NotepadOpen) return;
+    HideStatusLabels(*commands_);
+    auto* notepad = new NotepadWindow(state_, *commands_, *commands_, commands_->Runner(),
+                                      commands_->Work(), services_.dialogs, this);
     notepad_ = notepad;
     notepad->show();
 }
@@ -401,7 +386,7 @@ void MainWindow::DigitsOptionClicked() {
 }
 
 void MainWindow::FolderOptionClicked() {
-    HideStatusLabels(*this);
+    HideStatusLabels(*commands_);
     const bool folders = folderOption_->isChecked();
     encryptFileLabel_->setVisible(!folders);
     decryptFileLabel_->setVisible(!folders);
