@@ -1,3 +1,5 @@
+#include "MainWindowCommands.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -7,10 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
-#include "MainWindowCommands.h"
-
-#include <QWidget>
-
+#include "MainWindowControls.h"
 #include "dialogs/WipeConfirmDialog.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
@@ -29,7 +28,7 @@ namespace {
 constexpr int kEventIntervalMs = 15;
 }  // namespace
 
-MainWindowCommands::MainWindowCommands(QWidget* window, const CommandControls& controls,
+MainWindowCommands::MainWindowCommands(QWidget* window, const MainWindowControls& controls,
                                        IDialogs& dialogs, IKeyState& keys, int treeJobs)
     : window_(window), controls_(controls), dialogs_(dialogs), keys_(keys), treeJobs_(treeJobs) {
     QObject::connect(controls_.FormatOption, &QCheckBox::toggled, window_,

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -14,37 +15,11 @@
 #include "platform/CommandThread.h"
 #include "platform/WorkThread.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QWidget;
-
 namespace kelmora {
 
-class ClickableLabel;
 class IDialogs;
 class IKeyState;
-
-// The main window's widgets that a command's start and end are shown on.
-struct CommandControls {
-    QPlainTextEdit* KeyEdit;
-    ClickableLabel* DoneStatus;
-    ClickableLabel* FileWipedStatus;
-    ClickableLabel* FolderWipedStatus;
-    QLabel* StopHint;
-    QFrame* CounterPanel;
-    QLabel* TotalCounter;
-    QLabel* DoneCounter;
-    QProgressBar* Progress;
-    QCheckBox* TextOption;
-    QCheckBox* FolderOption;
-    QCheckBox* FormatOption;
-    QCheckBox* DigitsOption;
-    QButtonGroup* StrengthButtons;  // id: the strength
-};
+class MainWindowControls;
 
 // What runs the main window's commands: their frame and display on the window's widgets,
 // the one-at-a-time runner with the general error handling, and the thread their work
@@ -52,7 +27,7 @@ struct CommandControls {
 // WindowThreadFrame and StopRequested, which any thread may ask.
 class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
   public:
-    MainWindowCommands(QWidget* window, const CommandControls& controls, IDialogs& dialogs,
+    MainWindowCommands(QWidget* window, const MainWindowControls& controls, IDialogs& dialogs,
                        IKeyState& keys, int treeJobs);
     // Gives the cursor back.
     ~MainWindowCommands() override;
@@ -67,6 +42,7 @@ class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
 
     bool Busy() const { return runner_.Busy(); }
     CommandRunner& Runner() { return runner_; }
+    const CommandRunner& Runner() const { return runner_; }
     IWorkThread& Work() { return work_; }
     // The window is closing: the running command stops at its next block, as F3 would.
     void SetStopRequested(bool requested) { stopRequested_.store(requested); }
@@ -109,7 +85,7 @@ class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
                            const std::optional<std::filesystem::path>& fileName) const;
 
     QWidget* window_;
-    CommandControls controls_;
+    const MainWindowControls& controls_;
     IDialogs& dialogs_;
     IKeyState& keys_;
     int treeJobs_;
