@@ -54,7 +54,7 @@ void CommandRunner::End(const CommandReport& report) {
     busy_ = false;
 }
 
-void CommandRunner::Fail(const std::exception_ptr& failure) {
+void CommandRunner::Fail(std::exception_ptr failure) {
     PutWindowBack();
     // The message shows while the command still counts as running: a click meanwhile is
     // refused. An exception of no known kind goes on, the runner free again.

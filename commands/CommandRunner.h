@@ -37,7 +37,7 @@ class CommandRunner {
     // as the general error handling does. One of them follows every request.
     std::optional<CommandRequest> Begin(const RunState& state);
     void End(const CommandReport& report);
-    void Fail(const std::exception_ptr& failure);
+    void Fail(std::exception_ptr failure);
 
     // "открыть" and "сохранить" of the key box: the status labels hidden, the key file's work
     // where `place` runs it, the key text read or the message shown after it.
