@@ -69,9 +69,13 @@ bool DropDispatch::eventFilter(QObject* watched, QEvent* event) {
 
 // The program only reads a dropped file: the desktop is told it was copied, never moved, so
 // no file manager removes its original. Asked again at every move: left to Qt, a move with
-// Shift held would be proposed as a move.
+// Shift held would be proposed as a move. While a command runs the drag is refused, so that
+// the cursor shows no drop will be taken.
 void DropDispatch::DragMove(QDragMoveEvent* event) {
-    if (FirstLocalPath(event->mimeData()).isEmpty()) return event->ignore();
+    if (commands_.Busy() || FirstLocalPath(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::IgnoreAction);
+        return event->ignore();
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -79,7 +83,7 @@ void DropDispatch::DragMove(QDragMoveEvent* event) {
 void DropDispatch::Drop(QDropEvent* event) {
     // One command at a time: a drop during a run is refused here, when it comes. Refused
     // later, it could find the run ended and start its command after all.
-    if (commands_.Busy()) return;
+    if (commands_.Busy()) return event->ignore();
     const QString path = FirstLocalPath(event->mimeData());
     if (path.isEmpty()) return;
     event->setDropAction(Qt::CopyAction);

@@ -32,21 +32,33 @@ void KeyEditor::SaveKeyFileClicked() {
     commands_.RunSaveKeyFile(state_);
 }
 
+namespace {
+
+// One of the two labels at the same place gives way to the other. The focus, when the
+// keyboard had put it on the one that goes, moves to the one that comes: left to itself it
+// would jump to "очистить", where a second Enter meant as "show again" would clear the key.
+void SwapInPlace(QWidget* going, QWidget* coming) {
+    const bool focused = going->hasFocus();
+    coming->show();
+    if (focused) coming->setFocus(Qt::TabFocusReason);
+    going->hide();
+}
+
+}  // namespace
+
 // Hiding only takes the text off the screen; the commands use it as before.
 void KeyEditor::HideKeyClicked() {
     controls_.KeyEdit->hide();
-    controls_.HideKeyLabel->hide();
-    controls_.ShowKeyLabel->show();
+    SwapInPlace(controls_.HideKeyLabel, controls_.ShowKeyLabel);
 }
 
 void KeyEditor::ShowKeyClicked() {
     controls_.KeyEdit->show();
-    controls_.HideKeyLabel->show();
-    controls_.ShowKeyLabel->hide();
+    SwapInPlace(controls_.ShowKeyLabel, controls_.HideKeyLabel);
 }
 
 void KeyEditor::ClearKeyClicked() {
-    if (commands_.Busy()) return;
+    if (commands_.Busy()) return commands_.RefuseWhileBusy();
     controls_.KeyEdit->clear();
     controls_.KeyEdit->document()->setModified(true);
 }

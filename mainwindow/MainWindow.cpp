@@ -157,13 +157,14 @@ void MainWindow::WipeFolderClicked() {
 }
 
 void MainWindow::HelpClicked() {
-    if (commands_.Busy()) return;
+    if (commands_.Busy()) return commands_.RefuseWhileBusy();
     (new HelpWindow(this, services_.openUrl ? UrlOpener(services_.openUrl) : DesktopUrlOpener()))
         ->exec();
 }
 
 void MainWindow::NotepadClicked() {
-    if (commands_.Busy() || state_.NotepadOpen) return;
+    if (commands_.Busy()) return commands_.RefuseWhileBusy();
+    if (state_.NotepadOpen) return;
     HideStatusLabels(commands_);
     auto* notepad = new NotepadWindow(state_, commands_, commands_, commands_.Runner(),
                                       commands_.Work(), services_.dialogs, this);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "MainWindowControls.h"
 #include "dialogs/WipeConfirmDialog.h"
@@ -41,7 +42,7 @@ MainWindowCommands::~MainWindowCommands() {
 
 void MainWindowCommands::Run(CommandRunner::Command command, RunState& state) {
     const std::optional<CommandRequest> request = runner_.Begin(state);
-    if (!request) return;
+    if (!request) return RefuseWhileBusy();
     try {
         runner_.End(thread_.Run(command, *request, state));
     } catch (...) {
@@ -50,11 +51,26 @@ void MainWindowCommands::Run(CommandRunner::Command command, RunState& state) {
 }
 
 void MainWindowCommands::RunOpenKeyFile(RunState& state) {
-    runner_.RunOpenKeyFile([&](const auto& work) { RunWork(work, state); });
+    if (!runner_.RunOpenKeyFile([&](const auto& work) { RunWork(work, state); })) RefuseWhileBusy();
 }
 
 void MainWindowCommands::RunSaveKeyFile(RunState& state) {
-    runner_.RunSaveKeyFile([&](const auto& work) { RunWork(work, state); });
+    if (!runner_.RunSaveKeyFile([&](const auto& work) { RunWork(work, state); })) RefuseWhileBusy();
+}
+
+void MainWindowCommands::RefuseWhileBusy() {
+    // The run shows the hourglass once its work begins; before that (its key, its dialogs)
+    // and in a note's run, which shows none, the refused click shows it until the run ends.
+    if (busyCursor_) return;
+    SetBusyCursor(true);
+    RestoreCursorOnceIdle();
+}
+
+void MainWindowCommands::RestoreCursorOnceIdle() {
+    QTimer::singleShot(50, window_, [this] {
+        if (runner_.Busy()) return RestoreCursorOnceIdle();
+        SetBusyCursor(false);
+    });
 }
 
 void MainWindowCommands::RunWork(const std::function<void(RunState&, ICommandFrame&)>& work,

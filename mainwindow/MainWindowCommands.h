@@ -41,6 +41,9 @@ class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
     void RunSaveKeyFile(RunState& state);
 
     bool Busy() const { return runner_.Busy(); }
+    // A click on a command while another runs does not run it, and shows why: the busy
+    // cursor, until the run has ended.
+    void RefuseWhileBusy();
     CommandRunner& Runner() { return runner_; }
     const CommandRunner& Runner() const { return runner_; }
     IWorkThread& Work() { return work_; }
@@ -81,6 +84,7 @@ class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
   private:
     // Runs `work` on the work thread, on the run state and a frame that reaches the window.
     void RunWork(const std::function<void(RunState&, ICommandFrame&)>& work, RunState& state);
+    void RestoreCursorOnceIdle();
     QString DialogFileName(FileDialog dialog,
                            const std::optional<std::filesystem::path>& fileName) const;
 
