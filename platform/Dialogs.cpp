@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "platform/CentreOnScreen.h"
+#include "platform/FileDialogView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,10 +27,12 @@ QString MessageTitle() {
     return u"Kelmora"_s;
 }
 
-// Sizes a standard dialog as showing it would, then keeps it inside its owner's screen (a
-// file or font dialog is taller than a small screen leaves at a high scale factor).
-int ShowFitted(QDialog& dialog, const QWidget* owner) {
+// Sizes a standard dialog as showing it would (`widen` pixels wider), then keeps it inside its
+// owner's screen (a file or font dialog is taller than a small screen leaves at a high scale
+// factor).
+int ShowFitted(QDialog& dialog, const QWidget* owner, int widen = 0) {
     dialog.adjustSize();
+    if (widen > 0) dialog.resize(dialog.width() + widen, dialog.height());
     // A layout that fixes the dialog's size (the colour dialog's) would set it back to what
     // the layout wants when it shows: the size it has now stays, cut to the screen.
     if (QLayout* layout = dialog.layout();
@@ -59,12 +62,13 @@ std::optional<QString> DesktopDialogs::OpenFile(QWidget* owner, const QString& f
                                                 const QString& fileName) {
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const int widen = PrepareFileView(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The dialog closes on any name; the command decides what a missing file means.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(QtNameFilters(filter).split(u";;"_s));
     if (!fileName.isEmpty()) dialog.selectFile(fileName);
-    if (ShowFitted(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ShowFitted(dialog, owner, widen) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
@@ -74,6 +78,7 @@ std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& f
                                                 const QString& defaultSuffix) {
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const int widen = PrepareFileView(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The commands refuse an existing name themselves, with their own words.
@@ -81,7 +86,7 @@ std::optional<QString> DesktopDialogs::SaveFile(QWidget* owner, const QString& f
     dialog.setNameFilters(QtNameFilters(filter).split(u";;"_s));
     dialog.setDefaultSuffix(defaultSuffix);
     if (!fileName.isEmpty()) dialog.selectFile(fileName);
-    if (ShowFitted(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ShowFitted(dialog, owner, widen) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
@@ -90,9 +95,10 @@ std::optional<QString> DesktopDialogs::BrowseFolder(QWidget* owner, const QStrin
                                                     const QString& preselect) {
     QFileDialog dialog(owner, prompt, QFileInfo(preselect).isDir() ? preselect : QString());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const int widen = PrepareFileView(dialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
-    if (ShowFitted(dialog, owner) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ShowFitted(dialog, owner, widen) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString dir = dialog.selectedFiles().constFirst();
     if (dir.isEmpty()) return std::nullopt;
