@@ -69,6 +69,8 @@ void MainWindow::HandleDrop(const QString& path) {
     activateWindow();
     state_.DroppedPath = PathFromQString(path.left(kDroppedPathLimit));
 
+    // A drop of the other kind is about the command the drop would have started.
+    messageTitle_ = CommandTitle(state_.DropAction, folderOption_->isChecked());
     if (folderOption_->isChecked()) {
         if (!FolderExists(state_.DroppedPath)) return Message(kSwitchFolderOffText);
         state_.FromDrop = true;

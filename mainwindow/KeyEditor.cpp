@@ -8,15 +8,16 @@
 #include "MainWindow.h"
 #include "commands/KeyFileCommands.h"
 #include "platform/ClickableLabel.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
 void MainWindow::OpenKeyFileClicked() {
-    RunCommand([](RunState&, ICommandFrame& frame) { OpenKeyFile(frame); });
+    RunCommand([](RunState&, ICommandFrame& frame) { OpenKeyFile(frame); }, kKeyFileTitle);
 }
 
 void MainWindow::SaveKeyFileClicked() {
-    RunCommand([](RunState&, ICommandFrame& frame) { SaveKeyFile(frame); });
+    RunCommand([](RunState&, ICommandFrame& frame) { SaveKeyFile(frame); }, kKeyFileTitle);
 }
 
 // Hiding only takes the text off the screen; the commands use it as before.

@@ -25,6 +25,7 @@
 #include "platform/KeyState.h"
 #include "platform/LegacyFont.h"
 #include "platform/WindowThreadFrame.h"
+#include "texts/WindowTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -323,7 +324,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void MainWindow::RunCommand(const Command& command) {
+std::u16string_view MainWindow::CommandTitle(DropAction action, bool folders) {
+    switch (action) {
+        case DropAction::Decrypt:
+            return folders ? kDecryptFolderTitle : kDecryptFileTitle;
+        case DropAction::Wipe:
+            return folders ? kWipeFolderTitle : kWipeFileTitle;
+        case DropAction::Encrypt:
+        case DropAction::None:
+            break;
+    }
+    return folders ? kEncryptFolderTitle : kEncryptFileTitle;
+}
+
+void MainWindow::RunCommand(const Command& command, std::u16string_view title) {
+    // A click while a command runs leaves that command's title alone.
+    if (!runner_.Busy()) messageTitle_ = title;
     runner_.Run([&] {
         // A press of F3 from before the command does not stop it.
         services_.keys.ForgetStopKeyPress();
@@ -350,22 +366,22 @@ void MainWindow::CloseClicked() {
 }
 
 void MainWindow::EncryptFileClicked() {
-    RunCommand(EncryptFile);
+    RunCommand(EncryptFile, kEncryptFileTitle);
 }
 void MainWindow::DecryptFileClicked() {
-    RunCommand(DecryptFile);
+    RunCommand(DecryptFile, kDecryptFileTitle);
 }
 void MainWindow::EncryptFolderClicked() {
-    RunCommand(EncryptFolder);
+    RunCommand(EncryptFolder, kEncryptFolderTitle);
 }
 void MainWindow::DecryptFolderClicked() {
-    RunCommand(DecryptFolder);
+    RunCommand(DecryptFolder, kDecryptFolderTitle);
 }
 void MainWindow::WipeFileClicked() {
-    RunCommand(WipeFile);
+    RunCommand(WipeFile, kWipeFileTitle);
 }
 void MainWindow::WipeFolderClicked() {
-    RunCommand(WipeFolder);
+    RunCommand(WipeFolder, kWipeFolderTitle);
 }
 
 void MainWindow::HelpClicked() {

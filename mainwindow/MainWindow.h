@@ -121,8 +121,11 @@ class MainWindow : public QWidget, public ICommandFrame {
     void CreateControls();
     void PlaceControls();
     // Runs a command through the one-at-a-time guard and the general error handling, its
-    // work on a thread of its own while the window goes on handling its events.
-    void RunCommand(const Command& command);
+    // work on a thread of its own while the window goes on handling its events; its messages
+    // carry `title`.
+    void RunCommand(const Command& command, std::u16string_view title);
+    // The title of the messages of the command that a click or drop on `folders` asks for.
+    static std::u16string_view CommandTitle(DropAction action, bool folders);
     // Closes the window as soon as no command runs any more.
     void CloseOnceIdle();
     QString DialogFileName(FileDialog dialog,
@@ -166,6 +169,7 @@ class MainWindow : public QWidget, public ICommandFrame {
     QTimer* keepAwakeTimer_;
 
     std::map<FileDialog, QString> lastDialogNames_;
+    std::u16string_view messageTitle_;
     QElapsedTimer sinceEvents_;
     bool shownOnce_ = false;
     bool busyCursor_ = false;

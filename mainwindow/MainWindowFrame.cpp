@@ -127,7 +127,7 @@ bool MainWindow::StopRequested() {
 }
 
 void MainWindow::Message(std::u16string_view text) {
-    services_.dialogs.Message(this, QStringFromUtf16(text));
+    services_.dialogs.Message(this, QStringFromUtf16(messageTitle_), QStringFromUtf16(text));
 }
 
 QString MainWindow::DialogFileName(FileDialog dialog,

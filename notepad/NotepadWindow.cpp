@@ -21,6 +21,7 @@
 #include "platform/WindowThreadFrame.h"
 #include "platform/WorkThread.h"
 #include "texts/FileErrorText.h"
+#include "texts/WindowTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -301,7 +302,7 @@ bool NotepadWindow::MemoHoldsText() const {
 
 void NotepadWindow::SettingsNotWritten() {
     const FileError error(FileOp::Write, NotepadSettings::FilePath(state_.StartDir), 0);
-    dialogs_.Message(this, QStringFromUtf16(FileErrorText(error)));
+    dialogs_.Message(this, QStringFromUtf16(kNotepadTitle), QStringFromUtf16(FileErrorText(error)));
 }
 
 // "Шрифт": the settings file first, then the memo.
@@ -388,7 +389,8 @@ bool NotepadWindow::RunStorage(const Storage& command) {
     bool failed = false;
     runner_.Run([&] {
         try {
-            WindowThreadFrame frame(mainFrame_, this);
+            WindowThreadFrame frame(mainFrame_, this,
+                                    [this](std::u16string_view text) { NoteMessage(text); });
             WindowThreadNotepad notepad(*this, this);
             work_.Run(state_, [&](RunState& state) { command(state, frame, notepad); });
         } catch (...) {
@@ -440,7 +442,7 @@ std::optional<std::filesystem::path> NotepadWindow::NoteOpenDialog(std::u16strin
 }
 
 void NotepadWindow::NoteMessage(std::u16string_view text) {
-    dialogs_.Message(this, QStringFromUtf16(text));
+    dialogs_.Message(this, QStringFromUtf16(kNotepadTitle), QStringFromUtf16(text));
 }
 
 void NotepadWindow::NoteSaved() {
@@ -479,7 +481,8 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
             const bool noFileError = Save(!currentFile_.empty());
             if (!noteWritten_) {
                 // A file error has been reported already.
-                if (noFileError) dialogs_.Message(this, u"Текст не сохранён"_s);
+                if (noFileError)
+                    dialogs_.Message(this, QStringFromUtf16(kNotepadTitle), u"Текст не сохранён"_s);
                 event->ignore();
                 return;
             }

@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
 
 #include "platform/CentreOnScreen.h"
@@ -17,14 +20,13 @@ namespace kelmora {
 
 namespace {
 
+// What a title bar holds beside its title: the window's icon, three buttons, margins.
+constexpr int kTitleBarRoom = 140;
+
 QString PatternForCaption(const QString& caption) {
     if (caption.contains(u"zor5"_s)) return u"*.zor5"_s;
     if (caption.contains(u"txt"_s)) return u"*.txt"_s;
     return u"*"_s;
-}
-
-QString MessageTitle() {
-    return u"Kelmora"_s;
 }
 
 // Sizes a standard dialog as showing it would (`widen` pixels wider), then keeps it inside its
@@ -121,8 +123,20 @@ std::optional<QColor> DesktopDialogs::ChooseColor(QWidget* owner, const QColor& 
     return chosen;
 }
 
-void DesktopDialogs::Message(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, MessageTitle(), text, QMessageBox::Ok, owner);
+void DesktopDialogs::Message(QWidget* owner, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+    // Qt sizes a message box to its text and its title's letters alone; a window manager
+    // drops a title that leaves no room for its icon and buttons. The box is at least as wide
+    // as the title bar needs, and never wider than the screen.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        int width = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
+        if (const QScreen* screen = owner ? owner->screen() : box.screen())
+            width = std::min(width, screen->availableGeometry().width() - kTitleBarRoom / 4);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <utility>
+
 #include "platform/WindowThread.h"
 
 namespace kelmora {
@@ -12,8 +14,9 @@ namespace {
 constexpr int kShowIntervalMs = 15;
 }  // namespace
 
-WindowThreadFrame::WindowThreadFrame(ICommandFrame& target, QObject* window)
-    : target_(target), window_(window) {
+WindowThreadFrame::WindowThreadFrame(ICommandFrame& target, QObject* window,
+                                     MessageShower showMessage)
+    : target_(target), window_(window), showMessage_(std::move(showMessage)) {
     showTimer_.setInterval(kShowIntervalMs);
     QObject::connect(&showTimer_, &QTimer::timeout, &showTimer_, [this] { ShowKept(); });
     showTimer_.start();
@@ -128,7 +131,7 @@ void WindowThreadFrame::SetStopHintVisible(bool visible) {
 }
 
 void WindowThreadFrame::Message(std::u16string_view text) {
-    Forward([&] { target_.Message(text); });
+    Forward([&] { showMessage_ ? showMessage_(text) : target_.Message(text); });
 }
 
 std::optional<std::filesystem::path> WindowThreadFrame::OpenFileDialog(

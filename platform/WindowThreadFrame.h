@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,7 +26,10 @@ namespace kelmora {
 class WindowThreadFrame final : public ICommandFrame {
   public:
     // `window` lives on the window thread; `target` is its frame. Made on the window thread.
-    WindowThreadFrame(ICommandFrame& target, QObject* window);
+    // `showMessage`, when given, shows the messages in place of the target (the notepad's
+    // commands run on the main window's frame, but their messages are about a note).
+    using MessageShower = std::function<void(std::u16string_view text)>;
+    WindowThreadFrame(ICommandFrame& target, QObject* window, MessageShower showMessage = {});
     // Shows what is still kept. On the window thread, once the work has ended.
     ~WindowThreadFrame() override;
     WindowThreadFrame(const WindowThreadFrame&) = delete;
@@ -73,6 +77,7 @@ class WindowThreadFrame final : public ICommandFrame {
 
     ICommandFrame& target_;
     QObject* window_;
+    MessageShower showMessage_;
     QTimer showTimer_;
 
     std::atomic<std::int32_t> keptPosition_{0};

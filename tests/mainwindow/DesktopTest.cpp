@@ -211,7 +211,7 @@ void DesktopTest::messageBoxesAreRussian() {
         shown = TextsOf(box);
         box->accept();
     });
-    dialogs_.Message(form.get(), u"Нет кода"_s);
+    dialogs_.Message(form.get(), u"Шифрование файла"_s, u"Нет кода"_s);
     QVERIFY(shown.contains(u"Нет кода"_s));
     QVERIFY2(shown.contains(u"ОК"_s), qPrintable(shown.join(u'|')));
     QCOMPARE(EnglishIn(shown), QStringList{});

@@ -147,9 +147,12 @@ void ScreenFitTest::standardDialogsOpenInsideTheScreen() {
     QFETCH(int, which);
     DesktopDialogs dialogs;
     QRect frame, area;
+    int titleRoom = 0;  // beside the title: room for the title bar's icon and buttons
     {
         const ModalAnswer<QDialog> look([&](QDialog* dialog) {
             frame = dialog->frameGeometry();
+            titleRoom =
+                dialog->width() - dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
             area = dialog->screen()->availableGeometry();
             dialog->reject();
         });
@@ -171,10 +174,12 @@ void ScreenFitTest::standardDialogsOpenInsideTheScreen() {
                 dialogs.ChooseColor(owner, Qt::white);
                 break;
             default:
-                dialogs.Message(owner, u"Нет кода"_s);
+                dialogs.Message(owner, u"Шифрование файла"_s, u"Нет кода"_s);
         }
     }
     QVERIFY(frame.isValid());
+    // A window manager shows no title that leaves no room for its icon and three buttons.
+    if (which == 5) QVERIFY2(titleRoom >= 100, qPrintable(QString::number(titleRoom)));
     QVERIFY2(area.contains(frame), qPrintable(u"frame %1,%2 %3x%4"_s.arg(frame.x())
                                                   .arg(frame.y())
                                                   .arg(frame.width())

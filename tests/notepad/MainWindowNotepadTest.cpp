@@ -93,6 +93,7 @@ void MainWindowNotepadTest::notepadUsesTheKeyAndStrengthOfTheMainWindow() {
     Type(notepad, u"заметка");
     Click(notepad, "saveAsPanel");
     QCOMPARE(dialogs_.messages, QStringList{u"Нет кода"_s});
+    QCOMPARE(dialogs_.messageTitles, QStringList{u"Блокнот"_s});  // what it is about
     QVERIFY(dialogs_.fileCalls.empty());
 
     TypeKey(u"общий ключ"_s);
@@ -114,6 +115,7 @@ void MainWindowNotepadTest::notepadUsesTheKeyAndStrengthOfTheMainWindow() {
     dialogs_.files = {QStringFromPath(note)};
     Click(notepad, "openPanel");
     QCOMPARE(dialogs_.messages, QStringList{u"С этим кодом файл не дешифруется"_s});
+    QCOMPARE(dialogs_.messageTitles.last(), u"Блокнот"_s);
 
     Strength(5)->setChecked(true);
     dialogs_.files = {QStringFromPath(note)};

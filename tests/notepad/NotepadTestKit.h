@@ -61,7 +61,7 @@ class FakeMainFrame : public ICommandFrame {
     bool StopKeyHeld() override { return false; }
     bool StopRequested() override { return false; }
     void Message(std::u16string_view text) override {
-        dialogs_.Message(nullptr, QStringFromUtf16(text));
+        dialogs_.Message(nullptr, QString(), QStringFromUtf16(text));
     }
     std::optional<std::filesystem::path> OpenFileDialog(
         FileDialog, std::u16string_view, std::optional<std::filesystem::path>) override {
