@@ -1,4 +1,4 @@
-// The main window as the commands see it.
+// The main window as the commands see it, and as its command runner shows their start and end.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -101,6 +101,11 @@ void MainWindow::SetStopHintVisible(bool visible) {
     stopHint_->setVisible(visible);
 }
 
+void MainWindow::WorkStarting() {
+    SetBusyCursor(true);
+    SetStopHintVisible(true);
+}
+
 void MainWindow::SetProgressMaximum(std::int32_t maximum) {
     progress_->setRange(0, std::max(maximum, 1));
     progress_->setValue(0);
@@ -124,6 +129,10 @@ bool MainWindow::StopKeyHeld() {
 
 bool MainWindow::StopRequested() {
     return closeRequested_;
+}
+
+void MainWindow::SetMessageTitle(std::u16string_view title) {
+    if (!runner_.Busy()) messageTitle_ = title;
 }
 
 void MainWindow::Message(std::u16string_view text) {
