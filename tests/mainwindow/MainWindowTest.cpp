@@ -476,7 +476,7 @@ class MainWindowTest : public QObject {
             harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"intruder"_s)};
             harness_.form->EncryptFileClicked();
             harness_.form->DecryptFileClicked();
-            harness_.form->ClearKeyClicked();
+            Click(harness_.form.get(), "clearKeyLabel");
             return false;
         };
         harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"busy"_s)};
