@@ -261,12 +261,19 @@ void DesktopTest::fileViewIsRussianAndItsColumnsShowWholeTexts() {
     QCOMPARE(rows.size(), 3);
     std::sort(rows.begin(), rows.end());  // folders come first, then by name
     QCOMPARE(rows[0][0], u"Папка с длинным именем"_s);
-    QCOMPARE(rows[0][2], u"Папка"_s);
     QCOMPARE(rows[1][0], u"заметка.txt"_s);
     QCOMPARE(rows[1][1], u"3 байта"_s);
     QCOMPARE(rows[2][1], u"4,88 кБ"_s);
+#if defined(_WIN32)
+    // There the types are the shell's words and the dates the user's format, both in the
+    // system's language, which the environment cannot change for a running program: the
+    // program's own columns are checked.
+    for (const QStringList& row : rows) QCOMPARE(EnglishIn(row.mid(0, 2)), QStringList{});
+#else
+    QCOMPARE(rows[0][2], u"Папка"_s);
     QCOMPARE(rows[2][3].left(6), QDate::currentDate().toString(u"dd.MM."_s));
     for (const QStringList& row : rows) QCOMPARE(EnglishIn(row), QStringList{});
+#endif
 }
 
 void DesktopTest::fileSizesInRussian_data() {
