@@ -32,14 +32,24 @@ struct FileWork {
     std::u16string extension;  // an encryption's stored extension
 };
 
-FileResult DoWork(FileWork& work, const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                  StopPoll& poll, IRunProgress& progress) {
+// What a run's files share of the key and the strength, made once per run.
+struct RunCipher {
+    const KeyMaterial& key;
+    int strength;
+    KeyCheck check;
+
+    RunCipher(const KeyMaterial& k, int s) : key(k), strength(s), check(k, StrengthCounts(s)) {}
+};
+
+FileResult DoWork(FileWork& work, const RunCipher& cipher, std::int32_t& keyIndex, StopPoll& poll,
+                  IRunProgress& progress) {
     FileProgress bar(progress, work.length);
-    const bool done = work.decrypt
-                          ? WriteDecrypted(work.in, work.length, FileForm::Binary, work.out, key,
-                                           keyIndex, strength, poll, bar)
-                          : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, key,
-                                           keyIndex, strength, work.extension, poll, bar);
+    const bool done =
+        work.decrypt
+            ? WriteDecrypted(work.in, work.length, FileForm::Binary, work.out, cipher.key, keyIndex,
+                             cipher.strength, poll, bar)
+            : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, cipher.key, keyIndex,
+                             cipher.strength, cipher.check, work.extension, poll, bar);
     if (done) work.out.GiveUsualPermissions();
     work.out.Close();
     work.in.Close();
@@ -75,8 +85,8 @@ using BeforeCreate = std::function<void(const std::filesystem::path& outputName)
 // its restored name in `outputFolder` when it is a binary-form file that the key and strength
 // open.
 std::optional<FileWork> OpenForDecryption(const Folder& source, const std::filesystem::path& name,
-                                          const Folder& outputFolder, const KeyMaterial& key,
-                                          int strength, const BeforeCreate& beforeCreate) {
+                                          const Folder& outputFolder, const RunCipher& cipher,
+                                          const BeforeCreate& beforeCreate) {
     constexpr int kHead = HeaderLength(FileForm::Binary);
     File in = File::OpenListedFile(source, name);
     const std::int64_t length = in.Size();
@@ -86,10 +96,10 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
     if (!HasMarker(FileForm::Binary, head.data(), head.size())) return std::nullopt;
 
     const StoredHeader header =
-        ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, head.data()));
+        ReadHeaderBlock(cipher.key, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
     outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
-    const bool opens = KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength));
+    const bool opens = cipher.check.Fits(header.KeyCheck);
     if (!opens || !MayReplace(outputFolder, outputName)) return std::nullopt;
 
     beforeCreate(outputName);
@@ -124,8 +134,8 @@ struct TreeFiles {
 // workers' outputs are opened in the walk's order, so the new tree, its names and the
 // counts are those of the one-by-one walk; a stop or a failure leaves the new tree's top.
 Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                bool includeHidden, int jobs, RunningKey key, int strength, StopPoll& poll,
-                IRunProgress& progress, const TreeFiles& files) {
+                bool includeHidden, int jobs, RunningKey key, const RunCipher& cipher,
+                StopPoll& poll, IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
     Outcome outcome;
@@ -159,7 +169,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                     files.open(folder, name, outputFolder, outcome, beforeCreate);
                 if (!work) return true;
                 if (!workers) {
-                    switch (DoWork(*work, key.Material, key.Index, strength, poll, progress)) {
+                    switch (DoWork(*work, cipher, key.Index, poll, progress)) {
                         case FileResult::Done:
                             ++outcome.Processed;
                             return true;
@@ -172,11 +182,11 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                     return true;
                 }
                 auto shared = std::make_shared<FileWork>(std::move(*work));
-                return workers->Add([shared, &key, strength](IRunProgress& jobProgress,
-                                                             std::int32_t& keyIndex) {
-                    StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
-                    return DoWork(*shared, key.Material, keyIndex, strength, jobPoll, jobProgress);
-                });
+                return workers->Add(
+                    [shared, &cipher](IRunProgress& jobProgress, std::int32_t& keyIndex) {
+                        StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
+                        return DoWork(*shared, cipher, keyIndex, jobPoll, jobProgress);
+                    });
             });
     } catch (const FileError& error) {
         failure = error;
@@ -232,23 +242,24 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
         if (outputFolder.HoldsFile(outputName)) return std::nullopt;
         return OpenForEncryption(folder, name, outputFolder, outputName);
     };
+    const RunCipher cipher(key.Material, request.Strength);
     return RunTree(request.Source, request.Top, request.IncludeHidden, JobsFor(request.Jobs), key,
-                   request.Strength, poll, progress, files);
+                   cipher, poll, progress, files);
 }
 
 Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress& progress) {
     // One by one, the poll counter runs over the whole run.
     StopPoll poll(progress, StopPoll::kCipherLimit);
+    const RunCipher cipher(key.Material, request.Strength);
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
                      const Folder& outputFolder, Outcome& outcome,
                      const BeforeCreate& beforeCreate) -> std::optional<FileWork> {
         ++outcome.Total;
-        return OpenForDecryption(folder, name, outputFolder, key.Material, request.Strength,
-                                 beforeCreate);
+        return OpenForDecryption(folder, name, outputFolder, cipher, beforeCreate);
     };
-    return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, request.Strength,
-                   poll, progress, files);
+    return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, cipher, poll,
+                   progress, files);
 }
 
 }  // namespace kelmora
