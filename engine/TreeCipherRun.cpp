@@ -1,11 +1,13 @@
 #include "TreeCipherRun.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "CipherFile.h"
 #include "FolderWalk.h"
@@ -57,19 +59,55 @@ FileResult DoWork(FileWork& work, const RunCipher& cipher, std::int32_t& keyInde
     return done ? FileResult::Done : FileResult::Stopped;
 }
 
+// The outputs the run has created in the folder of the new tree that the walk is in. The new
+// tree is the run's own and a folder's sub-folders are made only after its files, so a name
+// not among them is free, and telling so costs no call to the system; a name the system
+// still finds taken (another program's, or one that differs only in case where the file
+// system ignores case) is treated as a taken name always was.
+class OutputsHere {
+  public:
+    void Enter(const Folder& outputFolder) {
+        if (!(folder_ == outputFolder.Id())) {
+            names_.clear();
+            folder_ = outputFolder.Id();
+        }
+    }
+    bool Made(const std::filesystem::path& name) const { return names_.contains(name.native()); }
+    void Add(const std::filesystem::path& name) { names_.insert(name.native()); }
+
+  private:
+    FolderId folder_;
+    std::unordered_set<std::filesystem::path::string_type> names_;
+};
+
+bool NameTaken(const FileError& error) {
+    return error.Op() == FileOp::Create && error.Error() == EEXIST;
+}
+
 // One file of the encryption walk into a new binary-form file: its input and output opened.
-// An empty one makes nothing.
+// An empty one makes nothing; of two sources whose output names meet, the later is passed
+// over.
 std::optional<FileWork> OpenForEncryption(const Folder& source, const std::filesystem::path& name,
                                           const Folder& outputFolder,
-                                          const std::filesystem::path& outputName) {
+                                          const std::filesystem::path& outputName,
+                                          OutputsHere& outputs) {
+    if (outputs.Made(outputName)) return std::nullopt;
     File in = File::OpenListedFile(source, name);
     const std::int64_t size = in.Size();
     if (size == 0) {
         in.Close();
         return std::nullopt;
     }
-    File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
-    return FileWork{std::move(in), std::move(out), size, false, ExtensionOf(name)};
+    std::optional<File> out;
+    try {
+        out.emplace(File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true));
+    } catch (const FileError& error) {
+        if (!NameTaken(error)) throw;
+        in.Close();
+        return std::nullopt;
+    }
+    outputs.Add(outputName);
+    return FileWork{std::move(in), std::move(*out), size, false, ExtensionOf(name)};
 }
 
 // Only a regular file of the new tree is replaced; nothing is written through a link. A name
@@ -86,7 +124,7 @@ using BeforeCreate = std::function<void(const std::filesystem::path& outputName)
 // open.
 std::optional<FileWork> OpenForDecryption(const Folder& source, const std::filesystem::path& name,
                                           const Folder& outputFolder, const RunCipher& cipher,
-                                          const BeforeCreate& beforeCreate) {
+                                          OutputsHere& outputs, const BeforeCreate& beforeCreate) {
     constexpr int kHead = HeaderLength(FileForm::Binary);
     File in = File::OpenListedFile(source, name);
     const std::int64_t length = in.Size();
@@ -99,11 +137,22 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
         ReadHeaderBlock(cipher.key, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
     outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
-    const bool opens = cipher.check.Fits(header.KeyCheck);
-    if (!opens || !MayReplace(outputFolder, outputName)) return std::nullopt;
+    if (!cipher.check.Fits(header.KeyCheck)) return std::nullopt;
 
+    if (!outputs.Made(outputName)) {
+        beforeCreate(outputName);
+        try {
+            File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
+            outputs.Add(outputName);
+            return FileWork{std::move(in), std::move(out), length, true, {}};
+        } catch (const FileError& error) {
+            if (!NameTaken(error)) throw;
+        }
+    }
+    if (!MayReplace(outputFolder, outputName)) return std::nullopt;
     beforeCreate(outputName);
     File out = File::CreateOrReplace(outputFolder, outputName, /*ownerOnly=*/true);
+    outputs.Add(outputName);
     return FileWork{std::move(in), std::move(out), length, true, {}};
 }
 
@@ -124,7 +173,7 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
 struct TreeFiles {
     std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
                                           const Folder& outputFolder, Outcome& outcome,
-                                          const BeforeCreate& beforeCreate)>
+                                          OutputsHere& outputs, const BeforeCreate& beforeCreate)>
         open;
     std::function<void()> beforeFile = [] {};
 };
@@ -147,6 +196,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     // same name (a decryption may restore two files to one name) waits for the first.
     std::set<std::filesystem::path> writing;
     FolderId writingIn;
+    OutputsHere outputs;
     try {
         outcome.LeftOut = WalkFolderTree(
             source, top, includeHidden,
@@ -154,6 +204,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 const Folder& outputFolder) {
                 if (progress.StopRequested()) return !(stopped = true);
                 files.beforeFile();
+                outputs.Enter(outputFolder);
                 if (workers && !(writingIn == outputFolder.Id())) {
                     writing.clear();
                     writingIn = outputFolder.Id();
@@ -166,7 +217,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                     }
                 };
                 std::optional<FileWork> work =
-                    files.open(folder, name, outputFolder, outcome, beforeCreate);
+                    files.open(folder, name, outputFolder, outcome, outputs, beforeCreate);
                 if (!work) return true;
                 if (!workers) {
                     switch (DoWork(*work, cipher, key.Index, poll, progress)) {
@@ -233,14 +284,13 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     TreeFiles files;
     files.beforeFile = [&poll] { poll.Restart(); };
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome,
+                     const Folder& outputFolder, Outcome& outcome, OutputsHere& outputs,
                      const BeforeCreate&) -> std::optional<FileWork> {
         const std::filesystem::path outputName = TreeEncryptedName(name, request.Format());
         ++outcome.Total;
         // Two sources that differ only in their extension: the later is passed over (the
         // earlier output was created by the walk, whoever writes it).
-        if (outputFolder.HoldsFile(outputName)) return std::nullopt;
-        return OpenForEncryption(folder, name, outputFolder, outputName);
+        return OpenForEncryption(folder, name, outputFolder, outputName, outputs);
     };
     const RunCipher cipher(key.Material, request.Strength);
     return RunTree(request.Source, request.Top, request.IncludeHidden, JobsFor(request.Jobs), key,
@@ -253,10 +303,10 @@ Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress&
     const RunCipher cipher(key.Material, request.Strength);
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome,
+                     const Folder& outputFolder, Outcome& outcome, OutputsHere& outputs,
                      const BeforeCreate& beforeCreate) -> std::optional<FileWork> {
         ++outcome.Total;
-        return OpenForDecryption(folder, name, outputFolder, cipher, beforeCreate);
+        return OpenForDecryption(folder, name, outputFolder, cipher, outputs, beforeCreate);
     };
     return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, cipher, poll,
                    progress, files);
