@@ -7,12 +7,11 @@
 #include "engine/SecretText.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
 namespace {
-constexpr std::u16string_view kKeyFileFilter = u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT";
-
 // Restores the normal cursor however the file work ends.
 struct BusyCursor {
     ICommandFrame& frame;
@@ -27,12 +26,7 @@ void OpenKeyFile(ICommandFrame& frame) {
     if (!chosen) return;
     if (FileExists(*chosen)) {
         BusyCursor busy(frame);
-        File file = File::OpenRead(*chosen);
-        std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-        file.ReadExact(bytes.data(), bytes.size());
-        file.Close();
-        SecretText text(DecodeKeyFile(bytes));
-        SecureZeroAll(bytes);
+        const SecretText text = ReadKeyFile(*chosen);
         frame.SetKeyText(text.view());
     }
     frame.SetKeyModified(true);
@@ -47,15 +41,15 @@ void SaveKeyFile(ICommandFrame& frame) {
     if (ExtensionOf(*chosen).empty() && chosen->filename().native().back() != '.')
         *chosen += ".txt";
     if (FileExists(*chosen) || FolderExists(*chosen)) {
-        frame.Message(u"Файл с таким именем  уже существует. Замените имя файла");
+        frame.Message(kNameTakenText);
         return;
     }
     BusyCursor busy(frame);
     SecretText text(frame.KeyText());
     std::string bytes = EncodeKeyFile(text.view());
+    const ZeroOnExit zeroBytes(bytes);
     File file = File::CreateNew(*chosen, /*ownerOnly=*/true);
     file.WriteAll(bytes.data(), bytes.size());
-    SecureZeroAll(bytes);
     file.Close();
 }
 

@@ -1,9 +1,11 @@
 #include "KeyStep.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "cipher/KeyPreparation.h"
 #include "engine/SecretText.h"
+#include "texts/RunEndText.h"
 
 namespace kelmora {
 
@@ -20,16 +22,16 @@ void PrepareKeyFromBox(RunState& state, ICommandFrame& frame) {
         frame.SetBusyCursor(false);
     }
     if (!material) {
-        frame.Message(u"Нет кода");
+        frame.Message(kNoKeyText);
         state.KeyFailed = true;
         return;
     }
-    state.Key = std::move(*material);
+    state.Key = std::make_shared<const KeyMaterial>(std::move(*material));
     frame.SetKeyModified(false);
 }
 
 bool KeyReady(RunState& state, ICommandFrame& frame) {
-    if (frame.KeyModified() || !state.Key.Ready()) {
+    if (frame.KeyModified() || !state.Key || !state.Key->Ready()) {
         PrepareKeyFromBox(state, frame);
         if (state.KeyFailed) return false;
     }

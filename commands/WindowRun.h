@@ -1,8 +1,14 @@
 #pragma once
 
+#include <type_traits>
+#include <variant>
+
 #include "CommandFrame.h"
 #include "engine/Outcome.h"
 #include "engine/RunProgress.h"
+#include "texts/FileErrorText.h"
+#include "texts/RefusalText.h"
+#include "texts/RunEndText.h"
 
 namespace kelmora {
 
@@ -37,6 +43,14 @@ class WindowRun final : public IRunProgress {
         frame_.SetStopHintVisible(false);
     }
 
+    // A failure's message, shown as the general error handling shows one: the window put
+    // back first, the key box editable again.
+    void ShowFailure(const FileError& error) {
+        EndWork();
+        frame_.SetKeyReadOnly(false);
+        frame_.Message(FileErrorText(error));
+    }
+
     void SetProgressMaximum(std::int32_t maximum) override { frame_.SetProgressMaximum(maximum); }
     void SetProgressPosition(std::int32_t position) override {
         frame_.SetProgressPosition(position);
@@ -54,21 +68,24 @@ class WindowRun final : public IRunProgress {
 };
 
 // The end of a one-file command: `doneLabel` when done, the stop message when stopped, the
-// refusal's own message; a failure goes on to the command runner as the error it was.
-inline void ShowFileOutcome(ICommandFrame& frame, const Outcome& outcome, StatusLabel doneLabel) {
-    switch (outcome.Kind) {
-        case OutcomeKind::Done:
-            frame.SetStatusVisible(doneLabel, true);
-            break;
-        case OutcomeKind::Stopped:
-            frame.Message(u"Процесс прерван. Удалите файл");
-            break;
-        case OutcomeKind::Refused:
-            frame.Message(outcome.Refused->Text);
-            break;
-        case OutcomeKind::Failed:
-            throw *outcome.Failure;
-    }
+// refusal's message; a failure's message once the window is put back, as the general error
+// handling shows it.
+inline void ShowFileOutcome(WindowRun& run, ICommandFrame& frame, const Outcome& outcome,
+                            StatusLabel doneLabel) {
+    std::visit(
+        [&](const auto& end) {
+            using End = std::decay_t<decltype(end)>;
+            if constexpr (std::is_same_v<End, RunDone>) {
+                frame.SetStatusVisible(doneLabel, true);
+            } else if constexpr (std::is_same_v<End, RunStopped>) {
+                frame.Message(StoppedText(/*tree=*/false));
+            } else if constexpr (std::is_same_v<End, RunRefused>) {
+                frame.Message(RefusalText(end.Reason));
+            } else {
+                run.ShowFailure(end.Error);
+            }
+        },
+        outcome.Get());
 }
 
 }  // namespace kelmora

@@ -60,11 +60,11 @@ Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) 
     return probe;
 }
 
-Refusal NotEncrypted(std::u16string text) {
-    return {RefusalId::NotEncrypted, std::move(text)};
+Refusal NotEncrypted(FileForm asked) {
+    return {RefusalId::NotEncrypted, asked};
 }
-Refusal OtherForm(std::u16string text) {
-    return {RefusalId::OtherForm, std::move(text)};
+Refusal OtherForm(FileForm asked, FileForm found) {
+    return {RefusalId::OtherForm, asked, found};
 }
 
 // The recognition of the form asked for: nothing when the file is of that form, otherwise
@@ -72,46 +72,29 @@ Refusal OtherForm(std::u16string text) {
 std::optional<Refusal> Recognise(const Probe& probe, FileForm form, bool dropped,
                                  const std::u16string& inputExtension) {
     const std::int64_t len = probe.length;
-    if (len == 0) return Refusal{RefusalId::EmptyInput, u"Файл не содержит информации"};
+    if (len == 0) return Refusal{RefusalId::EmptyInput, form};
     switch (form) {
         case FileForm::Text:
-            if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
-            if (probe.Has(FileForm::Binary))
-                return OtherForm(
-                    u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок "
-                    u"\"Текст\".");
-            if (len > 105 && probe.Has(FileForm::Digits))
-                return OtherForm(
-                    u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок "
-                    u"\"Цифра\".");
-            if (!probe.Has(FileForm::Text))
-                return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            if (len <= 33) return NotEncrypted(form);
+            if (probe.Has(FileForm::Binary)) return OtherForm(form, FileForm::Binary);
+            if (len > 105 && probe.Has(FileForm::Digits)) return OtherForm(form, FileForm::Digits);
+            if (!probe.Has(FileForm::Text)) return NotEncrypted(form);
             return std::nullopt;
         case FileForm::Digits:
-            if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
-            if (probe.Has(FileForm::Binary))
-                return OtherForm(
-                    u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите "
-                    u"флажок \"Цифра\".");
-            if (len < 58) return NotEncrypted(u"Этот текстовый файл не зашифрован");
-            if (probe.Has(FileForm::Text))
-                return OtherForm(
-                    u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\".");
-            if (!probe.Has(FileForm::Digits))
-                return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            if (len <= 33) return NotEncrypted(form);
+            if (probe.Has(FileForm::Binary)) return OtherForm(form, FileForm::Binary);
+            if (len < 58) return NotEncrypted(form);
+            if (probe.Has(FileForm::Text)) return OtherForm(form, FileForm::Text);
+            if (!probe.Has(FileForm::Digits)) return NotEncrypted(form);
             return std::nullopt;
         case FileForm::Binary:
-            if (len <= 33) return NotEncrypted(u"Этот файл не зашифрован");
+            if (len <= 33) return NotEncrypted(form);
             if (!probe.Has(FileForm::Binary)) {
                 if (dropped && len > 57 && inputExtension == u".txt" && probe.Has(FileForm::Text))
-                    return OtherForm(
-                        u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите "
-                        u"флажок \"Текст\".");
+                    return OtherForm(form, FileForm::Text);
                 if (dropped && len > 105 && probe.Has(FileForm::Digits))
-                    return OtherForm(
-                        u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок "
-                        u"\"Цифра\".");
-                return NotEncrypted(u"Этот файл не зашифрован");
+                    return OtherForm(form, FileForm::Digits);
+                return NotEncrypted(form);
             }
             return std::nullopt;
     }
@@ -140,7 +123,7 @@ void Complete(File& out, const std::filesystem::path& output) {
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
     if (Taken(request.Output)) {
-        return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(request.Form, true));
+        return Refusal{RefusalId::OutputExists, request.Form, request.Form, true};
     }
     progress.WorkStarting();
     bool created = false;
@@ -149,7 +132,7 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         const std::int64_t size = in.Size();
         if (size == 0) {
             in.Close();
-            return Outcome::Refuse(RefusalId::EmptyInput, u"Файл не содержит информации");
+            return Refusal{RefusalId::EmptyInput, request.Form};
         }
         FileProgress bar(progress, size);
         // Owner-only until complete: a partial file is nobody else's to read.
@@ -161,12 +144,14 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
             WriteEncrypted(in, size, out, request.Form, key.Material, key.Index, request.Strength,
                            check, ExtensionOf(request.Source), poll, bar);
         in.Close();
-        if (!done) return Outcome::Stop({request.Output});
+        if (!done) return RunStopped{{request.Output}, {}};
         Complete(out, request.Output);
-        return Outcome{};
+        return RunDone{};
     } catch (const FileError& error) {
-        return Outcome::Fail(
-            error, created ? std::vector{request.Output} : std::vector<std::filesystem::path>{});
+        return RunFailed{
+            error,
+            created ? std::vector{request.Output} : std::vector<std::filesystem::path>{},
+            {}};
     }
 }
 
@@ -188,13 +173,9 @@ EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm f
 
 Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,
                 IRunProgress& progress) {
-    if (look.Refused) return Outcome::Refuse(look.Refused->Id, look.Refused->Text);
-    if (Taken(request.Output)) {
-        return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(request.Form, false));
-    }
-    if (!look.KeyOpens) {
-        return Outcome::Refuse(RefusalId::WrongKey, u"С этим кодом файл не дешифруется");
-    }
+    if (look.Refused) return *look.Refused;
+    if (Taken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
+    if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
     progress.WorkStarting();
     bool created = false;
     try {
@@ -208,12 +189,14 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
         const bool done = WriteDecrypted(in, length, request.Form, out, key.Material, key.Index,
                                          request.Strength, poll, bar);
         in.Close();
-        if (!done) return Outcome::Stop({request.Output});
+        if (!done) return RunStopped{{request.Output}, {}};
         Complete(out, request.Output);
-        return Outcome{};
+        return RunDone{};
     } catch (const FileError& error) {
-        return Outcome::Fail(
-            error, created ? std::vector{request.Output} : std::vector<std::filesystem::path>{});
+        return RunFailed{
+            error,
+            created ? std::vector{request.Output} : std::vector<std::filesystem::path>{},
+            {}};
     }
 }
 

@@ -160,11 +160,9 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
 std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
                                   const std::filesystem::path& top) {
     if (OutputLiesInSource(TidyFolderPath(top).parent_path(), TidyFolderPath(source))) {
-        return Outcome::Refuse(RefusalId::OutputInSource, u"Сохраните папку в другой папке");
+        return Refusal{RefusalId::OutputInSource};
     }
-    if (FolderExists(top)) {
-        return Outcome::Refuse(RefusalId::FolderExists, u"Папка с таким именем уже существует");
-    }
+    if (FolderExists(top)) return Refusal{RefusalId::FolderExists};
     return std::nullopt;
 }
 
@@ -172,7 +170,7 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
 // file is passed over), telling `beforeCreate` the output's name first.
 struct TreeFiles {
     std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
-                                          const Folder& outputFolder, Outcome& outcome,
+                                          const Folder& outputFolder, RunCounts& counts,
                                           OutputsHere& outputs, const BeforeCreate& beforeCreate)>
         open;
     std::function<void()> beforeFile = [] {};
@@ -187,7 +185,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 StopPoll& poll, IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
-    Outcome outcome;
+    RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;
     std::optional<TreeJobs> workers;
@@ -217,12 +215,12 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                     }
                 };
                 std::optional<FileWork> work =
-                    files.open(folder, name, outputFolder, outcome, outputs, beforeCreate);
+                    files.open(folder, name, outputFolder, outcome.Counts, outputs, beforeCreate);
                 if (!work) return true;
                 if (!workers) {
                     switch (DoWork(*work, cipher, key.Index, poll, progress)) {
                         case FileResult::Done:
-                            ++outcome.Processed;
+                            ++outcome.Counts.Processed;
                             return true;
                         case FileResult::PassedOver:
                             return true;
@@ -246,28 +244,22 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
         // What is under way is finished (or stopped with the run) before the run ends.
         if (stopped) workers->Stop();
         workers->Finish();
-        outcome.Processed = workers->Done();
+        outcome.Counts.Processed = workers->Done();
         stopped = stopped || workers->Stopped();
         if (workers->Failure()) failure = workers->Failure();
     }
     if (failure) {
-        Outcome failed = Outcome::Fail(*failure);
-        if (FolderExists(top)) failed.Partial = {top};
-        failed.Total = outcome.Total;
-        failed.Processed = outcome.Processed;
-        return failed;
+        std::vector<std::filesystem::path> partial;
+        if (FolderExists(top)) partial = {top};
+        return RunFailed{*failure, std::move(partial), outcome.Counts};
     }
-    if (stopped) {
-        outcome.Kind = OutcomeKind::Stopped;
-        outcome.Partial = {top};
-        return outcome;
-    }
+    if (stopped) return RunStopped{{top}, outcome.Counts};
     // The whole new tree, its files and folder entries, reaches the medium before the run
     // says done: one sync of its file system rather than one per file.
     try {
         SyncFileSystemOf(top);
     } catch (const FileError& error) {
-        return Outcome::Fail(error, {top});
+        return RunFailed{error, {top}, outcome.Counts};
     }
     return outcome;
 }
@@ -284,10 +276,10 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     TreeFiles files;
     files.beforeFile = [&poll] { poll.Restart(); };
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome, OutputsHere& outputs,
+                     const Folder& outputFolder, RunCounts& counts, OutputsHere& outputs,
                      const BeforeCreate&) -> std::optional<FileWork> {
         const std::filesystem::path outputName = TreeEncryptedName(name, request.Format());
-        ++outcome.Total;
+        ++counts.Total;
         // Two sources that differ only in their extension: the later is passed over (the
         // earlier output was created by the walk, whoever writes it).
         return OpenForEncryption(folder, name, outputFolder, outputName, outputs);
@@ -303,9 +295,9 @@ Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress&
     const RunCipher cipher(key.Material, request.Strength);
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome, OutputsHere& outputs,
+                     const Folder& outputFolder, RunCounts& counts, OutputsHere& outputs,
                      const BeforeCreate& beforeCreate) -> std::optional<FileWork> {
-        ++outcome.Total;
+        ++counts.Total;
         return OpenForDecryption(folder, name, outputFolder, cipher, outputs, beforeCreate);
     };
     return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, cipher, poll,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test three
 # ways: with warnings as errors (and clang-tidy on the Qt-free layers); under the address
-# and undefined-behaviour sanitizers; and the fuzz targets replaying their seed corpus.
+# and undefined-behaviour sanitizers; and the fuzz targets replaying their seed corpus. The
+# programs are also built once with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,10 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORA_WE
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 
+echo "== the programs built with clang as well (warnings as errors; built, not run again)"
+cmake --preset clang
+cmake --build --preset clang
+
 echo "== the Debian package, installed into a temporary root"
 scripts/package-check.sh build-test
 
@@ -30,7 +35,8 @@ echo "== the Windows build (MinGW-w64) and its tests under Wine, files shared wi
 scripts/windows-check.sh build-test
 
 echo "== clang-tidy on the Qt-free layers (.clang-tidy)"
-git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'commands/*.cpp' 'cli/*.cpp' \
+git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'texts/*.cpp' 'commands/*.cpp' \
+    'cli/*.cpp' \
     ':!:*Windows.cpp' | xargs -0 -n 4 -P "$jobs" clang-tidy -p build-test --quiet 2>&1 |
     { grep -v 'warnings* generated' || true; }  # the counts of suppressed warnings
 

@@ -86,9 +86,9 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     const Outcome many = EncryptWith(6, "enc6", none);
     ASSERT_TRUE(alone.IsDone());
     ASSERT_TRUE(many.IsDone());
-    EXPECT_EQ(many.Total, alone.Total);
-    EXPECT_EQ(many.Processed, alone.Processed);
-    EXPECT_EQ(many.LeftOut.Hidden, alone.LeftOut.Hidden);
+    EXPECT_EQ(many.Counts().Total, alone.Counts().Total);
+    EXPECT_EQ(many.Counts().Processed, alone.Counts().Processed);
+    EXPECT_EQ(many.If<RunDone>()->LeftOut.Hidden, alone.If<RunDone>()->LeftOut.Hidden);
     EXPECT_EQ(Contents(dir / "enc6"), Contents(dir / "enc1"));
 
     // Decryption, with two encrypted files in a folder that restore to one name: the later
@@ -99,8 +99,8 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     const Outcome back6 = DecryptWith(6, "enc1", "dec6");
     ASSERT_TRUE(back1.IsDone());
     ASSERT_TRUE(back6.IsDone());
-    EXPECT_EQ(back6.Total, back1.Total);
-    EXPECT_EQ(back6.Processed, back1.Processed);
+    EXPECT_EQ(back6.Counts().Total, back1.Counts().Total);
+    EXPECT_EQ(back6.Counts().Processed, back1.Counts().Processed);
     EXPECT_EQ(Contents(dir / "dec6"), Contents(dir / "dec1"));
     EXPECT_EQ(ReadFile(dir / "dec6/d3/s3/f2.dat"), ReadFile(dir / "src/d3/s3/f2.dat"));
 }
@@ -108,10 +108,11 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
 TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTop) {
     StopAfter soon(5);
     const Outcome outcome = EncryptWith(6, "enc", soon);
-    ASSERT_EQ(outcome.Kind, OutcomeKind::Stopped);
-    ASSERT_EQ(outcome.Partial.size(), 1u);
-    EXPECT_EQ(outcome.Partial[0], dir / "enc");
-    EXPECT_LT(outcome.Processed, 240);
+    const auto* stopped = outcome.If<RunStopped>();
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(stopped->Partial.size(), 1u);
+    EXPECT_EQ(stopped->Partial[0], dir / "enc");
+    EXPECT_LT(stopped->Counts.Processed, 240);
 }
 
 // A write that fails in the 20th file with data: the run fails on that file, with workers
@@ -132,10 +133,11 @@ TEST_F(TreeJobsTest, FailureIsTheOneTheWalkMeetsFirst) {
         StopAfter none;
         const Outcome outcome = EncryptWith(jobs, "enc" + std::to_string(jobs), none);
         SetFileFaultForTests({});
-        ASSERT_EQ(outcome.Kind, OutcomeKind::Failed);
-        EXPECT_EQ(outcome.Failure->Path(), failing);
-        EXPECT_EQ(outcome.Failure->Error(), EIO);
-        EXPECT_EQ(outcome.Partial, std::vector<fs::path>{dir / ("enc" + std::to_string(jobs))});
+        const auto* failed = outcome.If<RunFailed>();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->Error.Path(), failing);
+        EXPECT_EQ(failed->Error.Error(), EIO);
+        EXPECT_EQ(failed->Partial, std::vector<fs::path>{dir / ("enc" + std::to_string(jobs))});
     }
 }
 

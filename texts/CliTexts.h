@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Outcome.h"
+
+namespace kelmora {
+
+// The command line's own words, beside the window's: it names options where the window
+// names check boxes, and it names what a run leaves unfinished.
+
+// An encrypted file of `found`, which --form does not name.
+std::u16string FormOptionText(FileForm found);
+
+// -o names a folder where a file's output is asked for.
+std::u16string OutputIsAFolderText(const std::filesystem::path& output);
+
+// The input is neither a file nor a folder (a FIFO, a device).
+std::u16string NeitherFileNorFolderText(const std::filesystem::path& input);
+
+// The lines after a stop's or a failure's message, one for each unfinished output.
+std::u16string UnfinishedText(const std::filesystem::path& path);
+// After a failure: an unfinished file removed, or one that could not be removed.
+std::u16string UnfinishedRemovedText(const std::filesystem::path& path);
+std::u16string UnfinishedKeptText(const std::filesystem::path& path);
+
+}  // namespace kelmora
