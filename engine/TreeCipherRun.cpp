@@ -15,6 +15,7 @@
 #include "RestoredName.h"
 #include "StopPoll.h"
 #include "TreeJobs.h"
+#include "TreeSync.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -32,6 +33,7 @@ struct FileWork {
     std::int64_t length = 0;
     bool decrypt = false;
     std::u16string extension;  // an encryption's stored extension
+    bool syncOwn = false;      // synced by itself once complete (see TreeSync)
 };
 
 // What a run's files share of the key and the strength, made once per run.
@@ -52,7 +54,10 @@ FileResult DoWork(FileWork& work, const RunCipher& cipher, std::int32_t& keyInde
                              cipher.strength, poll, bar)
             : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, cipher.key, keyIndex,
                              cipher.strength, cipher.check, work.extension, poll, bar);
-    if (done) work.out.GiveUsualPermissions();
+    if (done) {
+        work.out.GiveUsualPermissions();
+        if (work.syncOwn) work.out.Sync();
+    }
     work.out.Close();
     work.in.Close();
     bar.Reset();
@@ -195,6 +200,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     std::set<std::filesystem::path> writing;
     FolderId writingIn;
     OutputsHere outputs;
+    TreeSync sync;
     try {
         outcome.LeftOut = WalkFolderTree(
             source, top, includeHidden,
@@ -217,6 +223,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 std::optional<FileWork> work =
                     files.open(folder, name, outputFolder, outcome.Counts, outputs, beforeCreate);
                 if (!work) return true;
+                work->syncOwn = sync.SyncOutput();
                 if (!workers) {
                     switch (DoWork(*work, cipher, key.Index, poll, progress)) {
                         case FileResult::Done:
@@ -236,7 +243,8 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                         StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
                         return DoWork(*shared, cipher, keyIndex, jobPoll, jobProgress);
                     });
-            });
+            },
+            [&sync](const Folder& made) { sync.FolderMade(made.Path()); });
     } catch (const FileError& error) {
         failure = error;
     }
@@ -255,9 +263,9 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     }
     if (stopped) return RunStopped{{top}, outcome.Counts};
     // The whole new tree, its files and folder entries, reaches the medium before the run
-    // says done: one sync of its file system rather than one per file.
+    // says done.
     try {
-        SyncFileSystemOf(top);
+        sync.Finish(top);
     } catch (const FileError& error) {
         return RunFailed{error, {top}, outcome.Counts};
     }
