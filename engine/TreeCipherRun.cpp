@@ -286,7 +286,8 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
                      const Folder& outputFolder, RunCounts& counts, OutputsHere& outputs,
                      const BeforeCreate&) -> std::optional<FileWork> {
-        const std::filesystem::path outputName = TreeEncryptedName(name, request.Format());
+        const std::filesystem::path outputName =
+            TreeEncryptedName(name, !request.Format || request.Format->load());
         ++counts.Total;
         // Two sources that differ only in their extension: the later is passed over (the
         // earlier output was created by the walk, whoever writes it).

@@ -126,6 +126,7 @@ class File {
     std::size_t unstartedBytes_ = 0;  // written since the last StartWriteBack
     std::size_t writes_ = 0;          // WriteAll calls so far, for the fault seam
     std::size_t syncs_ = 0;           // Sync calls so far, for the fault seam
+    bool unsynced_ = false;           // written since the last Sync
 };
 
 // Which folder a folder is on its file system: the same folder, whatever path leads to it.

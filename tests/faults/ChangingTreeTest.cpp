@@ -13,6 +13,7 @@
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 #include "files/FileNames.h"
+#include "support/OtherPrograms.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -197,6 +198,7 @@ TEST_F(TreeRuns, FolderReplacedByALinkDuringTheWalkIsNotFollowed) {
 // A source that shrinks while the run reads it is an error with its path; its output is not
 // counted or called done, and the run ends there.
 TEST_F(ChangingTree, SourceThatShrinksDuringAFolderRunEndsIt) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     const std::string big = PatternBytes(300 * kBlock, 5);
     for (Command command : {EncryptFolder, DecryptFolder}) {
         SCOPED_TRACE(NameOf(command));
@@ -223,6 +225,7 @@ TEST_F(ChangingTree, SourceThatShrinksDuringAFolderRunEndsIt) {
 // A file that shrinks while it is wiped: the wipe does not write it long again (the freed
 // blocks are beyond its reach), keeps it and says why; it is never called wiped.
 TEST_F(ChangingTree, FileThatShrinksDuringAWipeIsNotExtendedNorCalledWiped) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     struct Case {
         const char* name;
         bool inTree;
