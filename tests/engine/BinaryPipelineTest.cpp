@@ -14,6 +14,7 @@
 #include "engine/BlockStream.h"
 #include "fileforms/FileForm.h"
 #include "files/FileIo.h"
+#include "support/OtherPrograms.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
 
@@ -131,6 +132,7 @@ TEST_F(BinaryPipelineTest, FailuresMidRingAreThrownInTheBodysOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.shorten && !kOthersReachOpenFiles) continue;  // the input cannot be cut while open
         WriteFile(dir / "plain", plain);
         progress = {};
         SetFileFaultForTests([&c](FaultPoint point, const fs::path& file, std::size_t call) {
