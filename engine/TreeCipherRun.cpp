@@ -190,6 +190,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 StopPoll& poll, IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
+    StopPoll betweenFiles(progress, StopPoll::kCipherLimit);
     RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;
@@ -206,7 +207,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
             source, top, includeHidden,
             [&](const Folder& folder, const std::filesystem::path& name,
                 const Folder& outputFolder) {
-                if (progress.StopRequested()) return !(stopped = true);
+                if (betweenFiles.StopBeforeFile()) return !(stopped = true);
                 files.beforeFile();
                 outputs.Enter(outputFolder);
                 if (workers && !(writingIn == outputFolder.Id())) {
