@@ -109,8 +109,6 @@ void DropDispatch::HandleDrop(const QString& path) {
     const std::filesystem::path dropped = PathFromQString(path.left(kDroppedPathLimit));
 
     const bool folders = controls_.FolderOption->isChecked();
-    if (folders ? !FolderExists(dropped) : !FileExists(dropped))
-        return commands_.Message(folders ? kSwitchFolderOffText : kSwitchFolderOnText);
     CommandRunner::Command command = nullptr;
     switch (action) {
         case DropAction::Encrypt:
@@ -125,6 +123,10 @@ void DropDispatch::HandleDrop(const QString& path) {
         case DropAction::None:
             return;
     }
+    // A drop of the other kind is about the command the drop would have started.
+    commands_.SetMessageTitle(MainWindowCommands::Title(command));
+    if (folders ? !FolderExists(dropped) : !FileExists(dropped))
+        return commands_.Message(folders ? kSwitchFolderOffText : kSwitchFolderOnText);
     commands_.Runner().SetPendingDrop(PendingDrop{dropped, action});
     commands_.Run(command, state_);
 }

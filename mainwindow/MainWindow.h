@@ -41,7 +41,8 @@ class MainWindow : public QWidget {
     explicit MainWindow(Services services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    RunState& State() { return state_; }
+    // What lives between commands, for a look from outside; only commands change it.
+    const RunState& State() const { return state_; }
     bool CommandRunning() const { return commands_.Busy(); }
     // The drop that waits for the command of its action.
     const std::optional<PendingDrop>& Pending() const { return commands_.Runner().Pending(); }

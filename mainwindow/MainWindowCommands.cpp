@@ -11,6 +11,9 @@
 #include <QTimer>
 
 #include "MainWindowControls.h"
+#include "commands/FileCommands.h"
+#include "commands/FolderCommands.h"
+#include "commands/WipeCommands.h"
 #include "dialogs/WipeConfirmDialog.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
@@ -18,6 +21,7 @@
 #include "platform/PathText.h"
 #include "platform/TextScrub.h"
 #include "platform/WindowThreadFrame.h"
+#include "texts/WindowTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +44,17 @@ MainWindowCommands::~MainWindowCommands() {
     if (busyCursor_) QGuiApplication::restoreOverrideCursor();
 }
 
+std::u16string_view MainWindowCommands::Title(CommandRunner::Command command) {
+    if (command == DecryptFile) return kDecryptFileTitle;
+    if (command == EncryptFolder) return kEncryptFolderTitle;
+    if (command == DecryptFolder) return kDecryptFolderTitle;
+    if (command == WipeFile) return kWipeFileTitle;
+    if (command == WipeFolder) return kWipeFolderTitle;
+    return kEncryptFileTitle;
+}
+
 void MainWindowCommands::Run(CommandRunner::Command command, RunState& state) {
+    SetMessageTitle(Title(command));
     const std::optional<CommandRequest> request = runner_.Begin(state);
     if (!request) return RefuseWhileBusy();
     try {
@@ -51,10 +65,12 @@ void MainWindowCommands::Run(CommandRunner::Command command, RunState& state) {
 }
 
 void MainWindowCommands::RunOpenKeyFile(RunState& state) {
+    SetMessageTitle(kKeyFileTitle);
     if (!runner_.RunOpenKeyFile([&](const auto& work) { RunWork(work, state); })) RefuseWhileBusy();
 }
 
 void MainWindowCommands::RunSaveKeyFile(RunState& state) {
+    SetMessageTitle(kKeyFileTitle);
     if (!runner_.RunSaveKeyFile([&](const auto& work) { RunWork(work, state); })) RefuseWhileBusy();
 }
 
@@ -185,8 +201,12 @@ bool MainWindowCommands::StopRequested() {
     return stopRequested_;
 }
 
+void MainWindowCommands::SetMessageTitle(std::u16string_view title) {
+    if (!runner_.Busy()) messageTitle_ = title;
+}
+
 void MainWindowCommands::Message(std::u16string_view text) {
-    dialogs_.Message(window_, QStringFromUtf16(text));
+    dialogs_.Message(window_, QStringFromUtf16(messageTitle_), QStringFromUtf16(text));
 }
 
 QString MainWindowCommands::DialogFileName(

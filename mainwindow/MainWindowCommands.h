@@ -36,6 +36,8 @@ class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
 
     // A file, folder or wipe command on the run state, from its request to its shown report.
     void Run(CommandRunner::Command command, RunState& state);
+    // The title of `command`'s message boxes: what it does, to a file or a folder.
+    static std::u16string_view Title(CommandRunner::Command command);
     // "открыть" and "сохранить" of the key box.
     void RunOpenKeyFile(RunState& state);
     void RunSaveKeyFile(RunState& state);
@@ -71,6 +73,7 @@ class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
     bool StopKeyHeld() override;
     bool StopRequested() override;
     void Message(std::u16string_view text) override;
+    void SetMessageTitle(std::u16string_view title) override;
     std::optional<std::filesystem::path> OpenFileDialog(
         FileDialog dialog, std::u16string_view filter,
         std::optional<std::filesystem::path> fileName) override;
@@ -95,6 +98,7 @@ class MainWindowCommands final : public ICommandFrame, public ICommandDisplay {
     int treeJobs_;
 
     std::map<FileDialog, QString> lastDialogNames_;
+    std::u16string_view messageTitle_;
     QElapsedTimer sinceEvents_;
     bool busyCursor_ = false;
     // Asked by the running command's work, on its own thread.
