@@ -15,9 +15,9 @@
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
+#include "support/EncryptedImage.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -142,6 +142,10 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         {"encrypt Формат on: the one listed second is passed over", EncryptFolder, true,
          {{"a.txt", "text"}, {"a.doc", "doc"}},
          {{"a.zor5", Encrypted(u"doc", "doc")}},
+         u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
+        {"encrypt Формат on: an empty file listed first takes no name", EncryptFolder, true,
+         {{"a.doc", ""}, {"a.txt", "text"}},
+         {{"a.zor5", Encrypted(u"txt", "text")}},
          u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
 #if !defined(_WIN32)  // a Windows name cannot end in a dot
         {"encrypt Формат on: names without extension", EncryptFolder, true,
