@@ -30,16 +30,18 @@ void ReadStandardInput(SecretBytes& bytes) {
     }
 }
 
+// The terminal, also when standard input brings the data: "-" reads it from a pipe.
 void ReadFromPrompt(SecretBytes& bytes) {
-    if (!IsTerminal(kStandardInput)) {
+    const QuestionTerminal terminal;
+    if (terminal.Fd() < 0) {
         throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
     }
-    switch (ReadTerminalLine(kStandardInput, "Ключ: ", /*echo=*/false, bytes)) {
+    switch (ReadTerminalLine(terminal.Fd(), "Ключ: ", /*echo=*/false, bytes)) {
         case LineResult::Line:
         case LineResult::EndOfInput:
             return;
         case LineResult::Interrupted:
-            PrintError("");  // the line that Enter would have ended
+            PrintLine("");  // the line that Enter would have ended
             throw KeyInputStopped{};
         case LineResult::Failed:
             throw FileError(FileOp::Read, "/dev/stdin", errno);

@@ -5,8 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "fileforms/DigitEncoding.h"
-#include "fileforms/LetterEncoding.h"
+#include "FormUnits.h"
 
 namespace kelmora {
 
@@ -60,45 +59,10 @@ class PageBuffer {
 void WriteInForm(File& out, FileForm form, const std::uint8_t* bytes, std::size_t n,
                  PageBuffer& units) {
     if (n == 0) return;
-    switch (form) {
-        case FileForm::Binary:
-            return out.WriteAll(bytes, n);
-        case FileForm::Text:
-            EncodeLetters(bytes, n, reinterpret_cast<char*>(units.data()));
-            break;
-        case FileForm::Digits:
-            EncodeDigits(bytes, n, reinterpret_cast<char*>(units.data()));
-            break;
-    }
+    if (form == FileForm::Binary) return out.WriteAll(bytes, n);
+    EncodeUnits(form, bytes, n, units.data());
     out.WriteAll(units.data(), n * static_cast<std::size_t>(UnitsPerByte(form)));
 }
-
-// Turns a chunk of a form's units into bytes; letter and digit decoders keep their place.
-class UnitDecoder {
-  public:
-    explicit UnitDecoder(FileForm form) : form_(form) {}
-    std::size_t Decode(const std::uint8_t* units, std::size_t n, std::uint8_t* bytes,
-                       std::size_t capacity) {
-        const char* chars = reinterpret_cast<const char*>(units);
-        switch (form_) {
-            case FileForm::Binary: {
-                const std::size_t copied = std::min(n, capacity);
-                if (units != bytes) std::memmove(bytes, units, copied);
-                return copied;
-            }
-            case FileForm::Text:
-                return letters_.Decode(chars, n, bytes, capacity);
-            case FileForm::Digits:
-                return digits_.Decode(chars, n, bytes, capacity);
-        }
-        return 0;
-    }
-
-  private:
-    FileForm form_;
-    LetterDecoder letters_;
-    DigitDecoder digits_;
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "CipherFile.h"
+#include "OutputFile.h"
 #include "OutputNames.h"
 #include "RestoredName.h"
 #include "StopPoll.h"
@@ -26,12 +27,10 @@ struct Probe {
     bool Has(FileForm form) const { return HasMarker(form, bytes.data(), bytes.size()); }
 };
 
-Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) {
-    Probe probe;
-    File file = File::OpenRead(path);
-    probe.length = file.Size();
+// How many of a file's first bytes its recognition looks at; the rest of the probe stays
+// zero. Whatever the length beyond 105 bytes, the count is the same.
+std::size_t ProbeBytesWanted(std::int64_t len, FileForm form, bool dropped) {
     std::size_t want = 0;
-    const std::int64_t len = probe.length;
     switch (form) {
         case FileForm::Text:
             if (len > 105)
@@ -55,6 +54,14 @@ Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) 
             if (len > 33) want = std::max<std::size_t>(want, 33);
             break;
     }
+    return want;
+}
+
+Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) {
+    Probe probe;
+    File file = File::OpenRead(path);
+    probe.length = file.Size();
+    const std::size_t want = ProbeBytesWanted(probe.length, form, dropped);
     if (want > 0) file.ReadExact(probe.bytes.data(), want);
     file.Close();
     return probe;
@@ -101,28 +108,10 @@ std::optional<Refusal> Recognise(const Probe& probe, FileForm form, bool dropped
     return std::nullopt;
 }
 
-bool Taken(const std::filesystem::path& output) {
-    return FileExists(output) || FolderExists(output);
-}
-
-// A finished output gets the usual permissions and reaches the medium with its folder entry
-// (and the entry of its folder, which a drop may just have made) before the run says done.
-void Complete(File& out, const std::filesystem::path& output) {
-    out.GiveUsualPermissions();
-    out.Sync();
-    out.Close();
-    const std::filesystem::path folder = output.parent_path();
-    SyncFolder(folder.empty() ? std::filesystem::path(".") : folder);
-    if (folder.has_relative_path()) {
-        const std::filesystem::path holder = folder.parent_path();
-        SyncFolder(holder.empty() ? std::filesystem::path(".") : holder);
-    }
-}
-
 }  // namespace
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
-    if (Taken(request.Output)) {
+    if (OutputTaken(request.Output)) {
         return Refusal{RefusalId::OutputExists, request.Form, request.Form, true};
     }
     progress.WorkStarting();
@@ -143,7 +132,7 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
                                          request.Strength, ExtensionOf(request.Source), poll, bar);
         in.Close();
         if (!done) return RunStopped{{request.Output}, {}};
-        Complete(out, request.Output);
+        CompleteOutput(out, request.Output);
         return RunDone{};
     } catch (const FileError& error) {
         return RunFailed{
@@ -153,18 +142,13 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
     }
 }
 
-EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
-                                  const KeyMaterial& key, int strength) {
+namespace {
+
+EncryptedFileLook LookAtProbe(const Probe& probe, const std::filesystem::path& input, FileForm form,
+                              bool dropped, const KeyMaterial& key, int strength) {
     const std::u16string extension = ExtensionOf(input);
     const std::u16string inputExtension = AsciiLower(extension.empty() ? u"" : u"." + extension);
     EncryptedFileLook look;
-    Probe probe;
-    try {
-        probe = ReadProbe(input, form, dropped);
-    } catch (const FileError& error) {
-        look.Failure = error;
-        return look;
-    }
     look.Length = probe.length;
     look.Refused = Recognise(probe, form, dropped, inputExtension);
     if (look.Refused) return look;
@@ -175,11 +159,37 @@ EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm f
     return look;
 }
 
+}  // namespace
+
+EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
+                                  const KeyMaterial& key, int strength) {
+    Probe probe;
+    try {
+        probe = ReadProbe(input, form, dropped);
+    } catch (const FileError& error) {
+        EncryptedFileLook look;
+        look.Failure = error;
+        return look;
+    }
+    return LookAtProbe(probe, input, form, dropped, key, strength);
+}
+
+EncryptedFileLook LookAtEncryptedHead(const std::uint8_t* head, std::size_t size, FileForm form,
+                                      const KeyMaterial& key, int strength) {
+    Probe probe;
+    // A stream longer than its head is seen as one byte longer than the probe, which the
+    // recognition cannot tell from any longer one.
+    probe.length = static_cast<std::int64_t>(std::min(size, kProbeSize + 1));
+    const std::size_t want = std::min(ProbeBytesWanted(probe.length, form, false), size);
+    std::copy(head, head + want, probe.bytes.begin());
+    return LookAtProbe(probe, {}, form, false, key, strength);
+}
+
 Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,
                 IRunProgress& progress) {
     if (look.Failure) return RunFailed{*look.Failure, {}, {}};
     if (look.Refused) return *look.Refused;
-    if (Taken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
+    if (OutputTaken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
     progress.WorkStarting();
     bool created = false;
@@ -195,7 +205,7 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
                                          request.Strength, poll, bar);
         in.Close();
         if (!done) return RunStopped{{request.Output}, {}};
-        Complete(out, request.Output);
+        CompleteOutput(out, request.Output);
         return RunDone{};
     } catch (const FileError& error) {
         return RunFailed{

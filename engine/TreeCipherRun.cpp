@@ -126,6 +126,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
+    StopPoll betweenFiles(progress, StopPoll::kCipherLimit);
     RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;
@@ -140,7 +141,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
             source, top, includeHidden,
             [&](const Folder& folder, const std::filesystem::path& name,
                 const Folder& outputFolder) {
-                if (progress.StopRequested()) return !(stopped = true);
+                if (betweenFiles.StopBeforeFile()) return !(stopped = true);
                 files.beforeFile();
                 if (workers && !(writingIn == outputFolder.Id())) {
                     writing.clear();

@@ -43,6 +43,7 @@ class WipeOverwriter {
     IRunProgress& frame_;
     int passes_;
     StopPoll poll_;
+    StopPoll betweenFiles_;   // the files of a tree, which small files never reach in poll_
     bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next
     bool stopped_ = false;
     std::int32_t sharedKept_ = 0;

@@ -34,8 +34,12 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 // Asked again at every move: left to Qt, a move with Shift held would be proposed as a move.
+// While a command runs the drag is refused, so that the cursor shows no drop will be taken.
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (FirstLocalPath(event->mimeData()).isEmpty()) return event->ignore();
+    if (runner_.Busy() || FirstLocalPath(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::IgnoreAction);
+        return event->ignore();
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -43,7 +47,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
     // One command at a time: a drop during a run is refused here, when it comes. Refused
     // later, it could find the run ended and start its command after all.
-    if (runner_.Busy()) return;
+    if (runner_.Busy()) return event->ignore();
     const QString path = FirstLocalPath(event->mimeData());
     if (path.isEmpty()) return;
     event->setDropAction(Qt::CopyAction);

@@ -11,28 +11,40 @@
 namespace kelmora {
 
 void MainWindow::OpenKeyFileClicked() {
-    runner_.RunOpenKeyFile([this](const auto& work) { RunWork(work); });
+    if (!runner_.RunOpenKeyFile([this](const auto& work) { RunWork(work); })) RefuseWhileBusy();
 }
 
 void MainWindow::SaveKeyFileClicked() {
-    runner_.RunSaveKeyFile([this](const auto& work) { RunWork(work); });
+    if (!runner_.RunSaveKeyFile([this](const auto& work) { RunWork(work); })) RefuseWhileBusy();
 }
+
+namespace {
+
+// One of the two labels at the same place gives way to the other. The focus, when the
+// keyboard had put it on the one that goes, moves to the one that comes: left to itself it
+// would jump to "очистить", where a second Enter meant as "show again" would clear the key.
+void SwapInPlace(QWidget* going, QWidget* coming) {
+    const bool focused = going->hasFocus();
+    coming->show();
+    if (focused) coming->setFocus(Qt::TabFocusReason);
+    going->hide();
+}
+
+}  // namespace
 
 // Hiding only takes the text off the screen; the commands use it as before.
 void MainWindow::HideKeyClicked() {
     keyEdit_->hide();
-    hideKeyLabel_->hide();
-    showKeyLabel_->show();
+    SwapInPlace(hideKeyLabel_, showKeyLabel_);
 }
 
 void MainWindow::ShowKeyClicked() {
     keyEdit_->show();
-    hideKeyLabel_->show();
-    showKeyLabel_->hide();
+    SwapInPlace(showKeyLabel_, hideKeyLabel_);
 }
 
 void MainWindow::ClearKeyClicked() {
-    if (runner_.Busy()) return;
+    if (runner_.Busy()) return RefuseWhileBusy();
     keyEdit_->clear();
     keyEdit_->document()->setModified(true);
 }

@@ -325,7 +325,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::RunCommand(CommandRunner::Command command) {
     const std::optional<CommandRequest> request = runner_.Begin(state_);
-    if (!request) return;
+    if (!request) return RefuseWhileBusy();
     try {
         runner_.End(commandThread_.Run(command, *request, state_));
     } catch (...) {
@@ -338,6 +338,21 @@ void MainWindow::RunWork(const std::function<void(RunState&, ICommandFrame&)>& w
     services_.keys.ForgetStopKeyPress();
     WindowThreadFrame frame(*this, this, &services_.keys);
     work_.Run(state_, [&](RunState& state) { work(state, frame); });
+}
+
+void MainWindow::RefuseWhileBusy() {
+    // The run shows the hourglass once its work begins; before that (its key, its dialogs)
+    // and in a note's run, which shows none, the refused click shows it until the run ends.
+    if (busyCursor_) return;
+    SetBusyCursor(true);
+    RestoreCursorOnceIdle();
+}
+
+void MainWindow::RestoreCursorOnceIdle() {
+    QTimer::singleShot(50, this, [this] {
+        if (runner_.Busy()) return RestoreCursorOnceIdle();
+        SetBusyCursor(false);
+    });
 }
 
 void MainWindow::CloseOnceIdle() {
@@ -377,13 +392,14 @@ void MainWindow::WipeFolderClicked() {
 }
 
 void MainWindow::HelpClicked() {
-    if (runner_.Busy()) return;
+    if (runner_.Busy()) return RefuseWhileBusy();
     (new HelpWindow(this, services_.openUrl ? UrlOpener(services_.openUrl) : DesktopUrlOpener()))
         ->exec();
 }
 
 void MainWindow::NotepadClicked() {
-    if (runner_.Busy() || state_.NotepadOpen) return;
+    if (runner_.Busy()) return RefuseWhileBusy();
+    if (state_.NotepadOpen) return;
     HideStatusLabels(*this);
     auto* notepad =
         new NotepadWindow(state_, *this, *this, runner_, work_, services_.dialogs, this);

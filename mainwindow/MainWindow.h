@@ -134,6 +134,10 @@ class MainWindow : public QWidget, public ICommandFrame, public ICommandDisplay 
     void RunWork(const std::function<void(RunState&, ICommandFrame&)>& work);
     // Closes the window as soon as no command runs any more.
     void CloseOnceIdle();
+    // A click on a command while another runs does not run it, and shows why: the busy
+    // cursor, until the run has ended.
+    void RefuseWhileBusy();
+    void RestoreCursorOnceIdle();
     QString DialogFileName(FileDialog dialog,
                            const std::optional<std::filesystem::path>& fileName) const;
 

@@ -2,10 +2,17 @@
 
 #include <string>
 
+#include "RefusalText.h"
 #include "TextParts.h"
 #include "files/TextEncoding.h"
 
 namespace kelmora {
+
+std::u16string CliRefusalText(const Refusal& refusal) {
+    if (refusal.Id == RefusalId::WrongKey)
+        return u"С этим ключом файл не дешифруется: проверьте ключ и стойкость (--strength)";
+    return RefusalText(refusal);
+}
 
 std::u16string FormOptionText(FileForm found) {
     const char16_t* name = found == FileForm::Text     ? u"text"
@@ -21,6 +28,10 @@ std::u16string OutputIsAFolderText(const std::filesystem::path& output) {
 
 std::u16string NeitherFileNorFolderText(const std::filesystem::path& input) {
     return u"Это не обычный файл и не папка:\r\n" + Quoted(input);
+}
+
+std::u16string_view StreamStoppedText(bool exactOutput) {
+    return exactOutput ? u"Процесс прерван" : u"Процесс прерван. Вывод не завершён";
 }
 
 std::u16string UnreadableArgumentText(int number) {

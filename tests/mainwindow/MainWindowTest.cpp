@@ -2,6 +2,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -13,9 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "dialogs/HelpWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/ClickableLabel.h"
 #include "platform/PathText.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
@@ -332,6 +338,80 @@ class MainWindowTest : public QObject {
         QCOMPARE(QFileInfo(Path(u"big.zor5"_s)).size(), 33 + 10 * 12288);
         QVERIFY(!Control("doneStatus")->isVisible() && !Control<QLabel>("stopHint")->isVisible());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // F3 held stops a folder run of small files, which never reach a block's poll: the poll
+    // between files comes before the 11th, so ten are done and the rest are left alone.
+    void stopKeyStopsAFolderOfSmallFiles() {
+        TypeKey(u"k"_s);
+        QVERIFY(QDir().mkpath(Path(u"small/inner"_s)) && QDir().mkpath(Path(u"out"_s)));
+        for (int i = 0; i < 40; ++i)
+            WriteAll(Path(u"small/%1f%2"_s.arg(i % 2 ? u"inner/"_s : QString()).arg(100 + i)), "x");
+        Option("folderOption")->click();
+        harness_.keys.stopKey = [](int) { return true; };
+        harness_.dialogs.folders = {Path(u"small"_s), Path(u"out"_s)};
+        Click(harness_.form.get(), "encryptFolderLabel");
+        QCOMPARE(harness_.keys.polls, 1);
+        QCOMPARE(harness_.dialogs.messages,
+                 QStringList{u"Процесс прерван. Удалите папки, файлы"_s});
+        int made = 0;
+        for (QDirIterator it(Path(u"out/small"_s), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++made;
+        QCOMPARE(made, 10);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // While a command runs, a drag is answered "ignore", so the cursor shows that no drop is
+    // taken, and a click on a command shows the busy cursor, also before the run's work has
+    // begun (in its dialogs), until the run has ended.
+    void busyWindowRefusesVisibly() {
+        TypeKey(u"k"_s);
+        WriteAll(Path(u"big.bin"_s), Pattern(40 * 12288));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Path(u"big.bin"_s))});
+        std::optional<Qt::CursorShape> cursorAtClick;
+        harness_.dialogs.onDialog = [&] {
+            if (harness_.dialogs.fileCalls.size() != 1) return;
+            Q_EMIT Child<ClickableLabel>(harness_.form.get(), "notepadLabel")->clicked();
+            if (const QCursor* cursor = QApplication::overrideCursor())
+                cursorAtClick = cursor->shape();
+        };
+        std::optional<bool> dragTaken, moveTaken, dropTaken;
+        std::optional<Qt::DropAction> dragAction;
+        harness_.keys.stopKey = [&](int) {
+            QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(harness_.form.get(), &enter);
+            dragTaken = enter.isAccepted();
+            dragAction = enter.dropAction();
+            QDragMoveEvent move(QPoint(210, 210), Qt::CopyAction, &mime, Qt::LeftButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(harness_.form.get(), &move);
+            moveTaken = move.isAccepted();
+            QDropEvent drop(QPointF(210, 210), Qt::CopyAction, &mime, Qt::LeftButton,
+                            Qt::NoModifier);
+            QCoreApplication::sendEvent(harness_.form.get(), &drop);
+            dropTaken = drop.isAccepted();
+            return false;
+        };
+        harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"out"_s)};
+        Click(harness_.form.get(), "encryptFileLabel");
+        QCOMPARE(cursorAtClick, std::optional(Qt::WaitCursor));
+        QVERIFY(!harness_.form->Notepad());
+        QCOMPARE(dragTaken, std::optional(false));
+        QCOMPARE(dragAction, std::optional(Qt::IgnoreAction));
+        QCOMPARE(moveTaken, std::optional(false));
+        QCOMPARE(dropTaken, std::optional(false));
+        QVERIFY(QFileInfo::exists(Path(u"out.zor5"_s)));
+        QTRY_VERIFY(!QApplication::overrideCursor());
+
+        // Idle again, the same drag is taken as a copy.
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(harness_.form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
     }
 
     // A click during a run is refused and leaves the run's output as an undisturbed run's.
