@@ -253,6 +253,40 @@ elif ((big_mib > 0)); then
     echo "(no $big_mib MiB row: $free_mib MiB free)"
 fi
 
+# Peak memory of a pipe's run, which cannot know the length it is given: encryption from
+# standard input to standard output, and decryption of that stream, of MIB zero bytes.
+peak_stream_kib() {
+    local form=$1 mib=$2 direction=$3
+    if [[ $direction == encrypt ]]; then
+        head -c "${mib}M" /dev/zero |
+            /usr/bin/time -f '%M' -o "$scratch/peak" "$cli" encrypt --key-file \
+                "$scratch/short.key" --quiet --form "$form" - -o - >/dev/null
+    else
+        head -c "${mib}M" /dev/zero |
+            "$cli" encrypt --key-file "$scratch/short.key" --quiet --form "$form" - -o - |
+            /usr/bin/time -f '%M' -o "$scratch/peak" "$cli" decrypt --key-file \
+                "$scratch/short.key" --quiet - -o - >/dev/null
+    fi || { echo "failed: $direction a $form stream" >&2; exit 1; }
+    cat "$scratch/peak"
+}
+# stream_rows MIB FORM...
+stream_rows() {
+    local mib=$1 form direction lo mid
+    shift
+    for form in "$@"; do
+        for direction in encrypt decrypt; do
+            local -a v=()
+            for ((r = 0; r < runs; r++)); do v[r]=$(peak_stream_kib "$form" "$mib" "$direction"); done
+            read -r lo mid <<<"$(min_median "${v[@]}")"
+            printf_row "$direction $form stream, $mib MiB" \
+                "$(awk -v k="$lo" 'BEGIN { printf "%.1f", k / 1024 }')" \
+                "$(awk -v k="$mid" 'BEGIN { printf "%.1f", k / 1024 }')" "" "" "peak MiB, min and median"
+        done
+    done
+}
+stream_rows 16 binary digits
+stream_rows "$size_mib" binary digits
+
 # Wiping: two synced passes over the file, and over 2,000 small files.
 victim="$scratch/victim"
 prepare_zero_passes() { cp "$src" "$victim" && sync; }

@@ -302,6 +302,58 @@ class MainWindowTest : public QObject {
         QVERIFY(!KeyEdit()->document()->isModified());
     }
 
+    // Each message box is titled by the command it comes from, a click's or a drop's.
+    void messagesAreTitledByTheirCommand_data() {
+        QTest::addColumn<bool>("folders");      // the "Папка" option
+        QTest::addColumn<QString>("start");     // a label clicked, or "drop FILE" / "drop FOLDER"
+        QTest::addColumn<QString>("modifier");  // held at a drop: "Ctrl", "Shift" or none
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        const QString noKey = u"Нет кода"_s;
+        QTest::newRow("encrypt a file")
+            << false << u"encryptFileLabel"_s << QString() << u"Шифрование файла"_s << noKey;
+        QTest::newRow("decrypt a file")
+            << false << u"decryptFileLabel"_s << QString() << u"Дешифрование файла"_s << noKey;
+        QTest::newRow("encrypt a folder")
+            << true << u"encryptFolderLabel"_s << QString() << u"Шифрование папки"_s << noKey;
+        QTest::newRow("decrypt a folder")
+            << true << u"decryptFolderLabel"_s << QString() << u"Дешифрование папки"_s << noKey;
+        QTest::newRow("save the key to a taken name")
+            << false << u"saveKeyLabel"_s << QString() << u"Файл ключа"_s
+            << u"Файл с таким именем  уже существует. "
+               u"Замените имя файла"_s;
+        QTest::newRow("a folder dropped to wipe a file")
+            << false << u"drop FOLDER"_s << u"Shift"_s << u"Удаление файла"_s
+            << u"Включите флажок \"Папка\"."_s;
+        QTest::newRow("a file dropped to decrypt a folder")
+            << true << u"drop FILE"_s << u"Ctrl"_s << u"Дешифрование папки"_s
+            << u"Выключите флажок \"Папка\"."_s;
+        QTest::newRow("a file dropped to wipe a folder")
+            << true << u"drop FILE"_s << u"Shift"_s << u"Удаление папки"_s
+            << u"Выключите флажок \"Папка\"."_s;
+    }
+    void messagesAreTitledByTheirCommand() {
+        QFETCH(bool, folders);
+        QFETCH(QString, start);
+        QFETCH(QString, modifier);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        KeyEdit()->clear();
+        if (folders) Option("folderOption")->click();
+        WriteAll(Path(u"taken.txt"_s), "a key file already");
+        harness_.dialogs.files = {Path(u"taken.txt"_s)};
+        harness_.keys.control = modifier == u"Ctrl";
+        harness_.keys.shift = modifier == u"Shift";
+        if (start == u"drop FILE")
+            Drop(Path(u"taken.txt"_s));
+        else if (start == u"drop FOLDER")
+            Drop(Folder());
+        else
+            Click(harness_.form.get(), start.toUtf8().constData());
+        QCOMPARE(harness_.dialogs.messages, QStringList{message});
+        QCOMPARE(harness_.dialogs.messageTitles, QStringList{title});
+    }
+
     void dropOfTheWrongKindNamesTheOption() {
         Drop(Folder());  // a folder while "Папка" is off
         QCOMPARE(harness_.dialogs.messages, QStringList{u"Включите флажок \"Папка\"."_s});
@@ -424,7 +476,7 @@ class MainWindowTest : public QObject {
             harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"intruder"_s)};
             harness_.form->EncryptFileClicked();
             harness_.form->DecryptFileClicked();
-            harness_.form->ClearKeyClicked();
+            Click(harness_.form.get(), "clearKeyLabel");
             return false;
         };
         harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"busy"_s)};
