@@ -128,8 +128,10 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
         created = true;
         StopPoll poll(progress, StopPoll::kCipherLimit);
-        const bool done = WriteEncrypted(in, size, out, request.Form, key.Material, key.Index,
-                                         request.Strength, ExtensionOf(request.Source), poll, bar);
+        const KeyCheck check(key.Material, StrengthCounts(request.Strength));
+        const bool done =
+            WriteEncrypted(in, size, out, request.Form, key.Material, key.Index, request.Strength,
+                           check, ExtensionOf(request.Source), poll, bar);
         in.Close();
         if (!done) return RunStopped{{request.Output}, {}};
         CompleteOutput(out, request.Output);

@@ -15,8 +15,8 @@ namespace {
 // tree when its turn comes, made in the place made for its holder, before its own files.
 class ParallelTree final : public ITreeVisitor {
   public:
-    ParallelTree(const std::filesystem::path& top, const FileVisit& visit)
-        : top_(top), visit_(visit) {}
+    ParallelTree(const std::filesystem::path& top, const FileVisit& visit, const FolderMade& made)
+        : top_(top), visit_(visit), made_(made) {}
 
     bool EnterFolder(const TreeWalk& walk, std::size_t index) override {
         if (index == 0) {
@@ -43,12 +43,14 @@ class ParallelTree final : public ITreeVisitor {
 
   private:
     void Keep(Folder made) {
+        if (made_) made_(made);
         madeIds_.push_back(made.Id());
         output_ = std::move(made);
     }
 
     const std::filesystem::path& top_;
     const FileVisit& visit_;
+    const FolderMade& made_;
     std::optional<Folder> output_;   // the place of the folder being walked
     std::vector<FolderId> madeIds_;  // the place of every folder walked, by its index
 };
@@ -56,8 +58,8 @@ class ParallelTree final : public ITreeVisitor {
 }  // namespace
 
 Omissions WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                         bool includeHidden, const FileVisit& visit) {
-    ParallelTree tree(top, visit);
+                         bool includeHidden, const FileVisit& visit, const FolderMade& made) {
+    ParallelTree tree(top, visit, made);
     TreeWalk walk(source, includeHidden);
     walk.Run(tree);
     return walk.Omitted();

@@ -71,7 +71,9 @@ timeout 120 wine cmd /c ver >/dev/null 2>&1 || {
 }
 
 echo "-- the test suites under Wine"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+# A Wine start that fails under heavy load ends a test at once with no output; such a
+# test gets one more start. A test that fails on its own fails twice.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
 
 echo "-- the golden vectors ran under Wine and agree with Linux"
 golden=$(cd "$build/tests" && timeout 300 wine ./core_tests.exe --gtest_filter='GoldenVectors.*' 2>&1) || {

@@ -143,6 +143,10 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
          {{"a.txt", "text"}, {"a.doc", "doc"}},
          {{"a.zor5", Encrypted(u"doc", "doc")}},
          u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
+        {"encrypt Формат on: an empty file listed first takes no name", EncryptFolder, true,
+         {{"a.doc", ""}, {"a.txt", "text"}},
+         {{"a.zor5", Encrypted(u"txt", "text")}},
+         u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
 #if !defined(_WIN32)  // a Windows name cannot end in a dot
         {"encrypt Формат on: names without extension", EncryptFolder, true,
          {{"noext", "n"}, {"dot.", "d"}, {"two.dots.x", "t"}},
