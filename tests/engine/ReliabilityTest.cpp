@@ -22,6 +22,7 @@
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
 #include "files/FileSystem.h"
+#include "support/FileSeams.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
 #include "texts/WipeQuestionText.h"

@@ -17,6 +17,7 @@
 #include "files/FileIo.h"
 #include "files/FileSystem.h"
 #include "files/TextEncoding.h"
+#include "support/FileSeams.h"
 
 namespace kelmora::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/TextEncoding.h"
+#include "support/EncryptedImage.h"
 
 namespace kelmora::testing {
 namespace {
