@@ -14,7 +14,6 @@
 #include "commands/CommandFixture.h"
 #include "commands/FolderCommands.h"
 #include "engine/TreeSync.h"
-#include "files/FileIo.h"
 #include "files/FileSystem.h"
 #include "files/TextEncoding.h"
 #include "support/FileSeams.h"
