@@ -50,11 +50,7 @@ class TreeJobsTest : public ::testing::Test {
     TreeJobsTest() {
         std::vector<Entry> entries;
         for (int folder = 0; folder < 40; ++folder) {
-            // Appended, not `"d" + ...`: GCC 12 at -O3 sees an overlap there (-Wrestrict).
-            const std::string f = std::string("d")
-                                      .append(std::to_string(folder % 7))
-                                      .append("/s")
-                                      .append(std::to_string(folder));
+            const std::string f = "d" + std::to_string(folder % 7) + "/s" + std::to_string(folder);
             for (int i = 0; i < 6; ++i) {
                 const std::size_t size = static_cast<std::size_t>((folder * 7 + i * 13) % 5) * 9000;
                 entries.push_back(

@@ -180,10 +180,8 @@ void ResponsiveTest::workGoesOnWhileTheWindowThreadIsHeld() {
         const TempDir dir;
         if (c.folder) {
             std::filesystem::create_directory(dir / "tree");
-            // Appended, not `"f" + ...`: GCC 12 at -O3 sees an overlap there (-Wrestrict).
             for (int i = 0; i < 200; ++i)
-                WriteFile(dir / "tree" / std::string("f").append(std::to_string(i)).append(".dat"),
-                          "small");
+                WriteFile(dir / "tree" / ("f" + std::to_string(i) + ".dat"), "small");
         } else {
             WriteFile(dir / "long.dat", std::string(4000 * kBlock, 'l'));
         }
