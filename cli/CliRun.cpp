@@ -16,6 +16,7 @@
 #include "engine/OutputNames.h"
 #include "engine/SecretText.h"
 #include "engine/TreeCipherRun.h"
+#include "engine/UnfinishedText.h"
 #include "engine/WipeRun.h"
 #include "files/Console.h"
 #include "files/FileIo.h"
@@ -178,24 +179,15 @@ class CliRun {
         return look;
     }
 
-    // The end of a one-file run; a failure's unfinished output goes, so that nothing cut
-    // short is ever taken for the whole file.
+    // The end of a one-file run; the engine has removed what a stop or a failure left
+    // unfinished, so that nothing cut short is ever taken for the whole file.
     int FinishFile(const Outcome& outcome) {
-        if (outcome.Kind != OutcomeKind::Failed || outcome.Partial.empty()) {
-            return Finish(outcome, u"Всё! Готово", u"Процесс прерван. Удалите файл");
+        if (outcome.Kind == OutcomeKind::Stopped && !outcome.Removed.empty()) {
+            progress_.Clear();
+            PrintError(StoppedFileText(outcome));
+            return kStopped;
         }
-        progress_.Clear();
-        std::u16string text = outcome.Failure->UserText();
-        for (const std::filesystem::path& path : outcome.Partial) {
-            try {
-                RemoveFile(path);
-                text += u"\r\nНезавершённый файл удалён: " + Quoted(path);
-            } catch (const FileError&) {
-                text += u"\r\nНе завершено, удалите файл: " + Quoted(path);
-            }
-        }
-        PrintError(text);
-        return kFailed;
+        return Finish(outcome, u"Всё! Готово", u"Процесс прерван. Удалите файл");
     }
 
     // The new tree's top: in the output parent that -o names, or in "Ш Папка" / "Д Папка"
@@ -280,8 +272,11 @@ class CliRun {
             case OutcomeKind::Done: {
                 // A folder that holds a mount point left out is not removed.
                 if (!options_.Quiet && outcome.LeftOut.MountPoints == 0) PrintError(done);
+                // Every entry left out is named, also when quiet, one line each.
+                for (const LeftOutEntry& entry : outcome.LeftOut.Entries)
+                    PrintError(LeftOutLine(entry));
                 Omissions told = outcome.LeftOut;
-                if (options_.Quiet) told.Hidden = 0;
+                if (options_.Quiet) told.Hidden = told.PassedOver = 0;
                 const std::u16string omitted =
                     OmissionsText(told, options_.Command == CliCommand::Wipe && !folder_);
                 if (!omitted.empty()) PrintError(omitted);
@@ -291,20 +286,13 @@ class CliRun {
                 PrintError(outcome.Refused->Text);
                 return kRefused;
             case OutcomeKind::Stopped:
-                PrintError(std::u16string(stopped) + PartialText(outcome));
+                PrintError(std::u16string(stopped) + UnfinishedLines(outcome));
                 return kStopped;
             case OutcomeKind::Failed:
-                PrintError(outcome.Failure->UserText() + PartialText(outcome));
+                PrintError(outcome.Failure->UserText() + UnfinishedLines(outcome));
                 return kFailed;
         }
         return kFailed;
-    }
-
-    static std::u16string PartialText(const Outcome& outcome) {
-        std::u16string text;
-        for (const std::filesystem::path& path : outcome.Partial)
-            text += u"\r\nНе завершено: " + Quoted(path);
-        return text;
     }
 
     const CliOptions& options_;

@@ -54,7 +54,7 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
     output += Utf16ToPath(look.RestoredSuffix);
 
     const DecryptFileRequest request{input, output, form, options.Strength};
-    ShowFileOutcome(frame, Decrypt(request, look, {state.Key, state.KeyIndex}, run),
+    ShowFileOutcome(frame, run, Decrypt(request, look, {state.Key, state.KeyIndex}, run),
                     StatusLabel::Done);
 }
 

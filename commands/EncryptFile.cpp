@@ -54,7 +54,8 @@ void EncryptFile(RunState& state, ICommandFrame& frame) {
 
     const EncryptFileRequest request{source, EncryptedFileName(stem, source, form, options.Format),
                                      form, options.Strength};
-    ShowFileOutcome(frame, Encrypt(request, {state.Key, state.KeyIndex}, run), StatusLabel::Done);
+    ShowFileOutcome(frame, run, Encrypt(request, {state.Key, state.KeyIndex}, run),
+                    StatusLabel::Done);
 }
 
 }  // namespace kelmora

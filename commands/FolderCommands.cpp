@@ -8,6 +8,7 @@
 #include "WindowRun.h"
 #include "engine/OmissionsText.h"
 #include "engine/TreeCipherRun.h"
+#include "engine/UnfinishedText.h"
 
 namespace kelmora {
 
@@ -34,9 +35,15 @@ void ShowCounters(ICommandFrame& frame, const Outcome& outcome, std::u16string_v
     frame.SetCounterPanelVisible(true);
 }
 
-// A refusal shows its message; a failure goes on to the command runner. True for the rest.
-bool RanToAnEnd(ICommandFrame& frame, const Outcome& outcome) {
-    if (outcome.Kind == OutcomeKind::Failed) throw *outcome.Failure;
+// A refusal shows its message; a failure goes on to the command runner, or, where the run
+// removed unfinished outputs, is shown here with them. True for the rest.
+bool RanToAnEnd(ICommandFrame& frame, WindowRun& run, const Outcome& outcome) {
+    if (outcome.Kind == OutcomeKind::Failed) {
+        if (outcome.Removed.empty()) throw *outcome.Failure;
+        run.EndWork();
+        frame.Message(outcome.Failure->UserText() + RemovedLines(outcome));
+        return false;
+    }
     if (outcome.Kind == OutcomeKind::Refused) {
         frame.Message(outcome.Refused->Text);
         return false;
@@ -62,14 +69,14 @@ void EncryptFolder(RunState& state, ICommandFrame& frame) {
         choice->source, choice->top, options.Strength, [&frame] { return frame.Options().Format; },
         false,          options.Jobs};
     const Outcome outcome = Encrypt(request, {state.Key, state.KeyIndex}, run);
-    if (!RanToAnEnd(frame, outcome)) return;
+    if (!RanToAnEnd(frame, run, outcome)) return;
 
     run.EndWork();
     ShowCounters(frame, outcome, u"Зашифровано файлов  ");
     if (outcome.Total == 0) {
         frame.Message(u"Шифровать нечего, нет файлов");
     } else if (outcome.Kind == OutcomeKind::Stopped) {
-        frame.Message(u"Процесс прерван. Удалите папки, файлы");
+        frame.Message(u"Процесс прерван. Удалите папки, файлы" + RemovedLines(outcome));
     } else {
         frame.SetStatusVisible(StatusLabel::Done, true);
         TellOmissions(frame, outcome);
@@ -83,11 +90,11 @@ void DecryptFolder(RunState& state, ICommandFrame& frame) {
     const CommandOptions options = frame.Options();
     const DecryptTreeRequest request{choice->source, choice->top, options.Strength, options.Jobs};
     const Outcome outcome = Decrypt(request, {state.Key, state.KeyIndex}, run);
-    if (!RanToAnEnd(frame, outcome)) return;
+    if (!RanToAnEnd(frame, run, outcome)) return;
 
     run.EndWork();
     if (outcome.Kind == OutcomeKind::Stopped) {
-        frame.Message(u"Процесс прерван. Удалите папки, файлы");
+        frame.Message(u"Процесс прерван. Удалите папки, файлы" + RemovedLines(outcome));
         return;
     }
     if (outcome.Processed > 0) frame.SetStatusVisible(StatusLabel::Done, true);

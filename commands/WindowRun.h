@@ -3,6 +3,7 @@
 #include "CommandFrame.h"
 #include "engine/Outcome.h"
 #include "engine/RunProgress.h"
+#include "engine/UnfinishedText.h"
 
 namespace kelmora {
 
@@ -53,21 +54,29 @@ class WindowRun final : public IRunProgress {
     bool busy_ = false;
 };
 
-// The end of a one-file command: `doneLabel` when done, the stop message when stopped, the
-// refusal's own message; a failure goes on to the command runner as the error it was.
-inline void ShowFileOutcome(ICommandFrame& frame, const Outcome& outcome, StatusLabel doneLabel) {
+// The end of a one-file command: `doneLabel` when done, the stop message when stopped (with
+// the unfinished output the run removed), the refusal's own message; a failure goes on to
+// the command runner as the error it was, or, where the run removed an unfinished output,
+// is shown here with it.
+inline void ShowFileOutcome(ICommandFrame& frame, WindowRun& run, const Outcome& outcome,
+                            StatusLabel doneLabel) {
     switch (outcome.Kind) {
         case OutcomeKind::Done:
             frame.SetStatusVisible(doneLabel, true);
             break;
         case OutcomeKind::Stopped:
-            frame.Message(u"Процесс прерван. Удалите файл");
+            run.EndWork();
+            frame.Message(outcome.Removed.empty() ? u"Процесс прерван. Удалите файл"
+                                                  : StoppedFileText(outcome));
             break;
         case OutcomeKind::Refused:
             frame.Message(outcome.Refused->Text);
             break;
         case OutcomeKind::Failed:
-            throw *outcome.Failure;
+            if (outcome.Removed.empty()) throw *outcome.Failure;
+            run.EndWork();
+            frame.Message(outcome.Failure->UserText() + UnfinishedLines(outcome));
+            break;
     }
 }
 

@@ -41,7 +41,7 @@ void WipeFile(RunState& state, ICommandFrame& frame) {
     }
     if (!Confirmed(state, frame, false, file)) return;
     const Outcome outcome = Wipe(WipeFileRequest{file, state.WipePasses}, run);
-    ShowFileOutcome(frame, outcome, StatusLabel::FileWiped);
+    ShowFileOutcome(frame, run, outcome, StatusLabel::FileWiped);
     if (outcome.IsDone() && outcome.LeftOut.Any()) {
         frame.Message(OmissionsText(outcome.LeftOut, /*singleFile=*/true));
     }
@@ -64,7 +64,8 @@ void WipeFolder(RunState& state, ICommandFrame& frame) {
     chosen = WipeTarget(chosen);
     // The root is refused before the question, by the engine's own refusal.
     if (IsFileSystemRoot(chosen)) {
-        return ShowFileOutcome(frame, Wipe(WipeTreeRequest{chosen}, run), StatusLabel::FolderWiped);
+        return ShowFileOutcome(frame, run, Wipe(WipeTreeRequest{chosen}, run),
+                               StatusLabel::FolderWiped);
     }
     if (!Confirmed(state, frame, true, chosen)) return;
 

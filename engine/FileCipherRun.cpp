@@ -7,6 +7,7 @@
 #include "OutputNames.h"
 #include "RestoredName.h"
 #include "StopPoll.h"
+#include "UnfinishedOutputs.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -136,6 +137,13 @@ void Complete(File& out, const std::filesystem::path& output) {
     }
 }
 
+// A stop or failure with the unfinished output: removed, or named where it could not be.
+Outcome WithUnfinished(Outcome ended, UnfinishedOutputs& unfinished) {
+    ended.Removed = unfinished.TakeRemoved();
+    ended.Partial = unfinished.TakeKept();
+    return ended;
+}
+
 }  // namespace
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
@@ -143,7 +151,8 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(request.Form, true));
     }
     progress.WorkStarting();
-    bool created = false;
+    UnfinishedOutputs unfinished;
+    std::optional<Outcome> ended;
     try {
         File in = File::OpenRead(request.Source);
         const std::int64_t size = in.Size();
@@ -153,19 +162,25 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         }
         FileProgress bar(progress, size);
         // Owner-only until complete: a partial file is nobody else's to read.
+        // Declared before the output, so that the output is closed before it goes.
+        std::optional<UnfinishedOutput> guard;
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
-        created = true;
+        guard.emplace(request.Output, unfinished);
         StopPoll poll(progress, StopPoll::kCipherLimit);
         const bool done = WriteEncrypted(in, size, out, request.Form, key.Material, key.Index,
                                          request.Strength, ExtensionOf(request.Source), poll, bar);
         in.Close();
-        if (!done) return Outcome::Stop({request.Output});
-        Complete(out, request.Output);
-        return Outcome{};
+        if (done) {
+            Complete(out, request.Output);
+            guard->Finished();
+            return Outcome{};
+        }
+        out.Close();
+        ended = Outcome::Stop({});
     } catch (const FileError& error) {
-        return Outcome::Fail(
-            error, created ? std::vector{request.Output} : std::vector<std::filesystem::path>{});
+        ended = Outcome::Fail(error);
     }
+    return WithUnfinished(std::move(*ended), unfinished);
 }
 
 EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
@@ -194,25 +209,32 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
         return Outcome::Refuse(RefusalId::WrongKey, u"С этим кодом файл не дешифруется");
     }
     progress.WorkStarting();
-    bool created = false;
+    UnfinishedOutputs unfinished;
+    std::optional<Outcome> ended;
     try {
         File in = File::OpenRead(request.Input);
         const std::int64_t length = in.Size();
         if (length != look.Length) throw FileError(FileOp::Shrank, request.Input, 0);
+        // Declared before the output, so that the output is closed before it goes.
+        std::optional<UnfinishedOutput> guard;
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
-        created = true;
+        guard.emplace(request.Output, unfinished);
         FileProgress bar(progress, length, UnitsPerByte(request.Form));
         StopPoll poll(progress, StopPoll::kCipherLimit);
         const bool done = WriteDecrypted(in, length, request.Form, out, key.Material, key.Index,
                                          request.Strength, poll, bar);
         in.Close();
-        if (!done) return Outcome::Stop({request.Output});
-        Complete(out, request.Output);
-        return Outcome{};
+        if (done) {
+            Complete(out, request.Output);
+            guard->Finished();
+            return Outcome{};
+        }
+        out.Close();
+        ended = Outcome::Stop({});
     } catch (const FileError& error) {
-        return Outcome::Fail(
-            error, created ? std::vector{request.Output} : std::vector<std::filesystem::path>{});
+        ended = Outcome::Fail(error);
     }
+    return WithUnfinished(std::move(*ended), unfinished);
 }
 
 }  // namespace kelmora

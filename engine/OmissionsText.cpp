@@ -20,6 +20,13 @@ std::u16string Quoted(const std::optional<std::filesystem::path>& path) {
     return path ? u"\r\n\"" + PathToUtf16(*path) + u"\"" : u"";
 }
 
+// The system's reason of an error, the last line of its text.
+std::u16string ReasonOf(const FileError& error) {
+    const std::u16string text = error.UserText();
+    const std::size_t at = text.rfind(u"\r\n");
+    return at == std::u16string::npos ? text : text.substr(at + 2);
+}
+
 }  // namespace
 
 std::u16string OmissionsText(const Omissions& leftOut, bool singleFile) {
@@ -45,7 +52,44 @@ std::u16string OmissionsText(const Omissions& leftOut, bool singleFile) {
     if (leftOut.Hidden > 0) {
         AddLine(text, u"Скрытых файлов и папок не зашифровано: " + Decimal(leftOut.Hidden));
     }
+    if (leftOut.PassedOver > 0) {
+        AddLine(text, u"Пропущено файлов: " + Decimal(leftOut.PassedOver) + u". Первый:" +
+                          Quoted(leftOut.FirstPassedOver));
+    }
     return text;
+}
+
+std::u16string LeftOutLine(const LeftOutEntry& entry) {
+    std::u16string why;
+    switch (entry.Reason) {
+        case LeftOutReason::Hidden:
+            why = u"скрытый, не зашифрован";
+            break;
+        case LeftOutReason::Link:
+            why = u"ссылка или особый файл, не открывается";
+            break;
+        case LeftOutReason::Empty:
+            why = u"пустой файл, результат не создан";
+            break;
+        case LeftOutReason::NameTaken:
+            why = u"результат другого файла уже носит это имя";
+            break;
+        case LeftOutReason::Unreadable:
+            why = u"файл не прочитан";
+            break;
+        case LeftOutReason::NameNotHeld:
+            why = u"система не принимает имя результата";
+            break;
+        case LeftOutReason::FolderUnreadable:
+            why = u"папка не прочитана";
+            break;
+        case LeftOutReason::MountPoint:
+            why = u"подключённая файловая система, не тронута";
+            break;
+    }
+    std::u16string line = u"Пропущено: \"" + PathToUtf16(entry.Path()) + u"\": " + why;
+    if (entry.Error) line += u" (" + ReasonOf(*entry.Error) + u")";
+    return line;
 }
 
 }  // namespace kelmora

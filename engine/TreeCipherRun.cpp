@@ -1,11 +1,11 @@
 #include "TreeCipherRun.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "CipherFile.h"
 #include "FolderWalk.h"
@@ -13,6 +13,7 @@
 #include "RestoredName.h"
 #include "StopPoll.h"
 #include "TreeJobs.h"
+#include "UnfinishedOutputs.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -23,8 +24,10 @@ namespace kelmora {
 namespace {
 
 // One file of a tree run once its input and output are open: the transform, on the walk's
-// thread or on a worker. What it needs of the run comes with it.
+// thread or on a worker. What it needs of the run comes with it. An output not finished
+// goes when the work does.
 struct FileWork {
+    UnfinishedOutput unfinished;
     File in;
     File out;
     std::int64_t length = 0;
@@ -44,57 +47,102 @@ FileResult DoWork(FileWork& work, const KeyMaterial& key, std::int32_t& keyIndex
     work.out.Close();
     work.in.Close();
     bar.Reset();
-    return done ? FileResult::Done : FileResult::Stopped;
+    if (!done) return FileResult::Stopped;
+    work.unfinished.Finished();
+    return FileResult::Done;
+}
+
+// True for a refusal of a name by the system itself: too long, or a name it cannot hold
+// (on Windows "a?b", a trailing dot or blank, a device name).
+bool NameNotHeld(const FileError& error) {
+    return error.Error() == ENAMETOOLONG || error.Error() == EINVAL || error.Error() == EILSEQ;
+}
+
+// The new output `outputName` of an open input, created new: a run never replaces what it
+// made (two sources may give one name). Nothing when its name is taken or not held by the
+// system, which `leftOut` then tells of `source`.
+std::optional<FileWork> CreateOutput(File in, std::int64_t length, bool decrypt,
+                                     std::u16string extension, const Folder& source,
+                                     const std::filesystem::path& name, const Folder& outputFolder,
+                                     const std::filesystem::path& outputName, Omissions& leftOut,
+                                     UnfinishedOutputs& unfinished) {
+    try {
+        File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
+        UnfinishedOutput guard(out.Path(), unfinished);
+        return FileWork{std::move(guard), std::move(in), std::move(out),
+                        length,           decrypt,       std::move(extension)};
+    } catch (const FileError& error) {
+        if (error.Error() == EEXIST) {
+            leftOut.Add(LeftOutReason::NameTaken, source.PathOf(name));
+        } else if (NameNotHeld(error)) {
+            leftOut.Add(LeftOutReason::NameNotHeld, source.PathOf(name), error);
+        } else {
+            throw;
+        }
+        in.Close();
+        return std::nullopt;
+    }
+}
+
+// The input `name` of `source`, opened: nothing when it cannot be opened, which `leftOut`
+// then tells with the system's reason. The run goes on with the other files.
+std::optional<File> OpenInput(const Folder& source, const std::filesystem::path& name,
+                              Omissions& leftOut) {
+    try {
+        return File::OpenListedFile(source, name);
+    } catch (const FileError& error) {
+        leftOut.Add(LeftOutReason::Unreadable, source.PathOf(name), error);
+        return std::nullopt;
+    }
 }
 
 // One file of the encryption walk into a new binary-form file: its input and output opened.
 // An empty one makes nothing.
 std::optional<FileWork> OpenForEncryption(const Folder& source, const std::filesystem::path& name,
                                           const Folder& outputFolder,
-                                          const std::filesystem::path& outputName) {
-    File in = File::OpenListedFile(source, name);
-    const std::int64_t size = in.Size();
+                                          const std::filesystem::path& outputName,
+                                          Omissions& leftOut, UnfinishedOutputs& unfinished) {
+    std::optional<File> in = OpenInput(source, name, leftOut);
+    if (!in) return std::nullopt;
+    const std::int64_t size = in->Size();
     if (size == 0) {
-        in.Close();
+        in->Close();
+        leftOut.Add(LeftOutReason::Empty, source.PathOf(name));
         return std::nullopt;
     }
-    File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
-    return FileWork{std::move(in), std::move(out), size, false, ExtensionOf(name)};
+    return CreateOutput(std::move(*in), size, false, ExtensionOf(name), source, name, outputFolder,
+                        outputName, leftOut, unfinished);
 }
-
-// Only a regular file of the new tree is replaced; nothing is written through a link. A name
-// the system cannot look at is an output that cannot be created.
-bool MayReplace(const Folder& outputFolder, const std::filesystem::path& name) {
-    return outputFolder.TypeOf(name, FileOp::Create) != EntryType::Other;
-}
-
-// Called with an output's name just before the output is created or replaced.
-using BeforeCreate = std::function<void(const std::filesystem::path& outputName)>;
 
 // One file of the decryption walk: recognised by its content, opened with its output under
 // its restored name in `outputFolder` when it is a binary-form file that the key and strength
-// open.
+// open. Other files are counted, not named: they are not the key's to open.
 std::optional<FileWork> OpenForDecryption(const Folder& source, const std::filesystem::path& name,
                                           const Folder& outputFolder, const KeyMaterial& key,
-                                          int strength, const BeforeCreate& beforeCreate) {
+                                          int strength, Omissions& leftOut,
+                                          UnfinishedOutputs& unfinished) {
     constexpr int kHead = HeaderLength(FileForm::Binary);
-    File in = File::OpenListedFile(source, name);
-    const std::int64_t length = in.Size();
-    if (length <= kHead) return std::nullopt;
+    std::optional<File> in = OpenInput(source, name, leftOut);
+    if (!in) return std::nullopt;
     std::array<std::uint8_t, kHead> head{};
-    in.ReadSome(head.data(), head.size());
+    std::int64_t length = 0;
+    try {
+        length = in->Size();
+        if (length <= kHead) return std::nullopt;
+        in->ReadSome(head.data(), head.size());
+    } catch (const FileError& error) {
+        leftOut.Add(LeftOutReason::Unreadable, source.PathOf(name), error);
+        return std::nullopt;
+    }
     if (!HasMarker(FileForm::Binary, head.data(), head.size())) return std::nullopt;
 
     const StoredHeader header =
         ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
     outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
-    const bool opens = KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength));
-    if (!opens || !MayReplace(outputFolder, outputName)) return std::nullopt;
-
-    beforeCreate(outputName);
-    File out = File::CreateOrReplace(outputFolder, outputName, /*ownerOnly=*/true);
-    return FileWork{std::move(in), std::move(out), length, true, {}};
+    if (!KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength))) return std::nullopt;
+    return CreateOutput(std::move(*in), length, true, {}, source, name, outputFolder, outputName,
+                        leftOut, unfinished);
 }
 
 // The checks both tree runs make before the new tree is started.
@@ -110,11 +158,11 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
 }
 
 // How a tree run treats its files: `open` opens one on the walk's thread (nothing when the
-// file is passed over), telling `beforeCreate` the output's name first.
+// file is passed over, which it tells `leftOut` where the user must hear of it).
 struct TreeFiles {
     std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
                                           const Folder& outputFolder, Outcome& outcome,
-                                          const BeforeCreate& beforeCreate)>
+                                          Omissions& leftOut, UnfinishedOutputs& unfinished)>
         open;
     std::function<void()> beforeFile = [] {};
 };
@@ -122,7 +170,8 @@ struct TreeFiles {
 // Walks the tree into its new tree, one file after the other (one job) or with workers. A
 // stop request ends it before the next file, as the stop key does inside a file. The
 // workers' outputs are opened in the walk's order, so the new tree, its names and the
-// counts are those of the one-by-one walk; a stop or a failure leaves the new tree's top.
+// counts are those of the one-by-one walk; a stop or a failure removes every output it did
+// not finish (named in Removed) and leaves the new tree's top with the finished ones.
 Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path& top,
                 bool includeHidden, int jobs, RunningKey key, int strength, StopPoll& poll,
                 IRunProgress& progress, const TreeFiles& files) {
@@ -131,32 +180,19 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     Outcome outcome;
     bool stopped = false;
     std::optional<FileError> failure;
+    // Declared before the workers, whose unfinished outputs it gathers as they end.
+    UnfinishedOutputs unfinished;
     std::optional<TreeJobs> workers;
     if (jobs > 1) workers.emplace(jobs, progress, key.Index);
-    // Outputs being written by a worker in the folder the walk is in: a second output of the
-    // same name (a decryption may restore two files to one name) waits for the first.
-    std::set<std::filesystem::path> writing;
-    FolderId writingIn;
     try {
         outcome.LeftOut = WalkFolderTree(
             source, top, includeHidden,
-            [&](const Folder& folder, const std::filesystem::path& name,
-                const Folder& outputFolder) {
+            [&](const Folder& folder, const std::filesystem::path& name, const Folder& outputFolder,
+                Omissions& leftOut) {
                 if (progress.StopRequested()) return !(stopped = true);
                 files.beforeFile();
-                if (workers && !(writingIn == outputFolder.Id())) {
-                    writing.clear();
-                    writingIn = outputFolder.Id();
-                }
-                const BeforeCreate beforeCreate = [&](const std::filesystem::path& outputName) {
-                    // The same name again: the earlier output is finished before it is replaced.
-                    if (workers && !writing.insert(outputName).second) {
-                        workers->Finish();
-                        writing = {outputName};
-                    }
-                };
                 std::optional<FileWork> work =
-                    files.open(folder, name, outputFolder, outcome, beforeCreate);
+                    files.open(folder, name, outputFolder, outcome, leftOut, unfinished);
                 if (!work) return true;
                 if (!workers) {
                     switch (DoWork(*work, key.Material, key.Index, strength, poll, progress)) {
@@ -183,23 +219,23 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     }
     if (workers) {
         // What is under way is finished (or stopped with the run) before the run ends.
-        if (stopped) workers->Stop();
+        if (stopped || failure) workers->Stop();
         workers->Finish();
         outcome.Processed = workers->Done();
         stopped = stopped || workers->Stopped();
-        if (workers->Failure()) failure = workers->Failure();
+        if (!failure && workers->Failure()) failure = workers->Failure();
+        // The jobs that never ran take their outputs with them.
+        workers.reset();
     }
-    if (failure) {
-        Outcome failed = Outcome::Fail(*failure);
-        if (FolderExists(top)) failed.Partial = {top};
-        failed.Total = outcome.Total;
-        failed.Processed = outcome.Processed;
-        return failed;
-    }
-    if (stopped) {
-        outcome.Kind = OutcomeKind::Stopped;
-        outcome.Partial = {top};
-        return outcome;
+    if (failure || stopped) {
+        Outcome ended = failure ? Outcome::Fail(*failure) : Outcome::Stop({});
+        ended.Total = outcome.Total;
+        ended.Processed = outcome.Processed;
+        ended.LeftOut = std::move(outcome.LeftOut);
+        ended.Removed = unfinished.TakeRemoved();
+        ended.Partial = unfinished.TakeKept();
+        if (FolderExists(top)) ended.Partial.insert(ended.Partial.begin(), top);
+        return ended;
     }
     // The whole new tree, its files and folder entries, reaches the medium before the run
     // says done: one sync of its file system rather than one per file.
@@ -223,14 +259,13 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     TreeFiles files;
     files.beforeFile = [&poll] { poll.Restart(); };
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome,
-                     const BeforeCreate&) -> std::optional<FileWork> {
-        const std::filesystem::path outputName = TreeEncryptedName(name, request.Format());
+                     const Folder& outputFolder, Outcome& outcome, Omissions& leftOut,
+                     UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
         ++outcome.Total;
-        // Two sources that differ only in their extension: the later is passed over (the
-        // earlier output was created by the walk, whoever writes it).
-        if (outputFolder.HoldsFile(outputName)) return std::nullopt;
-        return OpenForEncryption(folder, name, outputFolder, outputName);
+        // Two sources that differ only in their extension meet under one name: the later is
+        // passed over and named.
+        return OpenForEncryption(folder, name, outputFolder,
+                                 TreeEncryptedName(name, request.Format()), leftOut, unfinished);
     };
     return RunTree(request.Source, request.Top, request.IncludeHidden, JobsFor(request.Jobs), key,
                    request.Strength, poll, progress, files);
@@ -241,11 +276,11 @@ Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress&
     StopPoll poll(progress, StopPoll::kCipherLimit);
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome,
-                     const BeforeCreate& beforeCreate) -> std::optional<FileWork> {
+                     const Folder& outputFolder, Outcome& outcome, Omissions& leftOut,
+                     UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
         ++outcome.Total;
         return OpenForDecryption(folder, name, outputFolder, key.Material, request.Strength,
-                                 beforeCreate);
+                                 leftOut, unfinished);
     };
     return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, request.Strength,
                    poll, progress, files);

@@ -25,7 +25,11 @@ void TreeWalk::Run(ITreeVisitor& visitor) {
             ListingNotes notes;
             const std::vector<FolderEntry> entries = ListFolder(*current, includeHidden_, &notes);
             if (!notes.listed) Unreadable(index);
-            omitted_.Hidden += static_cast<std::int32_t>(notes.hiddenLeftOut);
+            for (const std::filesystem::path& hidden : notes.hiddenLeftOut) {
+                ++omitted_.Hidden;
+                omitted_.Add(LeftOutReason::Hidden,
+                             std::filesystem::path(JoinPathText(current->PathText(), hidden)));
+            }
             for (const FolderEntry& entry : entries) {
                 bool goOn = true;
                 switch (entry.kind) {
@@ -72,14 +76,15 @@ void TreeWalk::Run(ITreeVisitor& visitor) {
 }
 
 void TreeWalk::Unreadable(std::size_t index) {
-    if (omitted_.Unreadable++ == 0) omitted_.FirstUnreadable = PathOf(index);
+    const std::filesystem::path path = PathOf(index);
+    if (omitted_.Unreadable++ == 0) omitted_.FirstUnreadable = path;
+    omitted_.Add(LeftOutReason::FolderUnreadable, path);
 }
 
 void TreeWalk::LeaveOutMountPoint(std::size_t holder, const std::filesystem::path& name) {
-    if (omitted_.MountPoints++ == 0) {
-        omitted_.FirstMountPoint =
-            std::filesystem::path(JoinPathText(PathOf(holder).native(), name));
-    }
+    const std::filesystem::path path(JoinPathText(PathOf(holder).native(), name));
+    if (omitted_.MountPoints++ == 0) omitted_.FirstMountPoint = path;
+    omitted_.Add(LeftOutReason::MountPoint, path);
     for (std::size_t at = holder;; at = walked_[at].holder) {
         if (holdsLeftOut_[at]) break;
         holdsLeftOut_[at] = true;

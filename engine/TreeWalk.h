@@ -92,6 +92,8 @@ class TreeWalk {
     std::filesystem::path PathOf(std::size_t index, const std::filesystem::path& top) const;
     // What the walk left out so far.
     const Omissions& Omitted() const { return omitted_; }
+    // For a visitor that leaves out what it meets: its entries join the walk's, in order.
+    Omissions& Omitted() { return omitted_; }
     // True for a walked folder that holds, at any depth, a mount point left out.
     bool HoldsLeftOut(std::size_t index) const { return holdsLeftOut_[index]; }
 

@@ -33,7 +33,7 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden, Li
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!includeHidden && name.front() == '.') {
-            ++notes->hiddenLeftOut;
+            notes->hiddenLeftOut.emplace_back(std::string(name));
             continue;
         }
         EntryKind kind;

@@ -33,11 +33,13 @@ class CliFolders : public CliTest {
 
 TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
     MakeTree();
+    // The hidden file is left out: the run is not wholly done, and names it.
     CliResult r = RunKeyed("encrypt", {"tree"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err,
-              "Всего файлов  3\nЗашифровано файлов  3\nВсё! Готово\n"
-              "Скрытых файлов и папок не зашифровано: 1\n");
+    ASSERT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.err, "Всего файлов  3\nЗашифровано файлов  3\nВсё! Готово\nПропущено: \"" +
+                         (dir / "tree" / ".hidden").string() +
+                         "\": скрытый, не зашифрован\n"
+                         "Скрытых файлов и папок не зашифровано: 1\n");
     const fs::path encrypted = dir / "Ш Папка" / "tree";
     EXPECT_EQ(TreeListing(encrypted), (std::set<std::string>{"a.zor5", "sub/", "sub/b.zor5",
                                                              "sub/deeper/", "sub/deeper/c.zor5"}));
@@ -56,13 +58,13 @@ TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
 
 TEST_F(CliFolders, RefusalsOfAFolderRunEndWithStatus1) {
     MakeTree();
-    ASSERT_EQ(RunKeyed("encrypt", {"--keep-extension", "tree"}).status, 0);
+    ASSERT_EQ(RunKeyed("encrypt", {"--keep-extension", "--hidden", "tree"}).status, 0);
     EXPECT_TRUE(fs::is_regular_file(dir / "Ш Папка/tree/sub/b.dat"));
 
     // The key opens nothing: counted, but not done.
     CliResult r = Run({"decrypt", "--key-stdin", "Ш Папка/tree"}, "другой ключ");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Всего файлов  3\nДешифровано файлов  0\n");
+    EXPECT_EQ(r.err, "Всего файлов  4\nДешифровано файлов  0\n");
 
     // The new tree's top exists already.
     r = RunKeyed("encrypt", {"tree"});
@@ -130,11 +132,34 @@ TEST_F(CliFolders, HiddenEntriesAreCountedOrTakenInWithHidden) {
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / "tree" / ".hidden.zor5"));
 }
 
+// Whatever of the tree an encryption leaves out is named, one line each, also when quiet, and
+// the run is not called done: "encrypt && wipe" must not lose what was never encrypted.
+TEST_F(CliFolders, EveryEntryLeftOutIsNamedAndTheStatusIs4) {
+    Make("tree/a", "plain");
+    Make("tree/a.zor5", "another file, whose output takes the same name");
+    Make("tree/e", "");
+    fs::create_symlink("a", dir / "tree" / "l");
+    const std::string tree = (dir / "tree").string();
+    for (const bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet);
+        fs::remove_all(dir / "Ш Папка");
+        const CliResult r =
+            quiet ? RunKeyed("encrypt", {"-q", "tree"}) : RunKeyed("encrypt", {"tree"});
+        EXPECT_EQ(r.status, 4) << r.err;
+        const std::string named =
+            "Пропущено: \"" + tree + "/a.zor5\": результат другого файла уже носит это имя\n" +
+            "Пропущено: \"" + tree + "/e\": пустой файл, результат не создан\n" + "Пропущено: \"" +
+            tree + "/l\": ссылка или особый файл, не открывается\n";
+        EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+        EXPECT_EQ(TreeListing(dir / "Ш Папка" / "tree"), (std::set<std::string>{"a.zor5"}));
+    }
+}
+
 // "." names the folder it is: its new tree goes beside it, never inside.
 TEST_F(CliFolders, DotIsTheFolderItNames) {
     MakeTree();
     CliStart start;
-    start.args = {"encrypt", "--key-file", "../" + std::string(kKeyFile), "."};
+    start.args = {"encrypt", "--hidden", "--key-file", "../" + std::string(kKeyFile), "."};
     start.dir = dir / "tree";
     CliProcess cli(start);
     const CliResult r = cli.Finish();

@@ -151,7 +151,9 @@ fs::path MakeLargeSparseFile(const fs::path& path) {
     return path;
 }
 
-TEST_P(CliStopSignal, StopsAtTheNextBlockWithThePartialResultInPlace) {
+// The output cut short by the stop goes, and the message names it: nothing is left that a
+// later decryption could take for the whole file.
+TEST_P(CliStopSignal, StopsAtTheNextBlockAndRemovesTheUnfinishedOutput) {
     MakeLargeSparseFile(dir / "big.iso");
     CliStart start;
     start.args = {"encrypt", "--key-file", kKeyFile, "-o", "big.zor5", "big.iso"};
@@ -174,14 +176,12 @@ TEST_P(CliStopSignal, StopsAtTheNextBlockWithThePartialResultInPlace) {
 
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Процесс прерван. Удалите файл\nНе завершено: \"big.zor5\"\n");
-    ASSERT_TRUE(fs::is_regular_file(dir / "big.zor5"));
-    EXPECT_LT(fs::file_size(dir / "big.zor5"), (std::uintmax_t{1} << 30) / 2);
-    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));
+    EXPECT_EQ(r.err, "Процесс прерван. Незавершённый файл удалён: \"big.zor5\"\n");
+    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso"}));
 }
 
 // With several files at work at once, a stop still ends the run at the workers' next block,
-// and the message names the new tree as unfinished.
+// removes and names every output cut short, and names the new tree as unfinished.
 TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
     fs::create_directory(dir / "tree");
     for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso"})
@@ -203,13 +203,13 @@ TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
     // first file's end; none of these large files is done.
     EXPECT_EQ(r.err.rfind("Всего файлов  ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("\nЗашифровано файлов  0\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНе завершено: \""),
+    EXPECT_NE(r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНезавершённый файл удалён: \""),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("/Ш Папка/tree\"\n"), std::string::npos) << r.err;
-    std::uintmax_t written = 0;
-    for (const auto& entry : fs::directory_iterator(top)) written += entry.file_size();
-    EXPECT_LT(written, std::uintmax_t{2} << 30) << "the run went on after the stop";
+    EXPECT_NE(r.err.find("\nНе завершено: \"" + (dir / "Ш Папка" / "tree").string() + "\"\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_empty(top)) << "no output cut short is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(, CliStopSignal,
@@ -264,7 +264,7 @@ TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
 
     // "\r  3%  40.0 МБ  812.5 МБ/с", redrawn in place, then blanked before the message.
     EXPECT_NE(r.err.find("%  "), std::string::npos) << r.err;
-    const auto message = r.err.find("Процесс прерван. Удалите файл");
+    const auto message = r.err.find("Процесс прерван. Незавершённый файл удалён:");
     ASSERT_NE(message, std::string::npos) << r.err;
     const auto blank = r.err.rfind('\r', message - 1);
     ASSERT_NE(blank, std::string::npos);

@@ -8,6 +8,7 @@
 #include "commands/FileCommands.h"
 #include "fileforms/EncryptedImage.h"
 #include "fileforms/FileForm.h"
+#include "files/FileNames.h"
 #include "files/TextEncoding.h"
 #include "support/TestKeys.h"
 
@@ -214,23 +215,31 @@ TEST_F(FileCommands, StopKeyCadenceAndPartialOutput) {
         std::filesystem::remove(dir / "big-back.bin");
     }
 
-    // F3 held at the first poll of a 20-block file: the header and 10 blocks stay.
+    // F3 held at the first poll of a 20-block file: 10 blocks were written, and the output
+    // cut short goes, named in the message.
     frame = FakeFrame();
     frame.stopAtPoll = [](int) { return true; };
+    int advances = 0;
+    frame.onAdvance = [&advances](int advance) { advances = advance; };
     const std::string content = PatternBytes(20 * 12288);
     EncryptByDialog(Make("twenty.bin", content), dir / "twenty");
     ASSERT_EQ(frame.messages.size(), 1u);
-    EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Удалите файл");
+    EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Незавершённый файл удалён: \"" +
+                                         PathToUtf16(dir / "twenty.zor5") + u"\"");
     EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
-    const std::string partial = ReadFile(dir / "twenty.zor5");
-    EXPECT_EQ(partial.size(), 33u + 10 * 12288);
-    EXPECT_TRUE(partial == Expected(FileForm::Binary, u"bin", content).substr(0, partial.size()));
+    EXPECT_EQ(advances, 10);
+    EXPECT_FALSE(std::filesystem::exists(dir / "twenty.zor5"));
 }
 
 TEST_F(FileCommands, ClosingTheWindowStopsAtTheNextBlock) {
-    frame.onAdvance = [this](int advance) { frame.stopRequested = advance == 3; };
+    int advances = 0;
+    frame.onAdvance = [this, &advances](int advance) {
+        advances = advance;
+        frame.stopRequested = advance == 3;
+    };
     EncryptByDialog(Make("c.bin", PatternBytes(8 * 12288)), dir / "c");
-    EXPECT_EQ(ReadFile(dir / "c.zor5").size(), 33u + 3 * 12288);
+    EXPECT_EQ(advances, 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.zor5")) << "the output cut short goes";
     EXPECT_EQ(frame.polls, 0);
 }
 

@@ -128,7 +128,7 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         std::vector<Entry> output;  // the new tree below its top folder
         const char16_t* line1;      // nullptr: the counter panel stays hidden
         const char16_t* line2;
-        const char16_t* message;  // nullptr: none
+        const char16_t* message;  // nullptr: none; "$S/" stands for the source folder
         bool done;
     };
     // clang-format off
@@ -138,11 +138,18 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         {"encrypt only empty files", EncryptFolder, true,
          {{"e1", ""}, {"sub/e2.txt", ""}},
          {{"sub/", ""}},
-         u"Всего файлов  2", u"Зашифровано файлов  0", nullptr, true},
-        {"encrypt Формат on: the one listed second is passed over", EncryptFolder, true,
+         u"Всего файлов  2", u"Зашифровано файлов  0", u"Пропущено файлов: 2. Первый:\r\n\"$S/e1\"",
+         true},
+        {"encrypt Формат on: the one listed second is passed over and named", EncryptFolder, true,
          {{"a.txt", "text"}, {"a.doc", "doc"}},
          {{"a.zor5", Encrypted(u"doc", "doc")}},
-         u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
+         u"Всего файлов  2", u"Зашифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.txt\"", true},
+        {"encrypt: a file beside the name its neighbour's output takes", EncryptFolder, true,
+         {{"a", "plain"}, {"a.zor5", "other"}},
+         {{"a.zor5", Encrypted(u"", "plain")}},
+         u"Всего файлов  2", u"Зашифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.zor5\"", true},
 #if !defined(_WIN32)  // a Windows name cannot end in a dot
         {"encrypt Формат on: names without extension", EncryptFolder, true,
          {{"noext", "n"}, {"dot.", "d"}, {"two.dots.x", "t"}},
@@ -177,10 +184,11 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
           {"renamed.dat", Encrypted(u"txt", "R")}},
          {{"a", "A"}, {"m.markdow", "M"}, {"x", "X"}, {"y", "Y"}, {"renamed.txt", "R"}},
          u"Всего файлов  5", u"Дешифровано файлов  5", nullptr, true},
-        {"decrypt: the later of two equal names replaces the other", DecryptFolder, true,
+        {"decrypt: of two equal names the first is kept, the second named", DecryptFolder, true,
          {{"a.txt", Encrypted(u"txt", "first")}, {"a.zor5", Encrypted(u"txt", "second")}},
-         {{"a.txt", "second"}},
-         u"Всего файлов  2", u"Дешифровано файлов  2", nullptr, true},
+         {{"a.txt", "first"}},
+         u"Всего файлов  2", u"Дешифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.zor5\"", true},
         {"decrypt walks hidden entries", DecryptFolder, true,
          {{".s.zor5", Encrypted(u"txt", "S")}, {".h/x.zor5", Encrypted(u"doc", "X")}},
          {{".s.txt", "S"}, {".h/x.doc", "X"}},
@@ -209,7 +217,11 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
             EXPECT_EQ(frame.counter2, c.line2);
         }
         if (c.message) {
-            EXPECT_EQ(OnlyMessage(), c.message);
+            std::u16string message = c.message;
+            if (const auto at = message.find(u"$S/"); at != std::u16string::npos) {
+                message.replace(at, 3, PathToUtf16(root / "S" / ""));
+            }
+            EXPECT_EQ(OnlyMessage(), message);
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
         }
@@ -526,8 +538,8 @@ TEST_F(FolderCommands, WrongKeyOrStrengthPassesOverEveryFile) {
     }
 }
 
-// Links are never followed and special entries never opened: they are left out and not
-// counted, and nothing outside the tree is read or written.
+// Links are never followed and special entries never opened: they are left out, named at
+// the end and not counted, and nothing outside the tree is read or written.
 TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
 #if defined(_WIN32)
     GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
@@ -589,7 +601,9 @@ TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
         EXPECT_EQ(TreeContents(out / "S"), AsTree(c.output));
         EXPECT_EQ(frame.counter1, u"Всего файлов  2");
         EXPECT_EQ(frame.counter2, c.line2);
-        EXPECT_TRUE(frame.messages.empty());
+        EXPECT_EQ(frame.messages,
+                  std::vector<std::u16string>{u"Пропущено файлов: 5. Первый:\r\n\"" +
+                                              PathToUtf16(dir / "S" / "dangling") + u"\""});
         EXPECT_EQ(TreeContents(dir / "outside"), outside);
     }
 }
@@ -657,12 +671,11 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     std::filesystem::create_directory(dir / "enc");
     frame.stopAtPoll = [](int) { return true; };
     ByBrowser(EncryptFolder, dir / "S", dir / "enc");
-    EXPECT_EQ(OnlyMessage(), u"Процесс прерван. Удалите папки, файлы");
-    EXPECT_EQ(TreeListing(dir / "enc"), (std::set<std::string>{"S/", "S/a.zor5"}))
-        << "nothing after the stop";
-    const std::string partial = ReadFile(dir / "enc" / "S" / "a.zor5");
-    EXPECT_EQ(partial.size(), 33 + 10 * kBlock);
-    EXPECT_TRUE(partial == Encrypted(u"bin", big).substr(0, partial.size()));
+    EXPECT_EQ(OnlyMessage(),
+              u"Процесс прерван. Удалите папки, файлы\r\nНезавершённый файл удалён: \"" +
+                  PathToUtf16(dir / "enc" / "S" / "a.zor5") + u"\"");
+    EXPECT_EQ(TreeListing(dir / "enc"), (std::set<std::string>{"S/"}))
+        << "nothing after the stop, and the file cut short is gone";
     EXPECT_EQ(frame.counter1, u"Всего файлов  1");
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  0");
     EXPECT_TRUE(frame.counterPanel);
@@ -679,10 +692,12 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     frame = FakeFrame();
     frame.stopAtPoll = [](int) { return true; };
     ByBrowser(DecryptFolder, dir / "E", dir / "dec");
-    EXPECT_EQ(OnlyMessage(), u"Процесс прерван. Удалите папки, файлы");
+    // f15 was made and stopped before its first block: it goes, and the end names it.
+    EXPECT_EQ(OnlyMessage(),
+              u"Процесс прерван. Удалите папки, файлы\r\nНезавершённый файл удалён: \"" +
+                  PathToUtf16(dir / "dec" / "E" / "f15") + u"\"");
     std::map<std::string, std::string> expected = {{"E/", ""}};
     for (int i = 0; i < 5; ++i) expected["E/f" + std::to_string(10 + i)] = PatternBytes(3 * kBlock);
-    expected["E/f15"] = "";  // made, stopped before its first block
     EXPECT_TRUE(TreeContents(dir / "dec") == expected);
     EXPECT_FALSE(frame.counterPanel) << "a stopped decryption shows no counters";
     EXPECT_TRUE(frame.counter1.empty());
@@ -690,7 +705,7 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     ExpectWindowPutBack();
 }
 
-// The general error handling ends the run; what was made stays. The faults are brought
+// The general error handling ends the run; what was finished stays. The faults are brought
 // about while the first file is being written, so that they hold also for a privileged user.
 TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
     struct Case {
@@ -710,12 +725,13 @@ TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
          nullptr,
          u"Не удаётся создать папку",
          {"S/", "S/b.zor5", "S/z/"}},
-        {"an input that cannot be opened",
+        {"an input that cannot be opened is passed over, and the end names it",
          EncryptFolder,
          {{"a.bin", big}, {"b.bin", "b"}, {"c.bin", "c"}},
          [](const path& s) { std::filesystem::remove(s / "b.bin"); },
-         u"Не удаётся открыть файл",
-         {"S/", "S/a.zor5"}},
+         nullptr,
+         {"S/", "S/a.zor5", "S/c.zor5"},
+         u"Пропущено файлов: 1. Первый:"},
         {"a folder that cannot be listed counts as empty, and the end says so",
          EncryptFolder,
          {{"a.bin", big}, {"sub/x", "x"}},

@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct StoppedCase {
     const char* name;
     std::function<Outcome(OutcomeTest&, IRunProgress&)> run;
-    const char* partial;  // what is left unfinished, relative to the scratch folder
+    const char* partial;   // what is left unfinished, relative to the scratch folder
+    bool removed = false;  // it is an output cut short, which the run removes
 };
 
 class StoppedRun : public OutcomeTest, public ::testing::WithParamInterface<StoppedCase> {};
@@ -153,9 +154,15 @@ TEST_P(StoppedRun, NamesWhatItLeavesUnfinished) {
     const Outcome outcome = GetParam().run(*this, progress);
     EXPECT_TRUE(progress.started);
     ASSERT_EQ(outcome.Kind, OutcomeKind::Stopped);
-    ASSERT_EQ(outcome.Partial.size(), 1u);
-    EXPECT_EQ(outcome.Partial[0], dir / GetParam().partial);
-    EXPECT_TRUE(fs::exists(outcome.Partial[0]));
+    const fs::path unfinished = dir / GetParam().partial;
+    if (GetParam().removed) {
+        EXPECT_TRUE(outcome.Partial.empty());
+        EXPECT_EQ(outcome.Removed, std::vector<fs::path>{unfinished});
+        EXPECT_FALSE(fs::exists(unfinished));
+    } else {
+        EXPECT_EQ(outcome.Partial, std::vector<fs::path>{unfinished});
+        EXPECT_TRUE(fs::exists(unfinished));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,12 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                         return Encrypt(EncryptFileRequest{t.dir / "plain.dat", t.dir / "new.zor5"},
                                        t.Key(), p);
                     },
-                    "new.zor5"},
+                    "new.zor5", true},
         StoppedCase{"DecryptFile",
                     [](OutcomeTest& t, IRunProgress& p) {
                         return DecryptAs(t, p, "plain.zor5", "back.dat", t.Key());
                     },
-                    "back.dat"},
+                    "back.dat", true},
         StoppedCase{
             "EncryptTree",
             [](OutcomeTest& t, IRunProgress& p) {

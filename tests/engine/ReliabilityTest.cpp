@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,11 +36,15 @@ class QuietProgress final : public IRunProgress {
     void SetProgressPosition(std::int32_t) override {}
     void LetEventsThrough() override {}
     bool StopKeyHeld() override { return stopAll; }
-    bool StopRequested() override { return stopAll; }
+    bool StopRequested() override {
+        if (stopAll && atStop) atStop();
+        return stopAll;
+    }
     void AfterWipePass(const fs::path& file, int pass) override {
         events.push_back("pass " + std::to_string(pass) + " " + file.filename().string());
     }
     bool stopAll = false;
+    std::function<void()> atStop;  // called when a stop is asked for and given
     std::vector<std::string> events;
 };
 
@@ -105,7 +111,8 @@ TEST_F(ReliabilityTest, WipeSyncsItsFileSystemBeforeTheFirstPass) {
     EXPECT_EQ(progress.events[1], "sync " + (dir / "secret.doc").string()) << "the first pass";
 }
 
-// A partial output is the owner's alone; a complete one gets the usual permissions.
+// A partial output is the owner's alone while it is written, and goes when the run stops; a
+// complete one gets the usual permissions.
 TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
 #if defined(_WIN32)
     GTEST_SKIP() << "Windows has no permission bits or umask";
@@ -117,11 +124,17 @@ TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
     EXPECT_EQ(Perms(dir / "done.zor5"), fs::perms(0644));
 
     progress.stopAll = true;
+    std::optional<fs::perms> whileWritten;
+    progress.atStop = [&] {
+        if (!whileWritten && fs::exists(dir / "part.zor5")) whileWritten = Perms(dir / "part.zor5");
+    };
     const Outcome stopped =
         Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "part.zor5"}, Key(), progress);
     ::umask(mask);
     ASSERT_EQ(stopped.Kind, OutcomeKind::Stopped);
-    EXPECT_EQ(Perms(dir / "part.zor5"), fs::perms(0600));
+    EXPECT_EQ(whileWritten, fs::perms(0600));
+    EXPECT_FALSE(fs::exists(dir / "part.zor5"));
+    EXPECT_EQ(stopped.Removed, std::vector<fs::path>{dir / "part.zor5"});
 #endif
 }
 

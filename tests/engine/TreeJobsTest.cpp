@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -69,6 +70,20 @@ class TreeJobsTest : public ::testing::Test {
         request.Jobs = jobs;
         return Encrypt(request, {PreparedKey("latin"), index}, progress);
     }
+    // Every file a stopped or failed run left is whole, as the one-by-one walk made it in
+    // `reference`; each one it cut short is gone, and named.
+    void ExpectOnlyWholeFiles(const Outcome& outcome, const std::string& top,
+                              const std::string& reference) {
+        const auto whole = Contents(dir / reference);
+        for (const auto& [name, content] : Contents(dir / top)) {
+            ASSERT_TRUE(whole.contains(name)) << name;
+            EXPECT_TRUE(whole.at(name) == content) << name << " is cut short";
+        }
+        EXPECT_FALSE(outcome.Removed.empty());
+        for (const fs::path& removed : outcome.Removed)
+            EXPECT_FALSE(fs::exists(removed)) << removed;
+    }
+
     Outcome DecryptWith(int jobs, const std::string& source, const std::string& top) {
         std::int32_t index = 0;
         StopAfter progress;
@@ -91,8 +106,8 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     EXPECT_EQ(many.LeftOut.Hidden, alone.LeftOut.Hidden);
     EXPECT_EQ(Contents(dir / "enc6"), Contents(dir / "enc1"));
 
-    // Decryption, with two encrypted files in a folder that restore to one name: the later
-    // replaces the earlier, as one after the other.
+    // Decryption, with two encrypted files in a folder that restore to one name: the first
+    // is kept and the second named, as one after the other.
     fs::copy_file(dir / "enc1/d0/s0/a.zor5", dir / "enc1/d0/s0/b.zor5");
     fs::rename(dir / "enc1/d0/s0/b.zor5", dir / "enc1/d0/s0/a.zor6");
     const Outcome back1 = DecryptWith(1, "enc1", "dec1");
@@ -101,23 +116,32 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     ASSERT_TRUE(back6.IsDone());
     EXPECT_EQ(back6.Total, back1.Total);
     EXPECT_EQ(back6.Processed, back1.Processed);
+    EXPECT_EQ(back6.LeftOut.PassedOver, back1.LeftOut.PassedOver);
+    ASSERT_EQ(back6.LeftOut.FirstPassedOver, back1.LeftOut.FirstPassedOver);
+    EXPECT_EQ(back6.LeftOut.FirstPassedOver, dir / "enc1/d0/s0/a.zor6");
     EXPECT_EQ(Contents(dir / "dec6"), Contents(dir / "dec1"));
     EXPECT_EQ(ReadFile(dir / "dec6/d3/s3/f2.dat"), ReadFile(dir / "src/d3/s3/f2.dat"));
 }
 
-TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTop) {
+TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTopWithWholeFilesOnly) {
+    StopAfter none;
+    ASSERT_TRUE(EncryptWith(1, "ref", none).IsDone());
     StopAfter soon(5);
     const Outcome outcome = EncryptWith(6, "enc", soon);
     ASSERT_EQ(outcome.Kind, OutcomeKind::Stopped);
     ASSERT_EQ(outcome.Partial.size(), 1u);
     EXPECT_EQ(outcome.Partial[0], dir / "enc");
     EXPECT_LT(outcome.Processed, 240);
+    ExpectOnlyWholeFiles(outcome, "enc", "ref");
 }
 
 // A write that fails in the 20th file with data: the run fails on that file, with workers
-// as without.
+// as without, and leaves no output cut short under its name (a full disk with eight workers
+// once left seventeen).
 TEST_F(TreeJobsTest, FailureIsTheOneTheWalkMeetsFirst) {
-    for (const int jobs : {1, 6}) {
+    StopAfter whole;
+    ASSERT_TRUE(EncryptWith(1, "ref", whole).IsDone());
+    for (const int jobs : {1, 8}) {
         SCOPED_TRACE(jobs);
         // Asked from the workers at once.
         std::mutex mutex;
@@ -136,6 +160,9 @@ TEST_F(TreeJobsTest, FailureIsTheOneTheWalkMeetsFirst) {
         EXPECT_EQ(outcome.Failure->Path(), failing);
         EXPECT_EQ(outcome.Failure->Error(), EIO);
         EXPECT_EQ(outcome.Partial, std::vector<fs::path>{dir / ("enc" + std::to_string(jobs))});
+        ExpectOnlyWholeFiles(outcome, "enc" + std::to_string(jobs), "ref");
+        EXPECT_NE(std::find(outcome.Removed.begin(), outcome.Removed.end(), failing),
+                  outcome.Removed.end());
     }
 }
 

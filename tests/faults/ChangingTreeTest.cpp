@@ -194,8 +194,8 @@ TEST_F(TreeRuns, FolderReplacedByALinkDuringTheWalkIsNotFollowed) {
     }
 }
 
-// A source that shrinks while the run reads it is an error with its path; its output is not
-// counted or called done, and the run ends there.
+// A source that shrinks while the run reads it is an error with its path; its output is
+// removed, not counted or called done, and the run ends there.
 TEST_F(ChangingTree, SourceThatShrinksDuringAFolderRunEndsIt) {
     const std::string big = PatternBytes(300 * kBlock, 5);
     for (Command command : {EncryptFolder, DecryptFolder}) {
@@ -211,10 +211,11 @@ TEST_F(ChangingTree, SourceThatShrinksDuringAFolderRunEndsIt) {
             if (advance == 1) std::filesystem::resize_file(shrinking, 5 * kBlock);
         };
         ByBrowser(command, tree, out);
-        ExpectOnlyMessage(FileErrorText(u"Файл стал короче во время чтения", shrinking, 0));
+        const path output = out / "T" / (decrypt ? "a.bin" : "a.zor5");
+        ExpectOnlyMessage(FileErrorText(u"Файл стал короче во время чтения", shrinking, 0) +
+                          u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(output) + u"\"");
         ExpectPutBackAfterError();
-        EXPECT_EQ(TreeListing(out),
-                  (std::set<std::string>{"T/", decrypt ? "T/a.bin" : "T/a.zor5"}));
+        EXPECT_EQ(TreeListing(out), (std::set<std::string>{"T/"}));
         std::filesystem::remove_all(tree);
         std::filesystem::remove_all(out);
     }

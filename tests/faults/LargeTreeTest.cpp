@@ -16,6 +16,7 @@
 #include "FaultFixture.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
+#include "files/FileNames.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -193,7 +194,10 @@ TEST_F(LargeTrees, FolderOfTwoHundredThousandEntries) {
 
     std::filesystem::create_directory(dir / "enc");
     RunBounded("encrypt", [&] { ByBrowser(EncryptFolder, wide, dir / "enc"); });
-    EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
+    // The empty files make nothing, and the end says so.
+    EXPECT_EQ(frame.messages,
+              std::vector<std::u16string>{u"Пропущено файлов: 199980. Первый:\r\n\"" +
+                                          PathToUtf16(wide / "empty000000") + u"\""});
     EXPECT_EQ(frame.counter1, u"Всего файлов  200000");
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  20");
     EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));

@@ -60,22 +60,23 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
          "T/b",
          EACCES,
          {"b", "c", "sub/", "sub/d"}},
+        // Passed over and named; the other files go through.
         {"unreadable file",
          "b",
          none,
          EncryptFolder,
-         u"Не удаётся открыть файл",
-         "T/b",
-         EACCES,
-         {"T/", "T/a.zor5"}},
+         nullptr,
+         "",
+         0,
+         {"T/", "T/a.zor5", "T/c.zor5", "T/sub/", "T/sub/d.zor5"}},
         {"unreadable file",
          "b",
          none,
          DecryptFolder,
-         u"Не удаётся открыть файл",
-         "T/b",
-         EACCES,
-         {"T/", "T/a"}},
+         nullptr,
+         "",
+         0,
+         {"T/", "T/a", "T/c", "T/sub/", "T/sub/d"}},
         {"unreadable file",
          "b",
          none,
@@ -146,6 +147,10 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
             ExpectOnlyMessage(
                 u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
                 PathToUtf16(tree / c.subject) + u"\"");
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
+        } else if (c.mode == none) {
+            ExpectOnlyMessage(u"Пропущено файлов: 1. Первый:\r\n\"" +
+                              PathToUtf16(tree / c.subject) + u"\"");
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());

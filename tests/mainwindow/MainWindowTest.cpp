@@ -325,15 +325,18 @@ class MainWindowTest : public QObject {
         QVERIFY(QFileInfo::exists(Path(u"Ш Файлы/p.zor5"_s)));
     }
 
-    void stopKeyAtAPollLeavesThePartialOutput() {
+    // The stop removes the output cut short and names it.
+    void stopKeyAtAPollRemovesThePartialOutput() {
         TypeKey(u"k"_s);
         WriteAll(Path(u"big.bin"_s), Pattern(30 * 12288));
         keys_.stopKey = [](int) { return true; };
         dialogs_.files = {Path(u"big.bin"_s), Path(u"big"_s)};
         Click(form_.get(), "encryptFileLabel");
         QCOMPARE(keys_.polls, 1);
-        QCOMPARE(dialogs_.messages, QStringList{u"Процесс прерван. Удалите файл"_s});
-        QCOMPARE(QFileInfo(Path(u"big.zor5"_s)).size(), 33 + 10 * 12288);
+        QCOMPARE(dialogs_.messages,
+                 QStringList{u"Процесс прерван. Незавершённый файл удалён: \""_s +
+                             Path(u"big.zor5"_s) + u"\""_s});
+        QVERIFY(!QFileInfo::exists(Path(u"big.zor5"_s)));
         QVERIFY(!Control("doneStatus")->isVisible() && !Control<QLabel>("stopHint")->isVisible());
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -368,9 +371,9 @@ class MainWindowTest : public QObject {
         };
         dialogs_.files = {Path(u"big.bin"_s), Path(u"closing"_s)};
         Click(form_.get(), "encryptFileLabel");
-        // Asked at the poll before the 11th block: that block is still written, the 12th is not.
-        QCOMPARE(QFileInfo(Path(u"closing.zor5"_s)).size(), 33 + 11 * 12288);
+        // Stopped at the next block: the output cut short goes with the window.
         QTRY_VERIFY(!form_->isVisible());
+        QVERIFY(!QFileInfo::exists(Path(u"closing.zor5"_s)));
     }
 
     void keyFileSavedClearedAndOpenedAgain() {
