@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "ErrorText.h"
 #include "KeyInput.h"
@@ -12,15 +15,20 @@
 #include "WipePrompt.h"
 #include "cipher/KeyPreparation.h"
 #include "engine/FileCipherRun.h"
-#include "engine/OmissionsText.h"
 #include "engine/OutputNames.h"
 #include "engine/SecretText.h"
 #include "engine/TreeCipherRun.h"
-#include "engine/UnfinishedText.h"
 #include "engine/WipeRun.h"
 #include "files/Console.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "texts/CliTexts.h"
+#include "texts/FileErrorText.h"
+#include "texts/OmissionsText.h"
+#include "texts/ProgramFileNames.h"
+#include "texts/RefusalText.h"
+#include "texts/RunEndText.h"
+#include "texts/WipeQuestionText.h"
 
 namespace kelmora::cli {
 
@@ -56,15 +64,6 @@ FileForm FormOf(CliForm form) {
             break;
     }
     return FileForm::Binary;
-}
-
-std::u16string Decimal(std::int32_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string Quoted(const std::filesystem::path& path) {
-    return u"\"" + PathToUtf16(path) + u"\"";
 }
 
 // A run of the command line: its options, the key, the terminal's progress.
@@ -103,7 +102,7 @@ class CliRun {
         std::optional<KeyMaterial> material = PrepareKeyMaterial(text->view(), StopSignalled);
         if (!material && StopSignalled()) return kStopped;
         if (!material) {
-            PrintError(u"Нет кода");
+            PrintError(kNoKeyText);
             return kRefused;
         }
         key_ = std::move(*material);
@@ -115,8 +114,7 @@ class CliRun {
     // -o names the file itself; a folder there is not a file that exists.
     bool OutputIsAFolder() {
         if (!options_.Output || !FolderExists(*options_.Output)) return false;
-        PrintError(u"Это папка, а не файл: " + Quoted(*options_.Output) +
-                   u"\r\n-o для файла называет сам файл результата.");
+        PrintError(OutputIsAFolderText(*options_.Output));
         return true;
     }
 
@@ -139,7 +137,13 @@ class CliRun {
     int DecryptFile() {
         if (OutputIsAFolder()) return kRefused;
         const bool named = options_.Output.has_value();
-        const EncryptedFileLook look = Look(!named);
+        std::optional<FileForm> unnamedForm;
+        const EncryptedFileLook look = Look(!named, unnamedForm);
+        if (unnamedForm) {
+            progress_.Clear();
+            PrintError(FormOptionText(*unnamedForm));
+            return kRefused;
+        }
         std::filesystem::path output;
         if (named) {
             output = *options_.Output;
@@ -155,14 +159,13 @@ class CliRun {
     }
 
     // The file as the form asks: the one --form names, otherwise the one its marker shows.
-    // A file of another form than the one named is refused in the command line's words.
-    EncryptedFileLook Look(bool dropped) {
+    // A file of another form than the one named is refused in the command line's words:
+    // `unnamedForm` is then the form it is in.
+    EncryptedFileLook Look(bool dropped, std::optional<FileForm>& unnamedForm) {
         EncryptedFileLook look =
             LookAtEncrypted(options_.Input, form_, dropped, *key_, options_.Strength);
         if (!look.Refused || look.Refused->Id == RefusalId::EmptyInput) return look;
-        for (const auto& [form, name] :
-             {std::pair{FileForm::Binary, u"binary"}, std::pair{FileForm::Text, u"text"},
-              std::pair{FileForm::Digits, u"digits"}}) {
+        for (const FileForm form : {FileForm::Binary, FileForm::Text, FileForm::Digits}) {
             if (form == form_) continue;
             EncryptedFileLook other =
                 LookAtEncrypted(options_.Input, form, dropped, *key_, options_.Strength);
@@ -171,9 +174,7 @@ class CliRun {
                 form_ = form;
                 return other;
             }
-            look.Refused = Refusal{RefusalId::OtherForm,
-                                   u"Этот файл зашифрован в другом виде: укажите --form " +
-                                       std::u16string(name) + u"."};
+            unnamedForm = form;
             break;
         }
         return look;
@@ -182,12 +183,12 @@ class CliRun {
     // The end of a one-file run; the engine has removed what a stop or a failure left
     // unfinished, so that nothing cut short is ever taken for the whole file.
     int FinishFile(const Outcome& outcome) {
-        if (outcome.Kind == OutcomeKind::Stopped && !outcome.Removed.empty()) {
+        if (const auto* stopped = outcome.If<RunStopped>(); stopped && !stopped->Removed.empty()) {
             progress_.Clear();
-            PrintError(StoppedFileText(outcome));
+            PrintError(StoppedFileText(stopped->Removed, stopped->Partial));
             return kStopped;
         }
-        return Finish(outcome, u"Всё! Готово", u"Процесс прерван. Удалите файл");
+        return Finish(outcome, kDoneText, StoppedText(/*tree=*/false));
     }
 
     // The new tree's top: in the output parent that -o names, or in "Ш Папка" / "Д Папка"
@@ -197,7 +198,7 @@ class CliRun {
         if (options_.Output) return TidyFolderPath(*options_.Output) / source.filename();
         const std::filesystem::path parent = DroppedTreeParent(source, encrypt);
         if (OutputLiesInSource(parent, source)) {
-            PrintError(DroppedTreeInsideItselfText(encrypt));
+            PrintError(RefusalText({RefusalId::DroppedTreeInItself, {}, {}, encrypt}));
             return std::nullopt;
         }
         EnsureFolder(parent);
@@ -215,14 +216,14 @@ class CliRun {
                                          options_.IncludeHidden,
                                          options_.Jobs};
         const Outcome outcome = Encrypt(request, Key(), progress_);
-        if (outcome.IsDone() || outcome.Kind == OutcomeKind::Stopped) {
-            ShowCounters(outcome, u"Зашифровано файлов  ");
-            if (outcome.Total == 0) {
-                PrintError(u"Шифровать нечего, нет файлов");
+        if (outcome.Is<RunDone>() || outcome.Is<RunStopped>()) {
+            ShowCounters(outcome.Counts(), /*encrypted=*/true);
+            if (outcome.Counts().Total == 0) {
+                PrintError(kNothingToEncryptText);
                 return kRefused;
             }
         }
-        return Finish(outcome, u"Всё! Готово", u"Процесс прерван. Удалите папки, файлы");
+        return Finish(outcome, kDoneText, StoppedText(/*tree=*/true));
     }
 
     int DecryptTree() {
@@ -231,10 +232,12 @@ class CliRun {
         const DecryptTreeRequest request{TidyFolderPath(options_.Input), *top, options_.Strength,
                                          options_.Jobs};
         const Outcome outcome = Decrypt(request, Key(), progress_);
-        if (outcome.IsDone() && outcome.Total > 0) ShowCounters(outcome, u"Дешифровано файлов  ");
-        // A run that decrypted nothing is not done: the key or strength opened no file.
-        if (outcome.IsDone() && outcome.Processed == 0) return kRefused;
-        return Finish(outcome, u"Всё! Готово", u"Процесс прерван. Удалите папки, файлы");
+        if (const auto* done = outcome.If<RunDone>()) {
+            if (done->Counts.Total > 0) ShowCounters(done->Counts, /*encrypted=*/false);
+            // A run that decrypted nothing is not done: the key or strength opened no file.
+            if (done->Counts.Processed == 0) return kRefused;
+        }
+        return Finish(outcome, kDoneText, StoppedText(/*tree=*/true));
     }
 
     int WipeFile() { return Wipe(false); }
@@ -251,48 +254,51 @@ class CliRun {
         }
         if (folder) {
             return Finish(kelmora::Wipe(WipeTreeRequest{target, options_.Passes}, progress_),
-                          u"Папка удалена", u"Процесс прерван. Удалите папки, файлы");
+                          kFolderWipedText, StoppedText(/*tree=*/true));
         }
         return Finish(kelmora::Wipe(WipeFileRequest{target, options_.Passes}, progress_),
-                      u"Файл удалён", u"Процесс прерван. Удалите файл");
+                      kFileWipedText, StoppedText(/*tree=*/false));
     }
 
-    void ShowCounters(const Outcome& outcome, std::u16string_view processed) {
+    void ShowCounters(RunCounts counts, bool encrypted) {
         if (options_.Quiet) return;
         progress_.Clear();
-        PrintError(u"Всего файлов  " + Decimal(outcome.Total));
-        PrintError(std::u16string(processed) + Decimal(outcome.Processed));
+        PrintError(TotalCounterText(counts.Total));
+        PrintError(ProcessedCounterText(encrypted, counts.Processed));
     }
 
     // Tells the outcome and gives its exit status. What a stop or a failure leaves
     // unfinished is named, so that the user can find it and delete it.
     int Finish(const Outcome& outcome, std::u16string_view done, std::u16string_view stopped) {
         progress_.Clear();
-        switch (outcome.Kind) {
-            case OutcomeKind::Done: {
-                // A folder that holds a mount point left out is not removed.
-                if (!options_.Quiet && outcome.LeftOut.MountPoints == 0) PrintError(done);
-                // Every entry left out is named, also when quiet, one line each.
-                for (const LeftOutEntry& entry : outcome.LeftOut.Entries)
-                    PrintError(LeftOutLine(entry));
-                Omissions told = outcome.LeftOut;
-                if (options_.Quiet) told.Hidden = told.PassedOver = 0;
-                const std::u16string omitted =
-                    OmissionsText(told, options_.Command == CliCommand::Wipe && !folder_);
-                if (!omitted.empty()) PrintError(omitted);
-                return outcome.LeftOut.Any() ? kOmitted : kDone;
-            }
-            case OutcomeKind::Refused:
-                PrintError(outcome.Refused->Text);
-                return kRefused;
-            case OutcomeKind::Stopped:
-                PrintError(std::u16string(stopped) + UnfinishedLines(outcome));
-                return kStopped;
-            case OutcomeKind::Failed:
-                PrintError(outcome.Failure->UserText() + UnfinishedLines(outcome));
-                return kFailed;
-        }
-        return kFailed;
+        return std::visit(
+            [&](const auto& end) {
+                using End = std::decay_t<decltype(end)>;
+                if constexpr (std::is_same_v<End, RunDone>) {
+                    // A folder that holds a mount point left out is not removed.
+                    if (!options_.Quiet && end.LeftOut.MountPoints == 0) PrintError(done);
+                    // Every entry left out is named, also when quiet, one line each.
+                    for (const LeftOutEntry& entry : end.LeftOut.Entries)
+                        PrintError(LeftOutLine(entry));
+                    Omissions told = end.LeftOut;
+                    if (options_.Quiet) told.Hidden = told.PassedOver = 0;
+                    const std::u16string omitted =
+                        OmissionsText(told, options_.Command == CliCommand::Wipe && !folder_);
+                    if (!omitted.empty()) PrintError(omitted);
+                    return end.LeftOut.Any() ? kOmitted : kDone;
+                } else if constexpr (std::is_same_v<End, RunRefused>) {
+                    PrintError(RefusalText(end.Reason));
+                    return kRefused;
+                } else if constexpr (std::is_same_v<End, RunStopped>) {
+                    PrintError(std::u16string(stopped) + UnfinishedLines(end.Removed, end.Partial));
+                    return kStopped;
+                } else {
+                    PrintError(FileErrorText(end.Error) +
+                               UnfinishedLines(end.Removed, end.Partial));
+                    return kFailed;
+                }
+            },
+            outcome.Get());
     }
 
     const CliOptions& options_;
@@ -312,8 +318,8 @@ int RunCommand(const CliOptions& options) {
     // the command.
     if (kind == InputKind::Other) {
         PrintError(options.Command == CliCommand::Wipe
-                       ? FileError(FileOp::NotRegular, options.Input, 0).UserText()
-                       : u"Это не обычный файл и не папка:\r\n" + Quoted(options.Input));
+                       ? FileErrorText(FileError(FileOp::NotRegular, options.Input, 0))
+                       : NeitherFileNorFolderText(options.Input));
         return kRefused;
     }
     const bool folder = kind == InputKind::Folder;

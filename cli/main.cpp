@@ -14,7 +14,8 @@
 #include "StopSignal.h"
 #include "files/Console.h"
 #include "files/FileIo.h"
-#include "files/TextEncoding.h"
+#include "texts/FileErrorText.h"
+#include "texts/RunEndText.h"
 
 #ifndef KELMORA_VERSION
 #define KELMORA_VERSION "unknown"
@@ -61,16 +62,16 @@ int Main(const std::vector<std::string>& args) {
     } catch (const UsageError& error) {
         return UsageFailure(error.what());
     } catch (const FileError& error) {
-        PrintError(error.UserText());
+        PrintError(FileErrorText(error));
         return kFailed;
     } catch (const std::filesystem::filesystem_error& error) {
-        PrintError(u"Ошибка: " + Utf8ToUtf16(error.what()));
+        PrintError(UnforeseenErrorText(error.what()));
         return kFailed;
     } catch (const std::bad_alloc&) {
-        PrintError(u"Недостаточно памяти для этой операции");
+        PrintError(kOutOfMemoryText);
         return kRefused;
     } catch (const std::exception& error) {
-        PrintError(u"Ошибка: " + Utf8ToUtf16(error.what()));
+        PrintError(UnforeseenErrorText(error.what()));
         return kRefused;
     }
 }

@@ -3,7 +3,8 @@
 #include <new>
 
 #include "files/FileIo.h"
-#include "files/TextEncoding.h"
+#include "texts/FileErrorText.h"
+#include "texts/RunEndText.h"
 
 namespace kelmora {
 
@@ -18,13 +19,13 @@ bool CommandRunner::Run(const std::function<void()>& command) {
         command();
     } catch (const FileError& error) {
         PutWindowBack();
-        frame_.Message(error.UserText());
+        frame_.Message(FileErrorText(error));
     } catch (const std::bad_alloc&) {
         PutWindowBack();
-        frame_.Message(u"Недостаточно памяти для этой операции");
+        frame_.Message(kOutOfMemoryText);
     } catch (const std::exception& error) {
         PutWindowBack();
-        frame_.Message(u"Ошибка: " + Utf8ToUtf16(error.what()));
+        frame_.Message(UnforeseenErrorText(error.what()));
     }
     return true;
 }

@@ -7,6 +7,9 @@
 #include "engine/OutputNames.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "texts/ProgramFileNames.h"
+#include "texts/RefusalText.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
@@ -24,10 +27,9 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
     if (fromDrop) {
         input = state.DroppedPath;
     } else {
-        const std::u16string filter = form != FileForm::Binary
-                                          ? u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT"
-                                      : options.Format ? u"Файлы.zor5|*.zor5"
-                                                       : u"Все файлы|*.*";
+        const std::u16string_view filter = form != FileForm::Binary ? kTextFilesOpenFilter
+                                           : options.Format         ? kZor5FilesOpenFilter
+                                                                    : kAllFilesOpenFilter;
         const auto chosen =
             frame.OpenFileDialog(FileDialog::DecryptOpen, filter, std::filesystem::path());
         if (!chosen || !FileExists(*chosen)) return;
@@ -37,7 +39,7 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
     // The form is recognised, and the stored extension read, before the output is named.
     const EncryptedFileLook look =
         LookAtEncrypted(input, form, fromDrop, state.Key, options.Strength);
-    if (look.Refused) return frame.Message(look.Refused->Text);
+    if (look.Refused) return frame.Message(RefusalText(*look.Refused));
 
     std::filesystem::path output;
     if (fromDrop) {
@@ -46,7 +48,7 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
         EnsureFolder(folder);
         output = folder / DecryptedBaseName(input, form);
     } else {
-        const auto chosen = frame.SaveFileDialog(FileDialog::DecryptSave, u"Все файлы",
+        const auto chosen = frame.SaveFileDialog(FileDialog::DecryptSave, kAllFilesFilter,
                                                  DecryptedBaseName(input, form));
         if (!chosen) return;
         output = *chosen;
@@ -54,7 +56,7 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
     output += Utf16ToPath(look.RestoredSuffix);
 
     const DecryptFileRequest request{input, output, form, options.Strength};
-    ShowFileOutcome(frame, run, Decrypt(request, look, {state.Key, state.KeyIndex}, run),
+    ShowFileOutcome(run, frame, Decrypt(request, look, {state.Key, state.KeyIndex}, run),
                     StatusLabel::Done);
 }
 

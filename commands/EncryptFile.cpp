@@ -7,6 +7,8 @@
 #include "engine/OutputNames.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "texts/ProgramFileNames.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
@@ -27,7 +29,7 @@ void EncryptFile(RunState& state, ICommandFrame& frame) {
         source = state.DroppedPath;
     } else {
         const auto chosen =
-            frame.OpenFileDialog(FileDialog::EncryptOpen, u"Все файлы", std::filesystem::path());
+            frame.OpenFileDialog(FileDialog::EncryptOpen, kAllFilesFilter, std::filesystem::path());
         if (!chosen || !FileExists(*chosen)) return;
         source = *chosen;
     }
@@ -43,9 +45,9 @@ void EncryptFile(RunState& state, ICommandFrame& frame) {
         EnsureFolder(folder);
         stem = folder / BaseNameOf(source);
     } else {
-        const std::u16string filter = form != FileForm::Binary ? u"Файлы txt"
-                                      : options.Format         ? u"Файлы zor5"
-                                                               : u"Все файлы";
+        const std::u16string_view filter = form != FileForm::Binary ? kTxtFilesFilter
+                                           : options.Format         ? kZor5FilesFilter
+                                                                    : kAllFilesFilter;
         const auto chosen =
             frame.SaveFileDialog(FileDialog::EncryptSave, filter, BaseNameOf(source));
         if (!chosen) return;
@@ -54,7 +56,7 @@ void EncryptFile(RunState& state, ICommandFrame& frame) {
 
     const EncryptFileRequest request{source, EncryptedFileName(stem, source, form, options.Format),
                                      form, options.Strength};
-    ShowFileOutcome(frame, run, Encrypt(request, {state.Key, state.KeyIndex}, run),
+    ShowFileOutcome(run, frame, Encrypt(request, {state.Key, state.KeyIndex}, run),
                     StatusLabel::Done);
 }
 

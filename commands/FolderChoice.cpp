@@ -5,6 +5,9 @@
 #include "engine/OutputNames.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "texts/ProgramFileNames.h"
+#include "texts/RefusalText.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
@@ -19,7 +22,7 @@ std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
         outputParent = DroppedTreeParent(source, encrypt);
         // A dropped "Ш Папка" would be its own output parent: the walk would list its new tree.
         if (OutputLiesInSource(outputParent, source)) {
-            frame.Message(DroppedTreeInsideItselfText(encrypt));
+            frame.Message(RefusalText({RefusalId::DroppedTreeInItself, {}, {}, encrypt}));
             return std::nullopt;
         }
         EnsureFolder(outputParent);
@@ -27,14 +30,14 @@ std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
         std::filesystem::path lastSource;
         std::filesystem::path lastParent;
         for (;;) {
-            const auto chosenSource = frame.BrowseFolder(u"Выберите папку", lastSource);
+            const auto chosenSource = frame.BrowseFolder(kChooseFolderPrompt, lastSource);
             if (!chosenSource) return std::nullopt;
-            const auto chosenParent = frame.BrowseFolder(u"Сохраните папку", lastParent);
+            const auto chosenParent = frame.BrowseFolder(kSaveFolderPrompt, lastParent);
             if (!chosenParent) return std::nullopt;
             source = TidyFolderPath(*chosenSource);
             outputParent = TidyFolderPath(*chosenParent);
             if (!OutputLiesInSource(outputParent, source)) break;
-            frame.Message(u"Сохраните папку в другой папке");
+            frame.Message(RefusalText({RefusalId::OutputInSource}));
             lastSource = *chosenSource;
             lastParent = *chosenParent;
         }
@@ -42,7 +45,7 @@ std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
     FolderChoice choice{source, outputParent / source.filename()};
     // The source's own parent as output parent ends here too: the top would be the source.
     if (FolderExists(choice.top)) {
-        frame.Message(u"Папка с таким именем уже существует");
+        frame.Message(RefusalText({RefusalId::FolderExists}));
         return std::nullopt;
     }
     return choice;

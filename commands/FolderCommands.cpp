@@ -6,18 +6,14 @@
 #include "FolderChoice.h"
 #include "KeyStep.h"
 #include "WindowRun.h"
-#include "engine/OmissionsText.h"
 #include "engine/TreeCipherRun.h"
-#include "engine/UnfinishedText.h"
+#include "texts/OmissionsText.h"
+#include "texts/RefusalText.h"
+#include "texts/RunEndText.h"
 
 namespace kelmora {
 
 namespace {
-
-std::u16string Decimal(std::int32_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // The start that both folder commands share: the status and the counters hidden, the key,
 // the choice of folders. Nothing when the command ended there.
@@ -29,33 +25,29 @@ std::optional<FolderChoice> StartFolderRun(RunState& state, ICommandFrame& frame
     return ChooseFolders(state, frame, action);
 }
 
-void ShowCounters(ICommandFrame& frame, const Outcome& outcome, std::u16string_view processed) {
-    frame.SetCounters(u"Всего файлов  " + Decimal(outcome.Total),
-                      std::u16string(processed) + Decimal(outcome.Processed));
+void ShowCounters(ICommandFrame& frame, RunCounts counts, bool encrypted) {
+    frame.SetCounters(TotalCounterText(counts.Total),
+                      ProcessedCounterText(encrypted, counts.Processed));
     frame.SetCounterPanelVisible(true);
 }
 
-// A refusal shows its message; a failure goes on to the command runner, or, where the run
-// removed unfinished outputs, is shown here with them. True for the rest.
-bool RanToAnEnd(ICommandFrame& frame, WindowRun& run, const Outcome& outcome) {
-    if (outcome.Kind == OutcomeKind::Failed) {
-        if (outcome.Removed.empty()) throw *outcome.Failure;
-        run.EndWork();
-        frame.Message(outcome.Failure->UserText() + RemovedLines(outcome));
+// A refusal or a failure shows its message. True for the ends that have counts to show.
+bool RanToAnEnd(WindowRun& run, ICommandFrame& frame, const Outcome& outcome) {
+    if (const auto* failed = outcome.If<RunFailed>()) {
+        // The new tree's top, whose finished files stay, goes unnamed as after a stop.
+        run.ShowFailure(failed->Error, RemovedLines(failed->Removed));
         return false;
     }
-    if (outcome.Kind == OutcomeKind::Refused) {
-        frame.Message(outcome.Refused->Text);
+    if (const auto* refused = outcome.If<RunRefused>()) {
+        frame.Message(RefusalText(refused->Reason));
         return false;
     }
     return true;
 }
 
 // What the run left out, after its end as the counters show it.
-void TellOmissions(ICommandFrame& frame, const Outcome& outcome) {
-    if (const std::u16string text = OmissionsText(outcome.LeftOut); !text.empty()) {
-        frame.Message(text);
-    }
+void TellOmissions(ICommandFrame& frame, const Omissions& leftOut) {
+    if (const std::u16string text = OmissionsText(leftOut); !text.empty()) frame.Message(text);
 }
 
 }  // namespace
@@ -69,17 +61,18 @@ void EncryptFolder(RunState& state, ICommandFrame& frame) {
         choice->source, choice->top, options.Strength, [&frame] { return frame.Options().Format; },
         false,          options.Jobs};
     const Outcome outcome = Encrypt(request, {state.Key, state.KeyIndex}, run);
-    if (!RanToAnEnd(frame, run, outcome)) return;
+    if (!RanToAnEnd(run, frame, outcome)) return;
 
     run.EndWork();
-    ShowCounters(frame, outcome, u"Зашифровано файлов  ");
-    if (outcome.Total == 0) {
-        frame.Message(u"Шифровать нечего, нет файлов");
-    } else if (outcome.Kind == OutcomeKind::Stopped) {
-        frame.Message(u"Процесс прерван. Удалите папки, файлы" + RemovedLines(outcome));
-    } else {
+    const RunCounts counts = outcome.Counts();
+    ShowCounters(frame, counts, /*encrypted=*/true);
+    if (counts.Total == 0) {
+        frame.Message(kNothingToEncryptText);
+    } else if (const auto* done = outcome.If<RunDone>()) {
         frame.SetStatusVisible(StatusLabel::Done, true);
-        TellOmissions(frame, outcome);
+        TellOmissions(frame, done->LeftOut);
+    } else {
+        frame.Message(std::u16string(StoppedText(/*tree=*/true)) + RemovedLines(outcome.Removed()));
     }
 }
 
@@ -90,16 +83,17 @@ void DecryptFolder(RunState& state, ICommandFrame& frame) {
     const CommandOptions options = frame.Options();
     const DecryptTreeRequest request{choice->source, choice->top, options.Strength, options.Jobs};
     const Outcome outcome = Decrypt(request, {state.Key, state.KeyIndex}, run);
-    if (!RanToAnEnd(frame, run, outcome)) return;
+    if (!RanToAnEnd(run, frame, outcome)) return;
 
     run.EndWork();
-    if (outcome.Kind == OutcomeKind::Stopped) {
-        frame.Message(u"Процесс прерван. Удалите папки, файлы" + RemovedLines(outcome));
+    const auto* done = outcome.If<RunDone>();
+    if (!done) {
+        frame.Message(std::u16string(StoppedText(/*tree=*/true)) + RemovedLines(outcome.Removed()));
         return;
     }
-    if (outcome.Processed > 0) frame.SetStatusVisible(StatusLabel::Done, true);
-    if (outcome.Total > 0) ShowCounters(frame, outcome, u"Дешифровано файлов  ");
-    TellOmissions(frame, outcome);
+    if (done->Counts.Processed > 0) frame.SetStatusVisible(StatusLabel::Done, true);
+    if (done->Counts.Total > 0) ShowCounters(frame, done->Counts, /*encrypted=*/false);
+    TellOmissions(frame, done->LeftOut);
 }
 
 }  // namespace kelmora

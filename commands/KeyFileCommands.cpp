@@ -7,12 +7,11 @@
 #include "engine/SecretText.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
 namespace {
-constexpr std::u16string_view kKeyFileFilter = u"Текстовые файлы|*.txt|Текстовые файлы|*.TXT";
-
 // Restores the normal cursor however the file work ends.
 struct BusyCursor {
     ICommandFrame& frame;
@@ -47,7 +46,7 @@ void SaveKeyFile(ICommandFrame& frame) {
     if (ExtensionOf(*chosen).empty() && chosen->filename().native().back() != '.')
         *chosen += ".txt";
     if (FileExists(*chosen) || FolderExists(*chosen)) {
-        frame.Message(u"Файл с таким именем  уже существует. Замените имя файла");
+        frame.Message(kNameTakenText);
         return;
     }
     BusyCursor busy(frame);

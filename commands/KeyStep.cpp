@@ -4,6 +4,7 @@
 
 #include "cipher/KeyPreparation.h"
 #include "engine/SecretText.h"
+#include "texts/RunEndText.h"
 
 namespace kelmora {
 
@@ -20,7 +21,7 @@ void PrepareKeyFromBox(RunState& state, ICommandFrame& frame) {
         frame.SetBusyCursor(false);
     }
     if (!material) {
-        frame.Message(u"Нет кода");
+        frame.Message(kNoKeyText);
         state.KeyFailed = true;
         return;
     }

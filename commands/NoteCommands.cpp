@@ -5,6 +5,9 @@
 #include "KeyStep.h"
 #include "engine/NoteStorage.h"
 #include "engine/SecretText.h"
+#include "texts/NoteTexts.h"
+#include "texts/ProgramFileNames.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
@@ -39,7 +42,7 @@ void SaveNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad, std::
         // Anything of that name counts, a link to nowhere too: a new note never replaces it.
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-            notepad.NoteMessage(u"Файл с таким именем  уже существует. Замените имя файла");
+            notepad.NoteMessage(kNameTakenText);
             return;
         }
         how = NoteTarget::NewFile;
@@ -51,7 +54,7 @@ void SaveNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad, std::
     WriteNoteFile(target, how, text, state.Key, state.KeyIndex, strength,
                   [&frame] { frame.LetEventsThrough(); });
     notepad.NoteSaved();
-    WriteLastNoteFile(state.StartDir, target);
+    WriteLastNoteFile(LastNoteFilePath(state.StartDir), target);
 }
 
 void OpenNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad,
@@ -84,7 +87,8 @@ void OpenNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad,
 
 std::optional<std::filesystem::path> LastNoteToOpen(const RunState& state,
                                                     std::optional<std::filesystem::path>& found) {
-    if (std::optional<std::filesystem::path> last = ReadLastNoteFile(state.StartDir)) {
+    if (std::optional<std::filesystem::path> last =
+            ReadLastNoteFile(LastNoteFilePath(state.StartDir))) {
         found = std::move(last);
     }
     if (!found || found->empty() || !NoteFileExists(*found)) return std::nullopt;

@@ -30,9 +30,6 @@ class INoteWindow {
     virtual void ShowNote(std::u16string_view text, const std::filesystem::path& file) = 0;
 };
 
-// The filter of the notepad's dialogs.
-inline constexpr std::u16string_view kNoteFilter = u"Зашифрованные файлы|*.zor5|";
-
 // "Сохранить" and "Сохранить как": `text` (CR LF line breaks), encrypted with the main
 // window's key and strength, replaces `currentFile` as a whole; without a current file it
 // goes into a new file, named in the save dialog with ".zor5" added, and a name already taken

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <type_traits>
+#include <variant>
+
 #include "CommandFrame.h"
 #include "engine/Outcome.h"
 #include "engine/RunProgress.h"
-#include "engine/UnfinishedText.h"
+#include "texts/FileErrorText.h"
+#include "texts/RefusalText.h"
+#include "texts/RunEndText.h"
 
 namespace kelmora {
 
@@ -38,6 +43,15 @@ class WindowRun final : public IRunProgress {
         frame_.SetStopHintVisible(false);
     }
 
+    // A failure's message, shown as the general error handling shows one: the window put
+    // back first, the key box editable again.
+    // `unfinished`: what the run did with the outputs it cut short, lines after the error.
+    void ShowFailure(const FileError& error, std::u16string_view unfinished = {}) {
+        EndWork();
+        frame_.SetKeyReadOnly(false);
+        frame_.Message(FileErrorText(error) + std::u16string(unfinished));
+    }
+
     void SetProgressMaximum(std::int32_t maximum) override { frame_.SetProgressMaximum(maximum); }
     void SetProgressPosition(std::int32_t position) override {
         frame_.SetProgressPosition(position);
@@ -55,29 +69,27 @@ class WindowRun final : public IRunProgress {
 };
 
 // The end of a one-file command: `doneLabel` when done, the stop message when stopped (with
-// the unfinished output the run removed), the refusal's own message; a failure goes on to
-// the command runner as the error it was, or, where the run removed an unfinished output,
-// is shown here with it.
-inline void ShowFileOutcome(ICommandFrame& frame, WindowRun& run, const Outcome& outcome,
+// the output cut short that the run removed), the refusal's message; a failure's message
+// once the window is put back, as the general error handling shows it, with the output it
+// removed.
+inline void ShowFileOutcome(WindowRun& run, ICommandFrame& frame, const Outcome& outcome,
                             StatusLabel doneLabel) {
-    switch (outcome.Kind) {
-        case OutcomeKind::Done:
-            frame.SetStatusVisible(doneLabel, true);
-            break;
-        case OutcomeKind::Stopped:
-            run.EndWork();
-            frame.Message(outcome.Removed.empty() ? u"Процесс прерван. Удалите файл"
-                                                  : StoppedFileText(outcome));
-            break;
-        case OutcomeKind::Refused:
-            frame.Message(outcome.Refused->Text);
-            break;
-        case OutcomeKind::Failed:
-            if (outcome.Removed.empty()) throw *outcome.Failure;
-            run.EndWork();
-            frame.Message(outcome.Failure->UserText() + UnfinishedLines(outcome));
-            break;
-    }
+    std::visit(
+        [&](const auto& end) {
+            using End = std::decay_t<decltype(end)>;
+            if constexpr (std::is_same_v<End, RunDone>) {
+                frame.SetStatusVisible(doneLabel, true);
+            } else if constexpr (std::is_same_v<End, RunStopped>) {
+                run.EndWork();
+                frame.Message(end.Removed.empty() ? std::u16string(StoppedText(/*tree=*/false))
+                                                  : StoppedFileText(end.Removed, end.Partial));
+            } else if constexpr (std::is_same_v<End, RunRefused>) {
+                frame.Message(RefusalText(end.Reason));
+            } else {
+                run.ShowFailure(end.Error, RemovedLines(end.Removed));
+            }
+        },
+        outcome.Get());
 }
 
 }  // namespace kelmora

@@ -3,9 +3,13 @@
 #include <string>
 
 #include "WindowRun.h"
-#include "engine/OmissionsText.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
+#include "texts/OmissionsText.h"
+#include "texts/RefusalText.h"
+#include "texts/RunEndText.h"
+#include "texts/WindowTexts.h"
+#include "texts/WipeQuestionText.h"
 
 namespace kelmora {
 
@@ -41,9 +45,9 @@ void WipeFile(RunState& state, ICommandFrame& frame) {
     }
     if (!Confirmed(state, frame, false, file)) return;
     const Outcome outcome = Wipe(WipeFileRequest{file, state.WipePasses}, run);
-    ShowFileOutcome(frame, run, outcome, StatusLabel::FileWiped);
-    if (outcome.IsDone() && outcome.LeftOut.Any()) {
-        frame.Message(OmissionsText(outcome.LeftOut, /*singleFile=*/true));
+    ShowFileOutcome(run, frame, outcome, StatusLabel::FileWiped);
+    if (const auto* done = outcome.If<RunDone>(); done && done->LeftOut.Any()) {
+        frame.Message(OmissionsText(done->LeftOut, /*singleFile=*/true));
     }
 }
 
@@ -57,28 +61,32 @@ void WipeFolder(RunState& state, ICommandFrame& frame) {
         state.TakeDrop();
         chosen = state.DroppedPath;
     } else {
-        const auto answer = frame.BrowseFolder(u"Удалите папку", std::filesystem::path());
+        const auto answer = frame.BrowseFolder(kWipeFolderPrompt, std::filesystem::path());
         if (!answer) return;
         chosen = *answer;
     }
     chosen = WipeTarget(chosen);
     // The root is refused before the question, by the engine's own refusal.
     if (IsFileSystemRoot(chosen)) {
-        return ShowFileOutcome(frame, run, Wipe(WipeTreeRequest{chosen}, run),
+        return ShowFileOutcome(run, frame, Wipe(WipeTreeRequest{chosen}, run),
                                StatusLabel::FolderWiped);
     }
     if (!Confirmed(state, frame, true, chosen)) return;
 
     const Outcome outcome = Wipe(WipeTreeRequest{chosen, state.WipePasses}, run);
-    if (outcome.Kind == OutcomeKind::Failed) throw *outcome.Failure;
+    if (const auto* failed = outcome.If<RunFailed>()) return run.ShowFailure(failed->Error);
+    if (const auto* refused = outcome.If<RunRefused>()) {
+        return frame.Message(RefusalText(refused->Reason));
+    }
     run.EndWork();
-    if (outcome.Kind == OutcomeKind::Stopped) {
-        frame.Message(u"Процесс прерван. Удалите папки, файлы");
+    const auto* done = outcome.If<RunDone>();
+    if (!done) {
+        frame.Message(StoppedText(/*tree=*/true));
         return;
     }
     // A folder that holds a mount point left out is not removed: not "Папка удалена".
-    if (outcome.LeftOut.MountPoints == 0) frame.SetStatusVisible(StatusLabel::FolderWiped, true);
-    if (outcome.LeftOut.Any()) frame.Message(OmissionsText(outcome.LeftOut));
+    if (done->LeftOut.MountPoints == 0) frame.SetStatusVisible(StatusLabel::FolderWiped, true);
+    if (done->LeftOut.Any()) frame.Message(OmissionsText(done->LeftOut));
 }
 
 }  // namespace kelmora

@@ -61,11 +61,11 @@ Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) 
     return probe;
 }
 
-Refusal NotEncrypted(std::u16string text) {
-    return {RefusalId::NotEncrypted, std::move(text)};
+Refusal NotEncrypted(FileForm asked) {
+    return {RefusalId::NotEncrypted, asked};
 }
-Refusal OtherForm(std::u16string text) {
-    return {RefusalId::OtherForm, std::move(text)};
+Refusal OtherForm(FileForm asked, FileForm found) {
+    return {RefusalId::OtherForm, asked, found};
 }
 
 // The recognition of the form asked for: nothing when the file is of that form, otherwise
@@ -73,46 +73,29 @@ Refusal OtherForm(std::u16string text) {
 std::optional<Refusal> Recognise(const Probe& probe, FileForm form, bool dropped,
                                  const std::u16string& inputExtension) {
     const std::int64_t len = probe.length;
-    if (len == 0) return Refusal{RefusalId::EmptyInput, u"Файл не содержит информации"};
+    if (len == 0) return Refusal{RefusalId::EmptyInput, form};
     switch (form) {
         case FileForm::Text:
-            if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
-            if (probe.Has(FileForm::Binary))
-                return OtherForm(
-                    u"Этот файл зашифрован, но не преобразован в текст\r\nвыключите флажок "
-                    u"\"Текст\".");
-            if (len > 105 && probe.Has(FileForm::Digits))
-                return OtherForm(
-                    u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок "
-                    u"\"Цифра\".");
-            if (!probe.Has(FileForm::Text))
-                return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            if (len <= 33) return NotEncrypted(form);
+            if (probe.Has(FileForm::Binary)) return OtherForm(form, FileForm::Binary);
+            if (len > 105 && probe.Has(FileForm::Digits)) return OtherForm(form, FileForm::Digits);
+            if (!probe.Has(FileForm::Text)) return NotEncrypted(form);
             return std::nullopt;
         case FileForm::Digits:
-            if (len <= 33) return NotEncrypted(u"Этот текстовый файл не зашифрован");
-            if (probe.Has(FileForm::Binary))
-                return OtherForm(
-                    u"Этот файл зашифрован, но не преобразован в цифровой текст\r\nвыключите "
-                    u"флажок \"Цифра\".");
-            if (len < 58) return NotEncrypted(u"Этот текстовый файл не зашифрован");
-            if (probe.Has(FileForm::Text))
-                return OtherForm(
-                    u"Этот файл зашифрован и преобразован в текст\r\nвключите флажок \"Текст\".");
-            if (!probe.Has(FileForm::Digits))
-                return NotEncrypted(u"Этот текстовый файл не зашифрован");
+            if (len <= 33) return NotEncrypted(form);
+            if (probe.Has(FileForm::Binary)) return OtherForm(form, FileForm::Binary);
+            if (len < 58) return NotEncrypted(form);
+            if (probe.Has(FileForm::Text)) return OtherForm(form, FileForm::Text);
+            if (!probe.Has(FileForm::Digits)) return NotEncrypted(form);
             return std::nullopt;
         case FileForm::Binary:
-            if (len <= 33) return NotEncrypted(u"Этот файл не зашифрован");
+            if (len <= 33) return NotEncrypted(form);
             if (!probe.Has(FileForm::Binary)) {
                 if (dropped && len > 57 && inputExtension == u".txt" && probe.Has(FileForm::Text))
-                    return OtherForm(
-                        u"Этот файл зашифрован и преобразован в текстовый файл, \r\nвключите "
-                        u"флажок \"Текст\".");
+                    return OtherForm(form, FileForm::Text);
                 if (dropped && len > 105 && probe.Has(FileForm::Digits))
-                    return OtherForm(
-                        u"Этот файл зашифрован и преобразован в цифровой текст\r\nвключите флажок "
-                        u"\"Цифра\".");
-                return NotEncrypted(u"Этот файл не зашифрован");
+                    return OtherForm(form, FileForm::Digits);
+                return NotEncrypted(form);
             }
             return std::nullopt;
     }
@@ -137,33 +120,34 @@ void Complete(File& out, const std::filesystem::path& output) {
     }
 }
 
-// A stop or failure with the unfinished output: removed, or named where it could not be.
-Outcome WithUnfinished(Outcome ended, UnfinishedOutputs& unfinished) {
-    ended.Removed = unfinished.TakeRemoved();
-    ended.Partial = unfinished.TakeKept();
-    return ended;
+// The end of a stopped or failed run, once its unfinished output has gone (the guard's scope
+// is left): removed, or named where it could not be.
+RunStopped Stopped(UnfinishedOutputs& unfinished) {
+    return RunStopped{unfinished.TakeKept(), {}, unfinished.TakeRemoved()};
+}
+RunFailed Failed(const FileError& error, UnfinishedOutputs& unfinished) {
+    return RunFailed{error, unfinished.TakeKept(), {}, unfinished.TakeRemoved()};
 }
 
 }  // namespace
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
     if (Taken(request.Output)) {
-        return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(request.Form, true));
+        return Refusal{RefusalId::OutputExists, request.Form, request.Form, true};
     }
     progress.WorkStarting();
     UnfinishedOutputs unfinished;
-    std::optional<Outcome> ended;
     try {
         File in = File::OpenRead(request.Source);
         const std::int64_t size = in.Size();
         if (size == 0) {
             in.Close();
-            return Outcome::Refuse(RefusalId::EmptyInput, u"Файл не содержит информации");
+            return Refusal{RefusalId::EmptyInput, request.Form};
         }
         FileProgress bar(progress, size);
-        // Owner-only until complete: a partial file is nobody else's to read.
         // Declared before the output, so that the output is closed before it goes.
         std::optional<UnfinishedOutput> guard;
+        // Owner-only until complete: a partial file is nobody else's to read.
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
         guard.emplace(request.Output, unfinished);
         StopPoll poll(progress, StopPoll::kCipherLimit);
@@ -173,14 +157,12 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         if (done) {
             Complete(out, request.Output);
             guard->Finished();
-            return Outcome{};
+            return RunDone{};
         }
-        out.Close();
-        ended = Outcome::Stop({});
     } catch (const FileError& error) {
-        ended = Outcome::Fail(error);
+        return Failed(error, unfinished);
     }
-    return WithUnfinished(std::move(*ended), unfinished);
+    return Stopped(unfinished);
 }
 
 EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
@@ -201,21 +183,15 @@ EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm f
 
 Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,
                 IRunProgress& progress) {
-    if (look.Refused) return Outcome::Refuse(look.Refused->Id, look.Refused->Text);
-    if (Taken(request.Output)) {
-        return Outcome::Refuse(RefusalId::OutputExists, OutputExistsText(request.Form, false));
-    }
-    if (!look.KeyOpens) {
-        return Outcome::Refuse(RefusalId::WrongKey, u"С этим кодом файл не дешифруется");
-    }
+    if (look.Refused) return *look.Refused;
+    if (Taken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
+    if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
     progress.WorkStarting();
     UnfinishedOutputs unfinished;
-    std::optional<Outcome> ended;
     try {
         File in = File::OpenRead(request.Input);
         const std::int64_t length = in.Size();
         if (length != look.Length) throw FileError(FileOp::Shrank, request.Input, 0);
-        // Declared before the output, so that the output is closed before it goes.
         std::optional<UnfinishedOutput> guard;
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
         guard.emplace(request.Output, unfinished);
@@ -227,14 +203,12 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
         if (done) {
             Complete(out, request.Output);
             guard->Finished();
-            return Outcome{};
+            return RunDone{};
         }
-        out.Close();
-        ended = Outcome::Stop({});
     } catch (const FileError& error) {
-        ended = Outcome::Fail(error);
+        return Failed(error, unfinished);
     }
-    return WithUnfinished(std::move(*ended), unfinished);
+    return Stopped(unfinished);
 }
 
 }  // namespace kelmora

@@ -129,21 +129,6 @@ void WriteNoteFile(const std::filesystem::path& target, NoteTarget how, std::u16
     file.Close();
 }
 
-std::u16string_view NoteCheckMessage(NoteCheck check) {
-    switch (check) {
-        case NoteCheck::NotEncrypted:
-            return u"Этот файл не зашифрован";
-        case NoteCheck::WrongKey:
-            return u"С этим кодом файл не дешифруется";
-        case NoteCheck::NotText:
-            return u"ЭТО НЕ ТЕКСТОВЫЙ ФАЙЛ";
-        case NoteCheck::Note:
-        case NoteCheck::NotANote:
-            break;
-    }
-    return {};
-}
-
 bool NoteFileExists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -214,18 +199,15 @@ std::u16string NoteReader::ReadText(const KeyMaterial& key, std::int32_t& keyInd
     return text;
 }
 
-std::filesystem::path LastNoteFilePath(const std::filesystem::path& startDir) {
-    return startDir / Utf16ToPath(u"Блокнот2.ini");
-}
-
-void WriteLastNoteFile(const std::filesystem::path& startDir, const std::filesystem::path& note) {
+void WriteLastNoteFile(const std::filesystem::path& lastNoteFile,
+                       const std::filesystem::path& note) {
     const std::string bytes = Utf16ToLittleEndianBytes(PathToUtf16(note));
-    ReplaceFileAtomically(LastNoteFilePath(startDir),
+    ReplaceFileAtomically(lastNoteFile,
                           [&](File& file) { file.WriteAll(bytes.data(), bytes.size()); });
 }
 
-std::optional<std::filesystem::path> ReadLastNoteFile(const std::filesystem::path& startDir) {
-    const std::filesystem::path path = LastNoteFilePath(startDir);
+std::optional<std::filesystem::path> ReadLastNoteFile(const std::filesystem::path& lastNoteFile) {
+    const std::filesystem::path& path = lastNoteFile;
     if (!NoteFileExists(path)) return std::nullopt;
     File file = File::OpenRead(path);
     const std::int64_t length = file.Size();

@@ -53,9 +53,6 @@ enum class NoteCheck {
     NotText,       // a recorded extension other than "txt" (in any case)
 };
 
-// The message the open shows for a refused file; empty for a silent stop.
-std::u16string_view NoteCheckMessage(NoteCheck check);
-
 // An existing regular file (a link to one counts): the only thing the notepad opens.
 bool NoteFileExists(const std::filesystem::path& path);
 
@@ -76,13 +73,13 @@ class NoteReader {
     std::array<std::uint8_t, HeaderLength(FileForm::Binary)> header_{};
 };
 
-// "Блокнот2.ini" in the start folder: the path of the note saved last, as UTF-16LE code
-// units without byte-order mark or terminator.
-std::filesystem::path LastNoteFilePath(const std::filesystem::path& startDir);
-void WriteLastNoteFile(const std::filesystem::path& startDir, const std::filesystem::path& note);
+// The last-note file (LastNoteFilePath in texts/): the path of the note saved last, as
+// UTF-16LE code units without byte-order mark or terminator.
+void WriteLastNoteFile(const std::filesystem::path& lastNoteFile,
+                       const std::filesystem::path& note);
 // The path it holds (possibly empty); nothing when there is no such regular file or it is
 // longer than kLastNoteFileLimit.
-std::optional<std::filesystem::path> ReadLastNoteFile(const std::filesystem::path& startDir);
+std::optional<std::filesystem::path> ReadLastNoteFile(const std::filesystem::path& lastNoteFile);
 
 // Replaces `target` as a whole with what `write` puts into a fresh file: a temporary file
 // beside it (owner-only), forced to the medium, closed, renamed over the target, and the

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
 #include "cipher/KeyMaterial.h"
+#include "fileforms/FileForm.h"
 #include "files/FileIo.h"
 
 namespace kelmora {
@@ -22,21 +22,25 @@ struct RunningKey {
 
 // Why an operation would not start. Nothing was written.
 enum class RefusalId {
-    EmptyInput,      // the file holds no byte
-    OutputExists,    // something of the output's name exists
-    NotEncrypted,    // the input is not an encrypted file of the form asked for
-    OtherForm,       // the input is encrypted, in another form than the one asked for
-    WrongKey,        // the key check does not match: another key or strength
-    OutputInSource,  // a new tree would grow inside the tree it is made from
-    FolderExists,    // the top folder of a new tree exists
-    RootFolder,      // a file system's root is never wiped
-    MountPoint,      // a folder something is mounted on is never wiped
+    EmptyInput,           // the file holds no byte
+    OutputExists,         // something of the output's name exists
+    NotEncrypted,         // the input is not an encrypted file of the form asked for
+    OtherForm,            // the input is encrypted, in another form than the one asked for
+    WrongKey,             // the key check does not match: another key or strength
+    OutputInSource,       // a new tree would grow inside the tree it is made from
+    FolderExists,         // the top folder of a new tree exists
+    RootFolder,           // a file system's root is never wiped
+    MountPoint,           // a folder something is mounted on is never wiped
+    DroppedTreeInItself,  // a dropped tree's new tree would lie inside it ("Ш Папка" dropped)
 };
 
-// A refusal and the message that tells the user, in the program's words.
+// A refusal and what its words need: texts/ turns it into the sentence the user reads.
 struct Refusal {
     RefusalId Id;
-    std::u16string Text;
+    FileForm Form = FileForm::Binary;   // the form asked for
+    FileForm Found = FileForm::Binary;  // OtherForm: the form the file is in
+    bool Encrypting = false;            // OutputExists, DroppedTreeInItself: the output of
+                                        // an encryption
 };
 
 // Why an entry of a tree was left out of a run.
@@ -91,48 +95,88 @@ struct Omissions {
     }
 };
 
-enum class OutcomeKind {
-    Done,
-    Stopped,  // the stop key or a stop request ended it; Partial names what is left
-    Refused,  // nothing was done; Refused says why
-    Failed,   // the system refused an operation; Failure says which, on which path
-};
-
-// What an operation did.
-struct Outcome {
-    OutcomeKind Kind = OutcomeKind::Done;
-    std::optional<kelmora::Refusal> Refused;
-    std::optional<FileError> Failure;
-    // Outputs left behind unfinished by a stop or a failure: a file that could not be
-    // removed, or a new tree's top, whose finished files stay.
-    std::vector<std::filesystem::path> Partial;
-    // Unfinished outputs the run removed, so that none is taken for a whole file.
-    std::vector<std::filesystem::path> Removed;
-    // The counts of a tree run: the files met, and those encrypted, decrypted or wiped.
+// The counts of a tree run: the files met, and those encrypted, decrypted or wiped.
+struct RunCounts {
     std::int32_t Total = 0;
     std::int32_t Processed = 0;
-    Omissions LeftOut;
+};
 
-    static Outcome Refuse(RefusalId id, std::u16string text) {
-        Outcome outcome;
-        outcome.Kind = OutcomeKind::Refused;
-        outcome.Refused = kelmora::Refusal{id, std::move(text)};
-        return outcome;
+// The four ends of an operation, each with its own data and nothing else.
+struct RunDone {
+    RunCounts Counts;
+    Omissions LeftOut;
+};
+// The stop key or a stop request ended it; Partial names what is left unfinished (a file
+// that could not be removed, a new tree's top, whose finished files stay), Removed the
+// outputs cut short that the run removed, so that none is taken for a whole file.
+struct RunStopped {
+    std::vector<std::filesystem::path> Partial;
+    RunCounts Counts;
+    std::vector<std::filesystem::path> Removed;
+};
+// Nothing was done; Reason says why.
+struct RunRefused {
+    kelmora::Refusal Reason;
+};
+// The system refused an operation; Error says which, on which path. Partial and Removed as
+// for a stop.
+struct RunFailed {
+    FileError Error;
+    std::vector<std::filesystem::path> Partial;
+    RunCounts Counts;
+    std::vector<std::filesystem::path> Removed;
+};
+
+// What an operation did: exactly one of its four ends.
+class Outcome {
+  public:
+    using Value = std::variant<RunDone, RunStopped, RunRefused, RunFailed>;
+
+    Outcome(RunDone done) : value_(std::move(done)) {}
+    Outcome(RunStopped stopped) : value_(std::move(stopped)) {}
+    Outcome(RunRefused refused) : value_(std::move(refused)) {}
+    Outcome(RunFailed failed) : value_(std::move(failed)) {}
+    Outcome(kelmora::Refusal refusal) : value_(RunRefused{refusal}) {}
+
+    template <typename End>
+    bool Is() const {
+        return std::holds_alternative<End>(value_);
     }
-    static Outcome Fail(const FileError& error, std::vector<std::filesystem::path> partial = {}) {
-        Outcome outcome;
-        outcome.Kind = OutcomeKind::Failed;
-        outcome.Failure = error;
-        outcome.Partial = std::move(partial);
-        return outcome;
+    // The end's data when the outcome is that end, else null.
+    template <typename End>
+    const End* If() const {
+        return std::get_if<End>(&value_);
     }
-    static Outcome Stop(std::vector<std::filesystem::path> partial) {
-        Outcome outcome;
-        outcome.Kind = OutcomeKind::Stopped;
-        outcome.Partial = std::move(partial);
-        return outcome;
+    const Value& Get() const { return value_; }
+    bool IsDone() const { return Is<RunDone>(); }
+
+    // The counts of the ends that have them; zero for a refusal.
+    RunCounts Counts() const {
+        return std::visit(
+            [](const auto& end) -> RunCounts {
+                if constexpr (requires { end.Counts; }) {
+                    return end.Counts;
+                } else {
+                    return {};
+                }
+            },
+            value_);
     }
-    bool IsDone() const { return Kind == OutcomeKind::Done; }
+    // The unfinished outputs of a stop or a failure; none for the other ends.
+    std::vector<std::filesystem::path> Partial() const {
+        if (const auto* stopped = If<RunStopped>()) return stopped->Partial;
+        if (const auto* failed = If<RunFailed>()) return failed->Partial;
+        return {};
+    }
+    // The outputs cut short that a stop or a failure removed; none for the other ends.
+    std::vector<std::filesystem::path> Removed() const {
+        if (const auto* stopped = If<RunStopped>()) return stopped->Removed;
+        if (const auto* failed = If<RunFailed>()) return failed->Removed;
+        return {};
+    }
+
+  private:
+    Value value_;
 };
 
 }  // namespace kelmora

@@ -36,14 +36,6 @@ bool SameOrBelowByIdentity(const std::filesystem::path& inner, const std::filesy
 
 }  // namespace
 
-std::filesystem::path DroppedFileOutputFolder(const std::filesystem::path& input, FileForm form,
-                                              bool encrypt) {
-    std::u16string name = encrypt ? u"Ш" : u"Д";
-    if (form == FileForm::Text) name += u"Т";
-    if (form == FileForm::Digits) name += u"ЦТ";
-    return input.parent_path() / Utf16ToPath(name + u" Файлы");
-}
-
 std::filesystem::path EncryptedFileName(std::filesystem::path stem,
                                         const std::filesystem::path& source, FileForm form,
                                         bool format) {
@@ -67,17 +59,6 @@ std::filesystem::path TreeEncryptedName(const std::filesystem::path& name, bool 
     return outputName;
 }
 
-std::filesystem::path DroppedTreeParent(const std::filesystem::path& source, bool encrypt) {
-    return source.parent_path() / Utf16ToPath(encrypt ? u"Ш Папка" : u"Д Папка");
-}
-
-std::u16string DroppedTreeInsideItselfText(bool encrypt) {
-    return encrypt ? u"Эту папку нельзя шифровать перетаскиванием: новая папка оказалась бы "
-                     u"внутри неё самой."
-                   : u"Эту папку нельзя дешифровать перетаскиванием: новая папка оказалась бы "
-                     u"внутри неё самой.";
-}
-
 std::filesystem::path TidyFolderPath(const std::filesystem::path& path) {
     // Absolute first: "." must name the folder it is, so that what lies beside it is beside.
     std::error_code ec;
@@ -98,15 +79,6 @@ bool OutputLiesInSource(const std::filesystem::path& outputParent,
         SameOrBelow(TidyFolderPath(realParent), TidyFolderPath(realSource)))
         return true;
     return SameOrBelowByIdentity(TidyFolderPath(outputParent), TidyFolderPath(source));
-}
-
-std::u16string OutputExistsText(FileForm form, bool encrypt) {
-    if (!encrypt || form == FileForm::Text) {
-        // The text form's own message starts with a blank.
-        return encrypt ? u" Файл с таким именем уже существует."
-                       : u"Файл с таким именем уже существует.";
-    }
-    return u"Зашифрованный файл с таким именем уже существует.";
 }
 
 }  // namespace kelmora

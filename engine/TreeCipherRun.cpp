@@ -149,11 +149,9 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
 std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
                                   const std::filesystem::path& top) {
     if (OutputLiesInSource(TidyFolderPath(top).parent_path(), TidyFolderPath(source))) {
-        return Outcome::Refuse(RefusalId::OutputInSource, u"Сохраните папку в другой папке");
+        return Refusal{RefusalId::OutputInSource};
     }
-    if (FolderExists(top)) {
-        return Outcome::Refuse(RefusalId::FolderExists, u"Папка с таким именем уже существует");
-    }
+    if (FolderExists(top)) return Refusal{RefusalId::FolderExists};
     return std::nullopt;
 }
 
@@ -161,7 +159,7 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
 // file is passed over, which it tells `leftOut` where the user must hear of it).
 struct TreeFiles {
     std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
-                                          const Folder& outputFolder, Outcome& outcome,
+                                          const Folder& outputFolder, RunCounts& counts,
                                           Omissions& leftOut, UnfinishedOutputs& unfinished)>
         open;
     std::function<void()> beforeFile = [] {};
@@ -177,7 +175,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
-    Outcome outcome;
+    RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;
     // Declared before the workers, whose unfinished outputs it gathers as they end.
@@ -192,12 +190,12 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 if (progress.StopRequested()) return !(stopped = true);
                 files.beforeFile();
                 std::optional<FileWork> work =
-                    files.open(folder, name, outputFolder, outcome, leftOut, unfinished);
+                    files.open(folder, name, outputFolder, outcome.Counts, leftOut, unfinished);
                 if (!work) return true;
                 if (!workers) {
                     switch (DoWork(*work, key.Material, key.Index, strength, poll, progress)) {
                         case FileResult::Done:
-                            ++outcome.Processed;
+                            ++outcome.Counts.Processed;
                             return true;
                         case FileResult::PassedOver:
                             return true;
@@ -221,28 +219,27 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
         // What is under way is finished (or stopped with the run) before the run ends.
         if (stopped || failure) workers->Stop();
         workers->Finish();
-        outcome.Processed = workers->Done();
+        outcome.Counts.Processed = workers->Done();
         stopped = stopped || workers->Stopped();
         if (!failure && workers->Failure()) failure = workers->Failure();
         // The jobs that never ran take their outputs with them.
         workers.reset();
     }
     if (failure || stopped) {
-        Outcome ended = failure ? Outcome::Fail(*failure) : Outcome::Stop({});
-        ended.Total = outcome.Total;
-        ended.Processed = outcome.Processed;
-        ended.LeftOut = std::move(outcome.LeftOut);
-        ended.Removed = unfinished.TakeRemoved();
-        ended.Partial = unfinished.TakeKept();
-        if (FolderExists(top)) ended.Partial.insert(ended.Partial.begin(), top);
-        return ended;
+        std::vector<std::filesystem::path> partial = unfinished.TakeKept();
+        if (FolderExists(top)) partial.insert(partial.begin(), top);
+        if (failure) {
+            return RunFailed{*failure, std::move(partial), outcome.Counts,
+                             unfinished.TakeRemoved()};
+        }
+        return RunStopped{std::move(partial), outcome.Counts, unfinished.TakeRemoved()};
     }
     // The whole new tree, its files and folder entries, reaches the medium before the run
     // says done: one sync of its file system rather than one per file.
     try {
         SyncFileSystemOf(top);
     } catch (const FileError& error) {
-        return Outcome::Fail(error, {top});
+        return RunFailed{error, {top}, outcome.Counts, {}};
     }
     return outcome;
 }
@@ -259,9 +256,9 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     TreeFiles files;
     files.beforeFile = [&poll] { poll.Restart(); };
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome, Omissions& leftOut,
+                     const Folder& outputFolder, RunCounts& counts, Omissions& leftOut,
                      UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
-        ++outcome.Total;
+        ++counts.Total;
         // Two sources that differ only in their extension meet under one name: the later is
         // passed over and named.
         return OpenForEncryption(folder, name, outputFolder,
@@ -276,9 +273,9 @@ Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress&
     StopPoll poll(progress, StopPoll::kCipherLimit);
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, Outcome& outcome, Omissions& leftOut,
+                     const Folder& outputFolder, RunCounts& counts, Omissions& leftOut,
                      UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
-        ++outcome.Total;
+        ++counts.Total;
         return OpenForDecryption(folder, name, outputFolder, key.Material, request.Strength,
                                  leftOut, unfinished);
     };

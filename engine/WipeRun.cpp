@@ -20,14 +20,14 @@ namespace {
 // special entries deleted without their targets; it ends where the overwrite was stopped.
 class TreeWipe final : public ITreeVisitor {
   public:
-    TreeWipe(WipeOverwriter& wipe, IRunProgress& progress, Outcome& outcome)
-        : wipe_(wipe), progress_(progress), outcome_(outcome) {}
+    TreeWipe(WipeOverwriter& wipe, IRunProgress& progress, RunCounts& counts)
+        : wipe_(wipe), progress_(progress), counts_(counts) {}
 
     bool VisitFile(const Folder& folder, const std::filesystem::path& name) override {
-        ++outcome_.Total;
+        ++counts_.Total;
         if (wipe_.Overwrite(folder, name)) {
             folder.RemoveEntry(name);
-            ++outcome_.Processed;
+            ++counts_.Processed;
         }
         return !wipe_.Stopped();
     }
@@ -41,7 +41,7 @@ class TreeWipe final : public ITreeVisitor {
   private:
     WipeOverwriter& wipe_;
     IRunProgress& progress_;
-    Outcome& outcome_;
+    RunCounts& counts_;
 };
 
 // Removes the folders of a wipe, the last walked first (each was walked after the one that
@@ -67,14 +67,6 @@ void RemoveWalkedFolders(const TreeWalk& walk) {
 
 }  // namespace
 
-std::u16string WipeQuestionText(bool folder, const std::filesystem::path& target) {
-    std::filesystem::path named = target;
-    if (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
-    return std::u16string(folder ? u"Вы действительно хотите удалить папку"
-                                 : u"Вы действительно хотите удалить файл") +
-           u"\r\n\"" + FileNameOf(named) + u"\" ?";
-}
-
 // A file-system root: its wipe would reach everything mounted below it. Judged on the path
 // as written and on the folder it leads to, so a link to the root counts as the root.
 bool IsFileSystemRoot(const std::filesystem::path& folder) {
@@ -98,52 +90,42 @@ std::filesystem::path WipeTarget(const std::filesystem::path& path) {
 Outcome Wipe(const WipeFileRequest& request, IRunProgress& progress) {
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
-    Outcome outcome;
     try {
         // What was written before, an encrypted copy of this file above all, reaches the
         // medium before the first pass destroys the original.
         SyncFileSystemOf(request.File);
-        if (!wipe.Overwrite(request.File)) return Outcome::Stop({request.File});
+        if (!wipe.Overwrite(request.File)) return RunStopped{{request.File}, {}, {}};
         RemoveFile(request.File);
     } catch (const FileError& error) {
-        return Outcome::Fail(error, {request.File});
+        return RunFailed{error, {request.File}, {}, {}};
     }
-    outcome.LeftOut.SharedKept = wipe.SharedKept();
-    return outcome;
+    RunDone done;
+    done.LeftOut.SharedKept = wipe.SharedKept();
+    return done;
 }
 
 Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
     const std::filesystem::path chosen = WipeTarget(request.Folder);
     if (IsFileSystemRoot(chosen)) {
-        return Outcome::Refuse(RefusalId::RootFolder, u"Корневую папку диска удалить нельзя.");
+        return Refusal{RefusalId::RootFolder};
     }
-    if (IsMountPoint(chosen)) {
-        return Outcome::Refuse(RefusalId::MountPoint,
-                               u"К этой папке подключена другая файловая система: "
-                               u"её содержимое не удаляется, ничего не удалено.");
-    }
+    if (IsMountPoint(chosen)) return Refusal{RefusalId::MountPoint};
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
-    Outcome outcome;
+    RunDone done;
     try {
         SyncFileSystemOf(chosen);
         TreeWalk walk(chosen, /*includeHidden=*/true, /*stayOnFileSystem=*/true);
-        TreeWipe visitor(wipe, progress, outcome);
+        TreeWipe visitor(wipe, progress, done.Counts);
         walk.Run(visitor);
-        outcome.LeftOut = walk.Omitted();
-        outcome.LeftOut.SharedKept = wipe.SharedKept();
+        done.LeftOut = walk.Omitted();
+        done.LeftOut.SharedKept = wipe.SharedKept();
         if (!wipe.Stopped()) RemoveWalkedFolders(walk);
     } catch (const FileError& error) {
-        Outcome failed = Outcome::Fail(error, {chosen});
-        failed.Total = outcome.Total;
-        failed.Processed = outcome.Processed;
-        return failed;
+        return RunFailed{error, {chosen}, done.Counts, {}};
     }
-    if (wipe.Stopped()) {
-        outcome.Kind = OutcomeKind::Stopped;
-        outcome.Partial = {chosen};
-    }
-    return outcome;
+    if (wipe.Stopped()) return RunStopped{{chosen}, done.Counts, {}};
+    return done;
 }
 
 }  // namespace kelmora

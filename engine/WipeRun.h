@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 
 #include "Outcome.h"
 #include "RunProgress.h"
@@ -33,11 +32,6 @@ Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress);
 // The folder a wipe means: a path whose last part is "." or ".." is the folder it leads to,
 // so that the question names that folder and the folder itself can be removed.
 std::filesystem::path WipeTarget(const std::filesystem::path& path);
-
-// The question asked before a wipe: "Вы действительно хотите удалить файл" (or "папку"),
-// a line break and the quoted name, the folder's own name also when the path ends in a
-// separator.
-std::u16string WipeQuestionText(bool folder, const std::filesystem::path& target);
 
 // A file-system root: its wipe would reach everything mounted below it. Judged on the path
 // as written and on the folder it leads to, so a link to the root counts as the root.

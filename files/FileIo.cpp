@@ -1,4 +1,4 @@
-// What the file layer does alike on every system: its errors and their texts, the joining
+// What the file layer does alike on every system: its errors, the joining
 // of a folder's path with an entry's name, and the test seams in front of a File's writes,
 // syncs and closes. The system's part is in FileIoPosix.cpp and FileIoWindows.cpp.
 
@@ -17,79 +17,44 @@ namespace kelmora {
 
 namespace {
 
-std::u16string OpText(FileOp op) {
+// The operation's name in the system's messages (what()): for logs and tests, not for the
+// user, whose words are in texts/.
+const char* OpName(FileOp op) {
     switch (op) {
         case FileOp::Open:
-            return u"Не удаётся открыть файл";
+            return "open";
         case FileOp::Create:
-            return u"Не удаётся создать файл";
+            return "create";
         case FileOp::Read:
-            return u"Ошибка чтения файла";
+            return "read";
         case FileOp::Write:
-            return u"Ошибка записи в файл";
+            return "write";
         case FileOp::Sync:
-            return u"Не удаётся записать файл на диск";
+            return "sync";
         case FileOp::Close:
-            return u"Ошибка при закрытии файла";
+            return "close";
         case FileOp::MakeFolder:
-            return u"Не удаётся создать папку";
+            return "make folder";
         case FileOp::Remove:
-            return u"Не удаётся удалить";
+            return "remove";
         case FileOp::List:
-            return u"Не удаётся прочитать папку";
+            return "list";
         case FileOp::Shrank:
-            return u"Файл стал короче во время чтения";
+            return "file shrank while read";
         case FileOp::NotRegular:
-            return u"Это не обычный файл, его нельзя затереть";
+            return "not a regular file to overwrite";
         case FileOp::NotReadable:
-            return u"Это не обычный файл, его нельзя прочитать";
+            return "not a regular file to read";
         case FileOp::ShrankWhileWiped:
-            return u"Файл стал короче во время затирания";
+            return "file shrank while overwritten";
         case FileOp::NoRoomToWipe:
-            return u"Для затирания этого разрежённого файла на диске не хватит места, ничего не "
-                   u"затёрто";
+            return "no room to overwrite a sparse file";
     }
-    return u"Ошибка файла";
-}
-
-// The common reasons in the program's language; the system's own words for the rest.
-std::u16string ReasonText(int error, const std::string& systemReason) {
-    switch (error) {
-        case ENOENT:
-            return u"Нет такого файла или папки";
-        case EACCES:
-            return u"Доступ запрещён";
-        case EPERM:
-            return u"Операция не разрешена";
-        case ENOSPC:
-            return u"На диске нет места";
-#ifdef EDQUOT
-        case EDQUOT:
-            return u"Превышена дисковая квота";
-#endif
-        case EROFS:
-            return u"Файловая система только для чтения";
-        case ENAMETOOLONG:
-            return u"Слишком длинное имя";
-        case EIO:
-            return u"Ошибка ввода-вывода";
-        case EBUSY:
-            return u"Файл или устройство занято";
-        case EEXIST:
-            return u"Такое имя уже есть";
-        case ENOTDIR:
-            return u"Это не папка";
-        case EISDIR:
-            return u"Это папка";
-        case ENOTEMPTY:
-            return u"Папка не пуста";
-        default:
-            return Utf8ToUtf16(systemReason);
-    }
+    return "file";
 }
 
 std::string ShortWhat(FileOp op, const std::filesystem::path& path, const std::string& reason) {
-    return Utf16ToUtf8(OpText(op)) + ": " + Utf16ToUtf8(PathToUtf16(path)) +
+    return std::string(OpName(op)) + ": " + Utf16ToUtf8(PathToUtf16(path)) +
            (reason.empty() ? "" : ": " + reason);
 }
 
@@ -119,18 +84,6 @@ FileError::FileError(FileOp op, std::filesystem::path path, int error, std::stri
       path_(std::move(path)),
       error_(error),
       reason_(std::move(reason)) {}
-
-std::u16string FileError::UserText() const {
-    std::u16string text = OpText(op_);
-    text += u"\r\n\"";
-    text += PathToUtf16(path_);
-    text += u"\"";
-    if (!reason_.empty()) {
-        text += u"\r\n";
-        text += ReasonText(error_, reason_);
-    }
-    return text;
-}
 
 std::filesystem::path::string_type JoinPathText(const std::filesystem::path::string_type& folder,
                                                 const std::filesystem::path& name) {

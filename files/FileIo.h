@@ -29,8 +29,8 @@ enum class FileOp {
 };
 
 // An error of the file layer: the operation, the path and the system's error number (an errno
-// value on every platform, so that callers compare alike). The general error handling shows
-// UserText() in a message box.
+// value on every platform, so that callers compare alike), with the system's own words for
+// it. It holds no sentence for the user: texts/ makes that from these parts.
 class FileError : public std::runtime_error {
   public:
     // The reason is the error number's text.
@@ -42,9 +42,8 @@ class FileError : public std::runtime_error {
     FileOp Op() const { return op_; }
     const std::filesystem::path& Path() const { return path_; }
     int Error() const { return error_; }
-    // The operation in the program's words, the path and the reason: the common ones (no
-    // such file, no access, no space ...) in the program's words, others in the system's.
-    std::u16string UserText() const;
+    // The system's words for the error (UTF-8); empty without an error number.
+    const std::string& SystemReason() const { return reason_; }
 
   private:
     FileOp op_;

@@ -10,6 +10,7 @@
 
 #include "FuzzKey.h"
 #include "engine/NoteStorage.h"
+#include "texts/ProgramFileNames.h"
 
 using namespace kelmora;
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text.size() > size / 2) std::abort();
     }
     Write(LastNoteFilePath(Scratch()), data, size);
-    if (const auto path = ReadLastNoteFile(Scratch())) {
+    if (const auto path = ReadLastNoteFile(LastNoteFilePath(Scratch()))) {
         if (path->native().size() > 4 * 1000) std::abort();
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "files/FileIo.h"
 #include "platform/KeyState.h"
 #include "platform/PathText.h"
+#include "texts/WindowTexts.h"
 
 namespace kelmora {
 
@@ -69,7 +70,7 @@ void MainWindow::HandleDrop(const QString& path) {
     state_.DroppedPath = PathFromQString(path.left(kDroppedPathLimit));
 
     if (folderOption_->isChecked()) {
-        if (!FolderExists(state_.DroppedPath)) return Message(u"Выключите флажок \"Папка\".");
+        if (!FolderExists(state_.DroppedPath)) return Message(kSwitchFolderOffText);
         state_.FromDrop = true;
         switch (state_.DropAction) {
             case DropAction::Encrypt:
@@ -82,7 +83,7 @@ void MainWindow::HandleDrop(const QString& path) {
                 return;
         }
     } else {
-        if (!FileExists(state_.DroppedPath)) return Message(u"Включите флажок \"Папка\".");
+        if (!FileExists(state_.DroppedPath)) return Message(kSwitchFolderOnText);
         state_.FromDrop = true;
         switch (state_.DropAction) {
             case DropAction::Encrypt:

@@ -20,6 +20,7 @@
 #include "platform/WindowThread.h"
 #include "platform/WindowThreadFrame.h"
 #include "platform/WorkThread.h"
+#include "texts/FileErrorText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -300,7 +301,7 @@ bool NotepadWindow::MemoHoldsText() const {
 
 void NotepadWindow::SettingsNotWritten() {
     const FileError error(FileOp::Write, NotepadSettings::FilePath(state_.StartDir), 0);
-    dialogs_.Message(this, QStringFromUtf16(error.UserText()));
+    dialogs_.Message(this, QStringFromUtf16(FileErrorText(error)));
 }
 
 // "Шрифт": the settings file first, then the memo.

@@ -30,7 +30,8 @@ echo "== the Windows build (MinGW-w64) and its tests under Wine, files shared wi
 scripts/windows-check.sh build-test
 
 echo "== clang-tidy on the Qt-free layers (.clang-tidy)"
-git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'commands/*.cpp' 'cli/*.cpp' \
+git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'texts/*.cpp' 'commands/*.cpp' \
+    'cli/*.cpp' \
     ':!:*Windows.cpp' | xargs -0 -n 4 -P "$jobs" clang-tidy -p build-test --quiet 2>&1 |
     { grep -v 'warnings* generated' || true; }  # the counts of suppressed warnings
 

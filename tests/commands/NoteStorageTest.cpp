@@ -21,6 +21,8 @@
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
 #include "support/TestKeys.h"
+#include "texts/NoteTexts.h"
+#include "texts/ProgramFileNames.h"
 
 namespace kelmora::testing {
 namespace {
@@ -248,15 +250,16 @@ TEST_F(NoteStorage, ReplaceThroughALinkReplacesTheNoteItNames) {
 
 TEST_F(NoteStorage, LastNoteFileHoldsThePathAsUtf16) {
     const path note = dir / "заметки" / "a.zor5";
-    WriteLastNoteFile(dir.path(), note);
+    WriteLastNoteFile(LastNoteFilePath(dir.path()), note);
     const std::string bytes = ReadFile(LastNoteFilePath(dir.path()));
     EXPECT_TRUE(bytes == Utf16ToLittleEndianBytes(PathToUtf16(note)))
         << "no byte-order mark, no terminator";
-    EXPECT_EQ(ReadLastNoteFile(dir.path()), note);
+    EXPECT_EQ(ReadLastNoteFile(LastNoteFilePath(dir.path())), note);
 
     const path shorter = dir / "b";
-    WriteLastNoteFile(dir.path(), shorter);
-    EXPECT_EQ(ReadLastNoteFile(dir.path()), shorter) << "replaced, not overwritten in place";
+    WriteLastNoteFile(LastNoteFilePath(dir.path()), shorter);
+    EXPECT_EQ(ReadLastNoteFile(LastNoteFilePath(dir.path())), shorter)
+        << "replaced, not overwritten in place";
 
     struct Case {
         std::size_t bytes;
@@ -265,7 +268,7 @@ TEST_F(NoteStorage, LastNoteFileHoldsThePathAsUtf16) {
     for (const Case& c : {Case{2000, true}, Case{2001, false}, Case{4000, false}}) {
         SCOPED_TRACE(::testing::Message() << c.bytes << " bytes");
         WriteFile(LastNoteFilePath(dir.path()), std::string(c.bytes, 'a'));
-        const auto path = ReadLastNoteFile(dir.path());
+        const auto path = ReadLastNoteFile(LastNoteFilePath(dir.path()));
         EXPECT_EQ(path.has_value(), c.read);
         if (path) {
             EXPECT_EQ(PathToUtf16(*path), std::u16string(c.bytes / 2, u'\u6161'));
@@ -273,9 +276,10 @@ TEST_F(NoteStorage, LastNoteFileHoldsThePathAsUtf16) {
     }
 
     std::filesystem::remove(LastNoteFilePath(dir.path()));
-    EXPECT_FALSE(ReadLastNoteFile(dir.path()));
+    EXPECT_FALSE(ReadLastNoteFile(LastNoteFilePath(dir.path())));
     std::filesystem::create_directory(LastNoteFilePath(dir.path()));
-    EXPECT_FALSE(ReadLastNoteFile(dir.path())) << "a folder of that name is no last-note file";
+    EXPECT_FALSE(ReadLastNoteFile(LastNoteFilePath(dir.path())))
+        << "a folder of that name is no last-note file";
 }
 
 // A note is an encrypted file like any other: the file command restores its text.
@@ -373,7 +377,7 @@ TEST_F(NoteCommandsFlow, SaveAsAddsZor5AndMakesThePathWhole) {
         EXPECT_TRUE(notepad.messages.empty());
         EXPECT_TRUE(TextOf(dir / c.written) == u"заметка");
         // The last-note file must lead back to it from any working folder.
-        EXPECT_EQ(ReadLastNoteFile(dir.path()), dir / c.written);
+        EXPECT_EQ(ReadLastNoteFile(LastNoteFilePath(dir.path())), dir / c.written);
     }
     std::filesystem::current_path(previous);
     EXPECT_EQ(notepad.saved, 3);
@@ -402,7 +406,7 @@ TEST_F(NoteCommandsFlow, SaveAsRefusesAnyNameThatIsTaken) {
     EXPECT_EQ(notepad.saved, 0);
     EXPECT_EQ(ReadFile(dir / "file.zor5"), "kept");
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
-    EXPECT_FALSE(ReadLastNoteFile(dir.path()));
+    EXPECT_FALSE(ReadLastNoteFile(LastNoteFilePath(dir.path())));
 }
 
 TEST_F(NoteCommandsFlow, SaveReplacesTheCurrentFileWithoutADialog) {
@@ -412,7 +416,7 @@ TEST_F(NoteCommandsFlow, SaveReplacesTheCurrentFileWithoutADialog) {
     EXPECT_TRUE(notepad.filters.empty());
     EXPECT_TRUE(TextOf(current) == u"новый текст");
     EXPECT_EQ(notepad.saved, 1);
-    EXPECT_EQ(ReadLastNoteFile(dir.path()), current);
+    EXPECT_EQ(ReadLastNoteFile(LastNoteFilePath(dir.path())), current);
 }
 
 // Only a text and a usable key are saved; the key's "Нет кода" comes from the main window.
@@ -500,17 +504,17 @@ TEST_F(NoteCommandsFlow, LastNoteToOpenKeepsWhatItFound) {
     EXPECT_FALSE(LastNoteToOpen(state, found));
 
     Make("a.zor5", "a");
-    WriteLastNoteFile(dir.path(), dir / "a.zor5");
+    WriteLastNoteFile(LastNoteFilePath(dir.path()), dir / "a.zor5");
     EXPECT_EQ(LastNoteToOpen(state, found), dir / "a.zor5");
 
     std::filesystem::remove(LastNoteFilePath(dir.path()));
     EXPECT_EQ(LastNoteToOpen(state, found), dir / "a.zor5");
 
-    WriteLastNoteFile(dir.path(), dir / "gone.zor5");
+    WriteLastNoteFile(LastNoteFilePath(dir.path()), dir / "gone.zor5");
     EXPECT_FALSE(LastNoteToOpen(state, found)) << "a note that is gone is not opened";
     EXPECT_EQ(found, dir / "gone.zor5");
 
-    WriteLastNoteFile(dir.path(), path());
+    WriteLastNoteFile(LastNoteFilePath(dir.path()), path());
     EXPECT_FALSE(LastNoteToOpen(state, found)) << "an empty last-note file names none";
 }
 

@@ -12,6 +12,7 @@
 #include "engine/WipeRun.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
+#include "texts/RefusalText.h"
 
 namespace kelmora::testing {
 namespace {
@@ -84,11 +85,11 @@ TEST_P(RefusedRequest, WritesNothingAndStartsNoWork) {
     const auto before = Snapshot(dir.path());
     ScriptedProgress progress;
     const Outcome outcome = GetParam().run(*this, progress);
-    ASSERT_EQ(outcome.Kind, OutcomeKind::Refused);
-    ASSERT_TRUE(outcome.Refused);
-    EXPECT_EQ(outcome.Refused->Id, GetParam().id);
-    EXPECT_FALSE(outcome.Refused->Text.empty());
-    EXPECT_TRUE(outcome.Partial.empty());
+    const auto* refused = outcome.If<RunRefused>();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Reason.Id, GetParam().id);
+    EXPECT_FALSE(RefusalText(refused->Reason).empty());
+    EXPECT_TRUE(outcome.Partial().empty());
     EXPECT_EQ(Snapshot(dir.path()), before);
 }
 
@@ -153,14 +154,14 @@ TEST_P(StoppedRun, NamesWhatItLeavesUnfinished) {
     ScriptedProgress progress(/*stopAt=*/2);
     const Outcome outcome = GetParam().run(*this, progress);
     EXPECT_TRUE(progress.started);
-    ASSERT_EQ(outcome.Kind, OutcomeKind::Stopped);
+    ASSERT_TRUE(outcome.Is<RunStopped>());
     const fs::path unfinished = dir / GetParam().partial;
     if (GetParam().removed) {
-        EXPECT_TRUE(outcome.Partial.empty());
-        EXPECT_EQ(outcome.Removed, std::vector<fs::path>{unfinished});
+        EXPECT_TRUE(outcome.Partial().empty());
+        EXPECT_EQ(outcome.Removed(), std::vector<fs::path>{unfinished});
         EXPECT_FALSE(fs::exists(unfinished));
     } else {
-        EXPECT_EQ(outcome.Partial, std::vector<fs::path>{unfinished});
+        EXPECT_EQ(outcome.Partial(), std::vector<fs::path>{unfinished});
         EXPECT_TRUE(fs::exists(unfinished));
     }
 }
@@ -204,15 +205,15 @@ TEST_F(OutcomeTest, TreeRunsCountWhatTheyMeetAndMake) {
     const Outcome encrypted =
         Encrypt(EncryptTreeRequest{dir / "tree", dir / "out/enc"}, Key(), progress);
     ASSERT_TRUE(encrypted.IsDone());
-    EXPECT_EQ(encrypted.Total, 2);
-    EXPECT_EQ(encrypted.Processed, 2);
+    EXPECT_EQ(encrypted.Counts().Total, 2);
+    EXPECT_EQ(encrypted.Counts().Processed, 2);
 
     MakeTree(dir / "out/enc", {{"stray.txt", "not encrypted"}});
     const Outcome decrypted =
         Decrypt(DecryptTreeRequest{dir / "out/enc", dir / "out/dec"}, Key(), progress);
     ASSERT_TRUE(decrypted.IsDone());
-    EXPECT_EQ(decrypted.Total, 3);
-    EXPECT_EQ(decrypted.Processed, 2);
+    EXPECT_EQ(decrypted.Counts().Total, 3);
+    EXPECT_EQ(decrypted.Counts().Processed, 2);
     EXPECT_EQ(ReadFile(dir / "out/dec/sub/b.dat"), PatternBytes(7000, 7));
 }
 

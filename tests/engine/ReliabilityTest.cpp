@@ -24,11 +24,18 @@
 #include "files/FileSystem.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
+#include "texts/WipeQuestionText.h"
 
 namespace kelmora::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a run that should be done failed with, for the message of a failing assertion.
+std::string FailureOf(const Outcome& outcome) {
+    const auto* failed = outcome.If<RunFailed>();
+    return failed ? failed->Error.what() : "";
+}
 
 class QuietProgress final : public IRunProgress {
   public:
@@ -131,10 +138,10 @@ TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
     const Outcome stopped =
         Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "part.zor5"}, Key(), progress);
     ::umask(mask);
-    ASSERT_EQ(stopped.Kind, OutcomeKind::Stopped);
+    ASSERT_TRUE(stopped.Is<RunStopped>());
     EXPECT_EQ(whileWritten, fs::perms(0600));
     EXPECT_FALSE(fs::exists(dir / "part.zor5"));
-    EXPECT_EQ(stopped.Removed, std::vector<fs::path>{dir / "part.zor5"});
+    EXPECT_EQ(stopped.Removed(), std::vector<fs::path>{dir / "part.zor5"});
 #endif
 }
 
@@ -150,11 +157,11 @@ TEST_F(ReliabilityTest, WipeLeavesTheContentOfHardLinkedFiles) {
     EXPECT_FALSE(fs::exists(dir / "work"));
     EXPECT_EQ(ReadFile(dir / "backup/a.doc"), content);
     EXPECT_EQ(ReadFile(dir / "backup/b.doc"), "b");
-    EXPECT_EQ(tree.LeftOut.SharedKept, 2);
+    EXPECT_EQ(tree.If<RunDone>()->LeftOut.SharedKept, 2);
 
     const Outcome file = Wipe(WipeFileRequest{dir / "backup/a.doc"}, progress);
     ASSERT_TRUE(file.IsDone());
-    EXPECT_EQ(file.LeftOut.SharedKept, 0) << "its last name: wiped";
+    EXPECT_EQ(file.If<RunDone>()->LeftOut.SharedKept, 0) << "its last name: wiped";
 }
 
 // The holes of a sparse file would be allocated by the overwrite: refused before the first
@@ -171,8 +178,9 @@ TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
     fs::resize_file(sparse, static_cast<std::uintmax_t>(*free) + (std::uintmax_t{1} << 40));
 
     const Outcome outcome = Wipe(WipeFileRequest{sparse}, progress);
-    ASSERT_EQ(outcome.Kind, OutcomeKind::Failed);
-    EXPECT_EQ(outcome.Failure->Op(), FileOp::NoRoomToWipe);
+    const auto* failed = outcome.If<RunFailed>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->Error.Op(), FileOp::NoRoomToWipe);
     std::ifstream in(sparse, std::ios::binary);
     std::string head(4, '\0');
     in.read(head.data(), 4);
@@ -200,7 +208,7 @@ TEST_F(ReliabilityTest, DotAndDotDotAreTheFoldersTheyLeadTo) {
     fs::current_path(dir / "a");
     const Outcome outcome = Wipe(WipeTreeRequest{"."}, progress);
     fs::current_path(before);
-    ASSERT_TRUE(outcome.IsDone()) << (outcome.Failure ? outcome.Failure->what() : "");
+    ASSERT_TRUE(outcome.IsDone()) << FailureOf(outcome);
     EXPECT_FALSE(fs::exists(dir / "a"));
 #endif
     ASSERT_TRUE(Wipe(WipeTreeRequest{dir / "b/sub/.."}, progress).IsDone());
@@ -226,13 +234,13 @@ TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
     const std::string kept = ReadFile(dir / "tree/mnt/keep.doc");
     ::umount((dir / "tree/mnt").c_str());
 
-    ASSERT_EQ(refused.Kind, OutcomeKind::Refused);
-    EXPECT_EQ(refused.Refused->Id, RefusalId::MountPoint);
-    ASSERT_TRUE(outcome.IsDone()) << (outcome.Failure ? outcome.Failure->what() : "");
+    ASSERT_TRUE(refused.Is<RunRefused>());
+    EXPECT_EQ(refused.If<RunRefused>()->Reason.Id, RefusalId::MountPoint);
+    ASSERT_TRUE(outcome.IsDone()) << FailureOf(outcome);
     EXPECT_EQ(kept, "keep");
     EXPECT_EQ(ReadFile(dir / "elsewhere/keep.doc"), "keep");
-    EXPECT_EQ(outcome.LeftOut.MountPoints, 1);
-    EXPECT_EQ(outcome.LeftOut.FirstMountPoint, dir / "tree/mnt");
+    EXPECT_EQ(outcome.If<RunDone>()->LeftOut.MountPoints, 1);
+    EXPECT_EQ(outcome.If<RunDone>()->LeftOut.FirstMountPoint, dir / "tree/mnt");
     EXPECT_EQ(TreeListing(dir / "tree"), (std::set<std::string>{"mnt/"}))
         << "everything else is gone; the tree that holds the mount stays";
 #endif
@@ -254,7 +262,7 @@ TEST_F(ReliabilityTest, OutputParentThatIsTheSourceByABindMountIsRefused) {
     ::umount((dir / "view").c_str());
 
     EXPECT_TRUE(inside);
-    EXPECT_EQ(outcome.Kind, OutcomeKind::Refused);
+    EXPECT_TRUE(outcome.Is<RunRefused>());
     EXPECT_EQ(listing, (std::set<std::string>{"a.doc"}));
 #endif
 }

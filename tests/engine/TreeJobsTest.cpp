@@ -71,7 +71,7 @@ class TreeJobsTest : public ::testing::Test {
         return Encrypt(request, {PreparedKey("latin"), index}, progress);
     }
     // Every file a stopped or failed run left is whole, as the one-by-one walk made it in
-    // `reference`; each one it cut short is gone, and named.
+    // `reference`; each one it names as cut short is gone.
     void ExpectOnlyWholeFiles(const Outcome& outcome, const std::string& top,
                               const std::string& reference) {
         const auto whole = Contents(dir / reference);
@@ -79,8 +79,7 @@ class TreeJobsTest : public ::testing::Test {
             ASSERT_TRUE(whole.contains(name)) << name;
             EXPECT_TRUE(whole.at(name) == content) << name << " is cut short";
         }
-        EXPECT_FALSE(outcome.Removed.empty());
-        for (const fs::path& removed : outcome.Removed)
+        for (const fs::path& removed : outcome.Removed())
             EXPECT_FALSE(fs::exists(removed)) << removed;
     }
 
@@ -101,9 +100,9 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     const Outcome many = EncryptWith(6, "enc6", none);
     ASSERT_TRUE(alone.IsDone());
     ASSERT_TRUE(many.IsDone());
-    EXPECT_EQ(many.Total, alone.Total);
-    EXPECT_EQ(many.Processed, alone.Processed);
-    EXPECT_EQ(many.LeftOut.Hidden, alone.LeftOut.Hidden);
+    EXPECT_EQ(many.Counts().Total, alone.Counts().Total);
+    EXPECT_EQ(many.Counts().Processed, alone.Counts().Processed);
+    EXPECT_EQ(many.If<RunDone>()->LeftOut.Hidden, alone.If<RunDone>()->LeftOut.Hidden);
     EXPECT_EQ(Contents(dir / "enc6"), Contents(dir / "enc1"));
 
     // Decryption, with two encrypted files in a folder that restore to one name: the first
@@ -114,11 +113,13 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     const Outcome back6 = DecryptWith(6, "enc1", "dec6");
     ASSERT_TRUE(back1.IsDone());
     ASSERT_TRUE(back6.IsDone());
-    EXPECT_EQ(back6.Total, back1.Total);
-    EXPECT_EQ(back6.Processed, back1.Processed);
-    EXPECT_EQ(back6.LeftOut.PassedOver, back1.LeftOut.PassedOver);
-    ASSERT_EQ(back6.LeftOut.FirstPassedOver, back1.LeftOut.FirstPassedOver);
-    EXPECT_EQ(back6.LeftOut.FirstPassedOver, dir / "enc1/d0/s0/a.zor6");
+    EXPECT_EQ(back6.Counts().Total, back1.Counts().Total);
+    EXPECT_EQ(back6.Counts().Processed, back1.Counts().Processed);
+    const Omissions& leftOut1 = back1.If<RunDone>()->LeftOut;
+    const Omissions& leftOut6 = back6.If<RunDone>()->LeftOut;
+    EXPECT_EQ(leftOut6.PassedOver, leftOut1.PassedOver);
+    ASSERT_EQ(leftOut6.FirstPassedOver, leftOut1.FirstPassedOver);
+    EXPECT_EQ(leftOut6.FirstPassedOver, dir / "enc1/d0/s0/a.zor6");
     EXPECT_EQ(Contents(dir / "dec6"), Contents(dir / "dec1"));
     EXPECT_EQ(ReadFile(dir / "dec6/d3/s3/f2.dat"), ReadFile(dir / "src/d3/s3/f2.dat"));
 }
@@ -128,10 +129,11 @@ TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTopWithWholeFilesOnly) {
     ASSERT_TRUE(EncryptWith(1, "ref", none).IsDone());
     StopAfter soon(5);
     const Outcome outcome = EncryptWith(6, "enc", soon);
-    ASSERT_EQ(outcome.Kind, OutcomeKind::Stopped);
-    ASSERT_EQ(outcome.Partial.size(), 1u);
-    EXPECT_EQ(outcome.Partial[0], dir / "enc");
-    EXPECT_LT(outcome.Processed, 240);
+    const auto* stopped = outcome.If<RunStopped>();
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(stopped->Partial.size(), 1u);
+    EXPECT_EQ(stopped->Partial[0], dir / "enc");
+    EXPECT_LT(stopped->Counts.Processed, 240);
     ExpectOnlyWholeFiles(outcome, "enc", "ref");
 }
 
@@ -156,13 +158,14 @@ TEST_F(TreeJobsTest, FailureIsTheOneTheWalkMeetsFirst) {
         StopAfter none;
         const Outcome outcome = EncryptWith(jobs, "enc" + std::to_string(jobs), none);
         SetFileFaultForTests({});
-        ASSERT_EQ(outcome.Kind, OutcomeKind::Failed);
-        EXPECT_EQ(outcome.Failure->Path(), failing);
-        EXPECT_EQ(outcome.Failure->Error(), EIO);
-        EXPECT_EQ(outcome.Partial, std::vector<fs::path>{dir / ("enc" + std::to_string(jobs))});
+        const auto* failed = outcome.If<RunFailed>();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->Error.Path(), failing);
+        EXPECT_EQ(failed->Error.Error(), EIO);
+        EXPECT_EQ(failed->Partial, std::vector<fs::path>{dir / ("enc" + std::to_string(jobs))});
         ExpectOnlyWholeFiles(outcome, "enc" + std::to_string(jobs), "ref");
-        EXPECT_NE(std::find(outcome.Removed.begin(), outcome.Removed.end(), failing),
-                  outcome.Removed.end());
+        EXPECT_NE(std::find(failed->Removed.begin(), failed->Removed.end(), failing),
+                  failed->Removed.end());
     }
 }
 

@@ -13,6 +13,8 @@
 #include "notepad/NotepadTestKit.h"
 #include "qtsupport/FakePlatform.h"
 #include "qtsupport/WorkingFolder.h"
+#include "texts/NoteTexts.h"
+#include "texts/ProgramFileNames.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;

@@ -10,6 +10,8 @@
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
 #include "notepad/NotepadTestKit.h"
+#include "texts/NoteTexts.h"
+#include "texts/ProgramFileNames.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;
@@ -125,7 +127,7 @@ void NoteCommandsTest::savedNoteOpensWithTheSameText() {
     QVERIFY(!NoteEdit(w)->document()->isModified());
     QVERIFY(w->CurrentFile().empty());  // "Сохранить как" never makes a file current
     QCOMPARE(FileNameLabel(w)->text(), QString());
-    QCOMPARE(ReadLastNoteFile(run.state.StartDir), file);
+    QCOMPARE(ReadLastNoteFile(LastNoteFilePath(run.state.StartDir)), file);
 
     QVERIFY(NotepadRun::Close(w));
     run.frame.pumps = 0;
@@ -183,7 +185,7 @@ void NoteCommandsTest::saveGoesToTheFileOpenedEarlier() {
     QCOMPARE(run.dialogs.fileCalls.size(), dialogsBefore);  // no dialog
     QVERIFY(Decrypted(run, run.Path(u"x.zor5")) == u"один два три");
     QVERIFY(Decrypted(run, run.Path(u"y.zor5")) == u"один два");
-    QCOMPARE(ReadLastNoteFile(run.state.StartDir), run.Path(u"x.zor5"));
+    QCOMPARE(ReadLastNoteFile(LastNoteFilePath(run.state.StartDir)), run.Path(u"x.zor5"));
     QVERIFY(!NoteEdit(w)->document()->isModified());
 
     // Without a current file "Сохранить" asks for a name, as "Сохранить как" does.

@@ -20,6 +20,7 @@
 #include "fileforms/EncryptedImage.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
+#include "texts/FileErrorText.h"
 
 namespace kelmora::testing {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(Attributes, ReadOnlyFileIsReadButNeverOverwritten) {
     Drop(locked, DropAction::Wipe);
     Run(WipeFile);
     EXPECT_EQ(frame.messages,
-              std::vector<std::u16string>{FileError(FileOp::Open, locked, EACCES).UserText()});
+              std::vector<std::u16string>{FileErrorText(FileError(FileOp::Open, locked, EACCES))});
     EXPECT_EQ(ReadFile(locked), "keep me");
     EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
 
@@ -133,8 +134,8 @@ TEST_F(Attributes, ReadOnlyFileIsReadButNeverOverwritten) {
     AnswerWipe();
     Drop(dir / "A", DropAction::Wipe);
     Run(WipeFolder);
-    EXPECT_EQ(frame.messages, std::vector<std::u16string>{
-                                  FileError(FileOp::Open, dir / "A" / "a2", EACCES).UserText()});
+    EXPECT_EQ(frame.messages, std::vector<std::u16string>{FileErrorText(
+                                  FileError(FileOp::Open, dir / "A" / "a2", EACCES))});
     EXPECT_EQ(TreeListing(dir / "A"), (std::set<std::string>{"B/", "B/b1", "a2", "a3"}));
     EXPECT_EQ(ReadFile(dir / "A" / "a2"), "x");
     EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Outcome.h"
+#include "engine/Outcome.h"
 
 namespace kelmora {
 

@@ -1,28 +1,20 @@
 #include "OmissionsText.h"
 
-#include "files/FileNames.h"
+#include "FileErrorText.h"
+#include "TextParts.h"
 
 namespace kelmora {
 
 namespace {
 
-std::u16string Decimal(std::int32_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-void AddLine(std::u16string& text, const std::u16string& line) {
-    if (!text.empty()) text += u"\r\n";
-    text += line;
-}
-
-std::u16string Quoted(const std::optional<std::filesystem::path>& path) {
-    return path ? u"\r\n\"" + PathToUtf16(*path) + u"\"" : u"";
+// The first place of a kind on a line of its own.
+std::u16string FirstPlace(const std::optional<std::filesystem::path>& path) {
+    return path ? u"\r\n" + Quoted(*path) : u"";
 }
 
 // The system's reason of an error, the last line of its text.
 std::u16string ReasonOf(const FileError& error) {
-    const std::u16string text = error.UserText();
+    const std::u16string text = FileErrorText(error);
     const std::size_t at = text.rfind(u"\r\n");
     return at == std::u16string::npos ? text : text.substr(at + 2);
 }
@@ -33,11 +25,13 @@ std::u16string OmissionsText(const Omissions& leftOut, bool singleFile) {
     std::u16string text;
     if (leftOut.Unreadable > 0) {
         AddLine(text, u"Не удалось прочитать папок: " + Decimal(leftOut.Unreadable) +
-                          u", их файлы не обработаны. Первая:" + Quoted(leftOut.FirstUnreadable));
+                          u", их файлы не обработаны. Первая:" +
+                          FirstPlace(leftOut.FirstUnreadable));
     }
     if (leftOut.MountPoints > 0) {
         AddLine(text, u"Подключённых файловых систем не тронуто: " + Decimal(leftOut.MountPoints) +
-                          u", папки с ними не удалены. Первая:" + Quoted(leftOut.FirstMountPoint));
+                          u", папки с ними не удалены. Первая:" +
+                          FirstPlace(leftOut.FirstMountPoint));
     }
     if (leftOut.SharedKept > 0) {
         AddLine(text, singleFile
@@ -54,7 +48,7 @@ std::u16string OmissionsText(const Omissions& leftOut, bool singleFile) {
     }
     if (leftOut.PassedOver > 0) {
         AddLine(text, u"Пропущено файлов: " + Decimal(leftOut.PassedOver) + u". Первый:" +
-                          Quoted(leftOut.FirstPassedOver));
+                          FirstPlace(leftOut.FirstPassedOver));
     }
     return text;
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Outcome.h"
+
+namespace kelmora {
+
+// The command line's own words, beside the window's: it names options where the window
+// names check boxes.
+
+// An encrypted file of `found`, which --form does not name.
+std::u16string FormOptionText(FileForm found);
+
+// -o names a folder where a file's output is asked for.
+std::u16string OutputIsAFolderText(const std::filesystem::path& output);
+
+// The input is neither a file nor a folder (a FIFO, a device).
+std::u16string NeitherFileNorFolderText(const std::filesystem::path& input);
+
+}  // namespace kelmora

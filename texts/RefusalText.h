@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Outcome.h"
+
+namespace kelmora {
+
+// The sentence of a refusal, in the window's words (its options are check boxes: "Текст",
+// "Цифра"). The command line's own words for a refusal are CliRefusalText (CliTexts.h).
+std::u16string RefusalText(const Refusal& refusal);
+
+}  // namespace kelmora
