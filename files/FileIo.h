@@ -25,6 +25,7 @@ enum class FileOp {
     NotRegular,        // a FIFO, socket, device or folder where a file is to be overwritten
     NotReadable,       // the same where a file is to be read
     ShrankWhileWiped,  // a file being overwritten was cut short by someone else
+    ChangedWhileRead,  // a file being read grew or was written to meanwhile
     NoRoomToWipe,      // a sparse file's overwrite would need more space than is free
 };
 
@@ -107,6 +108,15 @@ class File {
     std::uint64_t LinkCount() const;
     // The bytes the file system holds for it: less than its size for a sparse file.
     std::int64_t AllocatedBytes() const;
+    // What tells whether the file changed: its size and the times of its last write and of
+    // its last change (a write in place changes them, however few bytes it moves).
+    struct Stamp {
+        std::int64_t size = 0;
+        std::int64_t written = 0;  // in the system's own units
+        std::int64_t changed = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp ChangeStamp() const;
     // The bytes an unprivileged writer may still use on the file's file system; nothing when
     // the system cannot tell.
     std::optional<std::int64_t> FreeSpace() const;

@@ -369,6 +369,15 @@ std::uint64_t File::LinkCount() const {
     return static_cast<std::uint64_t>(st.st_nlink);
 }
 
+File::Stamp File::ChangeStamp() const {
+    struct ::stat st {};
+    if (::fstat(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);
+    constexpr std::int64_t kNano = 1000000000;
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNano + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNano + st.st_ctim.tv_nsec};
+}
+
 std::int64_t File::AllocatedBytes() const {
     struct ::stat st {};
     if (::fstat(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);

@@ -565,6 +565,13 @@ std::uint64_t File::LinkCount() const {
     return info.nNumberOfLinks;
 }
 
+File::Stamp File::ChangeStamp() const {
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(HandleOf(fd_), FileBasicInfo, &basic, sizeof basic))
+        ThrowSystem(FileOp::Read, path_, ::GetLastError());
+    return {Size(), basic.LastWriteTime.QuadPart, basic.ChangeTime.QuadPart};
+}
+
 std::int64_t File::AllocatedBytes() const {
     FILE_STANDARD_INFO info{};
     if (!::GetFileInformationByHandleEx(HandleOf(fd_), FileStandardInfo, &info, sizeof info))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 #include "cipher/KeyPreparation.h"
@@ -254,6 +255,41 @@ TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
     EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     EXPECT_FALSE(frame.busy);
     EXPECT_FALSE(frame.keyReadOnly);
+}
+
+// A source that grows or is written to in place while it is read gives an output that is
+// neither the old file's nor the new one's: never called done, the output removed.
+TEST_F(FileCommands, SourceThatChangesWhileReadIsAnError) {
+    struct Case {
+        const char* name;
+        void (*change)(const path& source);
+    };
+    const Case cases[] = {
+        {"grows", [](const path& s) { std::ofstream(s, std::ios::app) << "more"; }},
+        {"rewritten in place",
+         [](const path& s) {
+             std::fstream file(s, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(0);
+             file << "rewritten";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame = FakeFrame();
+        const path source = Make("changing.bin", PatternBytes(30 * 12288));
+        frame.onAdvance = [&](int advance) {
+            if (advance == 1) c.change(source);
+        };
+        EncryptByDialog(source, dir / "changing");
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_EQ(frame.messages[0].find(u"Файл изменился во время чтения\r\n\"" +
+                                         PathToUtf16(source) + u"\""),
+                  0u)
+            << Utf16ToUtf8(frame.messages[0]);
+        EXPECT_NE(frame.messages[0].find(u"Незавершённый файл удалён"), std::u16string::npos);
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
+        EXPECT_FALSE(std::filesystem::exists(dir / "changing.zor5"));
+    }
 }
 
 // A FIFO chosen as the source would block the open for ever; it is refused instead.
