@@ -29,16 +29,17 @@ bool IsTerminal(int fd);
 // Writes all of `bytes` to `fd` as far as it takes them: a stream that is closed ends it.
 void WriteAllBytes(int fd, std::string_view bytes);
 
-// Requests to stop: Ctrl-C (SIGINT; on Windows also Ctrl-Break), SIGTERM, and SIGHUP (the
-// terminal went away; on Windows the console window closed). The first one asks the running
-// command to stop at its next block; a second one ends the process at once, the terminal's
-// echo put back, with 128 plus its signal's number as the exit status. Blocking reads of
-// standard input and the terminal return early when one comes.
+// Requests to stop: Ctrl-C (SIGINT; on Windows also Ctrl-Break), Ctrl-\ (SIGQUIT), SIGTERM,
+// and SIGHUP (the terminal went away; on Windows the console window closed). The first one
+// asks the running command to stop at its next block; one that follows in quick succession
+// is the same request, so that the run still removes and names what it leaves unfinished
+// before it ends, with 128 plus the first signal's number as the exit status. Blocking reads
+// of standard input and the terminal return early when one comes.
 void InstallStopRequests();
 // True once a request to stop came.
 bool StopRequested();
-// The exit status of a run that the first request stopped: 130 for Ctrl-C, 143 for SIGTERM,
-// 129 for SIGHUP; 130 when none came.
+// The exit status of a run that the first request stopped: 130 for Ctrl-C, 131 for Ctrl-\,
+// 143 for SIGTERM, 129 for SIGHUP; 130 when none came.
 int StopExitStatus();
 
 // Waits until `fd` can be read (or is at its end); false once a request to stop came, also

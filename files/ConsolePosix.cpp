@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "Console.h"
@@ -15,23 +14,19 @@ namespace kelmora {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ among them: its default would end the process with a core and the echo still off.
+constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // The signal of the first request to stop; 0 before one came.
 volatile sig_atomic_t stopSignal = 0;
 
-// The terminal whose echo is off, and its settings from before, for a second signal that
-// ends the process at once. The settings are written before the descriptor is published.
-volatile sig_atomic_t quietTerminal = -1;
+// The terminal's settings from before its echo was turned off.
 termios quietTerminalSaved{};
 
+// A second request is the first one again: ending the process here would leave the outputs
+// being written under their names.
 void OnStopSignal(int signal) {
-    if (stopSignal != 0) {
-        const int fd = quietTerminal;
-        if (fd >= 0) ::tcsetattr(fd, TCSANOW, &quietTerminalSaved);
-        _exit(128 + signal);
-    }
-    stopSignal = signal;
+    if (stopSignal == 0) stopSignal = signal;
 }
 
 sigset_t StopSignalSet() {
@@ -112,10 +107,7 @@ EchoOff::EchoOff(int fd) : fd_(fd) {
     quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK));
     quiet.c_lflag |= ECHONL;  // the Enter still moves to the next line
     quietTerminalSaved = saved;
-    std::atomic_signal_fence(std::memory_order_release);
-    quietTerminal = fd;
     if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) {
-        quietTerminal = -1;
         failed_ = true;
         return;
     }
@@ -125,7 +117,6 @@ EchoOff::EchoOff(int fd) : fd_(fd) {
 EchoOff::~EchoOff() {
     if (!changed_) return;
     ::tcsetattr(fd_, TCSANOW, &quietTerminalSaved);
-    quietTerminal = -1;
 }
 
 QuestionTerminal::QuestionTerminal() {

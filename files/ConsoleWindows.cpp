@@ -52,12 +52,10 @@ BOOL WINAPI OnControl(DWORD type) {
         default:
             return FALSE;
     }
+    // A second request is the first one again: ending the process here would leave the
+    // outputs being written under their names.
     int none = 0;
-    if (!stopSignal.compare_exchange_strong(none, signal)) {
-        if (const HANDLE console = quietConsole.load(); console != nullptr)
-            ::SetConsoleMode(console, quietConsoleMode.load());
-        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(128 + signal));
-    }
+    stopSignal.compare_exchange_strong(none, signal);
     ::SetEvent(StopEvent());
     // A closing console ends the process as soon as this returns: the run is given the
     // time the system allows to stop at its next block and say what it leaves.

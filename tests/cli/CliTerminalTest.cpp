@@ -111,7 +111,8 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
 }
 
-// Ctrl-C, SIGTERM and SIGHUP are all a request to stop; the exit status names the signal.
+// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP are all a request to stop; the exit status names the
+// signal.
 struct StopSignalCase {
     const char* name;
     int signal;
@@ -181,39 +182,47 @@ TEST_P(CliStopSignal, StopsAtTheNextBlockAndRemovesTheUnfinishedOutput) {
 }
 
 // With several files at work at once, a stop still ends the run at the workers' next block,
-// removes and names every output cut short, and names the new tree as unfinished.
+// removes and names every output cut short, and names the new tree as unfinished; a second
+// Ctrl-C in quick succession changes nothing of that.
 TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
-    fs::create_directory(dir / "tree");
-    for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso"})
-        MakeLargeSparseFile(dir / "tree" / name);
-    CliStart start;
-    start.args = {"encrypt", "--key-file", kKeyFile, "--jobs", "4", "tree"};
-    start.dir = dir.path();
-    CliProcess cli(start);
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        fs::remove_all(dir / "tree");
+        fs::remove_all(dir / "Ш Папка");
+        fs::create_directory(dir / "tree");
+        for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso"})
+            MakeLargeSparseFile(dir / "tree" / name);
+        CliStart start;
+        start.args = {"encrypt", "--key-file", kKeyFile, "--jobs", "4", "tree"};
+        start.dir = dir.path();
+        CliProcess cli(start);
 
-    const fs::path top = dir / "Ш Папка" / "tree";
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(top / "a.zor5") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    cli.Signal(SIGINT);
-    const CliResult r = cli.Finish();
+        const fs::path top = dir / "Ш Папка" / "tree";
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!fs::exists(top / "a.zor5") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        for (int i = 0; i < presses; ++i) cli.Signal(SIGINT);
+        const CliResult r = cli.Finish();
 
-    EXPECT_EQ(r.status, 130);
-    // The total counts the files the walk has reached, which workers may put ahead of the
-    // first file's end; none of these large files is done.
-    EXPECT_EQ(r.err.rfind("Всего файлов  ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\nЗашифровано файлов  0\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНезавершённый файл удалён: \""),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("\nНе завершено: \"" + (dir / "Ш Папка" / "tree").string() + "\"\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_TRUE(fs::is_empty(top)) << "no output cut short is left";
+        EXPECT_EQ(r.status, 130);
+        // The total counts the files the walk has reached, which workers may put ahead of the
+        // first file's end; none of these large files is done.
+        EXPECT_EQ(r.err.rfind("Всего файлов  ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nЗашифровано файлов  0\n"), std::string::npos) << r.err;
+        EXPECT_NE(
+            r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНезавершённый файл удалён: \""),
+            std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("\nНе завершено: \"" + (dir / "Ш Папка" / "tree").string() + "\"\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(fs::is_empty(top)) << "no output cut short is left";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, CliStopSignal,
                          ::testing::Values(StopSignalCase{"CtrlC", SIGINT, 130},
+                                           StopSignalCase{"CtrlBackslash", SIGQUIT, 131},
                                            StopSignalCase{"Term", SIGTERM, 143},
                                            StopSignalCase{"Hangup", SIGHUP, 129}),
                          [](const auto& info) { return std::string(info.param.name); });
