@@ -224,9 +224,8 @@ void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInd
     }
 
     if (!run.SteadyMaskReady) {
-        if (!run.SteadyMask) run.SteadyMask = std::make_unique<std::uint8_t[]>(kDataBlockSize);
-        std::memset(run.SteadyMask.get(), 0, kDataBlockSize);
-        WalkKeyBlocks(run, key, KeyIndex, run.SteadyMask.get(), n);
+        run.SteadyMask.assign(kDataBlockSize, 0);
+        WalkKeyBlocks(run, key, KeyIndex, run.SteadyMask.data(), n);
         run.SteadyMaskReady = true;
     } else {
         // The walk from index 0 ends where it always ends: past the last key block.
@@ -234,7 +233,7 @@ void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInd
         KeyIndex = run.BlockCounter * kKeyBlockStride;
         run.IndexLimit = KeyIndex + kKeyBlockDigits;
     }
-    const std::uint8_t* mask = run.SteadyMask.get();
+    const std::uint8_t* mask = run.SteadyMask.data();
     for (int j = 0; j < n; ++j) data[j] ^= mask[j];
 }
 

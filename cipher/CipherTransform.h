@@ -36,8 +36,8 @@ struct CipherRun {
 
     // With several key blocks every full data block after the first starts its walk at
     // index 0 and so gets the same flips: their combined mask is kept after the first such
-    // block. Filled by TransformBlock, private to it.
-    std::unique_ptr<std::uint8_t[]> SteadyMask;
+    // block. Filled by TransformBlock, private to it; a mask of key digits is a secret.
+    SecureBytes SteadyMask;
     bool SteadyMaskReady = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+#include "ZeroingAllocator.h"
 
 namespace kelmora {
 
@@ -11,54 +13,31 @@ inline constexpr int kKeyBlockDigits = 61440;                // digits of one ke
 inline constexpr int kKeyBlockStride = 2 * kKeyBlockDigits;  // a key block is stored twice
 inline constexpr int kDataBlockSize = 12288;                 // bytes of one data block
 
-// Vector that overwrites its bytes with zeros before giving them back: key material and
-// key text must not linger in freed memory.
-class SecureBytes {
-  public:
-    SecureBytes() = default;
-    explicit SecureBytes(std::size_t n) : bytes_(n) {}
-    SecureBytes(const SecureBytes&) = default;
-    SecureBytes& operator=(const SecureBytes& other);
-    SecureBytes(SecureBytes&& other) noexcept = default;
-    SecureBytes& operator=(SecureBytes&& other) noexcept;
-    ~SecureBytes() { Wipe(); }
-
-    std::uint8_t* data() { return bytes_.data(); }
-    const std::uint8_t* data() const { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
-    bool empty() const { return bytes_.empty(); }
-    std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
-    std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
-    const std::uint8_t* begin() const { return bytes_.data(); }
-    const std::uint8_t* end() const { return bytes_.data() + bytes_.size(); }
-    void resize(std::size_t n);
-    void clear();
-
-  private:
-    void Wipe();
-    std::vector<std::uint8_t> bytes_;
-};
-
 // What key preparation produces. KeyDigits holds KeyBlockCount key blocks of 61440 digits
 // (0 to 7), each stored twice in a row, and one final digit. The rest is derived from it
 // once per key for the transform's speed (PrepareTransformTables): BitMasks holds
 // 1 << digit for every element, so a pass is one exclusive-or per byte; with a single key
 // block, FullBlockMasks[p] holds at i the combined mask of p passes over a full data block
 // starting at i, so all passes of one repeat are one exclusive-or per byte.
+//
+// It is never copied: tens of megabytes of a long key's secrets would linger in a second
+// place. A prepared key is shared read-only (SharedKey).
 struct KeyMaterial {
     SecureBytes KeyDigits;
     std::int32_t KeyBlockCount = 0;
     SecureBytes BitMasks;
     std::array<SecureBytes, 6> FullBlockMasks;
 
+    KeyMaterial() = default;
+    KeyMaterial(const KeyMaterial&) = delete;
+    KeyMaterial& operator=(const KeyMaterial&) = delete;
+    KeyMaterial(KeyMaterial&&) noexcept = default;
+    KeyMaterial& operator=(KeyMaterial&&) noexcept = default;
+
     bool Ready() const { return KeyBlockCount >= 1; }
 };
 
-// The key material as the run state keeps it; KeyFailed tells that the last preparation
-// found no usable character.
-struct KeyState {
-    KeyMaterial Material;
-    bool KeyFailed = false;
-};
+// A prepared key as the window and its runs hold it: one material, shared read-only.
+using SharedKey = std::shared_ptr<const KeyMaterial>;
 
 }  // namespace kelmora

@@ -13,6 +13,7 @@
 #include "CipherTransform.h"
 #include "KeyTables.h"
 #include "SecureZero.h"
+#include "ZeroingAllocator.h"
 
 namespace kelmora {
 
@@ -21,19 +22,6 @@ namespace {
 constexpr std::size_t kMinGroupedUnits = std::size_t{70} * keytables::kGroupSize;  // 7910
 constexpr std::size_t kMinStretchedUnits = 30;
 constexpr int kMixRounds = 10;
-
-// A working vector that is zeroed before its memory goes back: it holds key text or digits.
-template <typename T>
-class ScrubbedVector : public std::vector<T> {
-  public:
-    using std::vector<T>::vector;
-    ScrubbedVector(const ScrubbedVector&) = delete;
-    ScrubbedVector& operator=(const ScrubbedVector&) = delete;
-    ScrubbedVector(ScrubbedVector&&) noexcept = default;
-    ScrubbedVector& operator=(ScrubbedVector&&) = delete;
-    ~ScrubbedVector() { Scrub(); }
-    void Scrub() { SecureZeroAll(*this); }
-};
 
 // t[2j] = s[N-1-j], t[2j+1] = s[j] for j from `from` on: alternately from the end and the
 // start, the end first.
@@ -74,7 +62,7 @@ void Fold(const std::uint8_t* s, std::uint8_t* t, std::size_t n) {
 
 // Folds `seq` three times, using `scratch` (same size) as the other buffer.
 template <typename T>
-void FoldThrice(ScrubbedVector<T>& seq, ScrubbedVector<T>& scratch) {
+void FoldThrice(SecretVector<T>& seq, SecretVector<T>& scratch) {
     Fold(seq.data(), scratch.data(), seq.size());
     Fold(scratch.data(), seq.data(), seq.size());
     Fold(seq.data(), scratch.data(), seq.size());
@@ -107,9 +95,9 @@ constexpr ExpansionTable kExpansion = MakeExpansionTable();
 
 // Steps 4 and 5: stretch a short key, bring the length to whole groups of 113, and reorder
 // every group by the group table.
-ScrubbedVector<char16_t> GroupUnits(const ScrubbedVector<char16_t>& stripped) {
+SecretVector<char16_t> GroupUnits(const SecretVector<char16_t>& stripped) {
     const std::size_t v = stripped.size();
-    ScrubbedVector<char16_t> seq;
+    SecretVector<char16_t> seq;
     if (v < kMinStretchedUnits) {
         const std::size_t copies = (kMinStretchedUnits + v - 1) / v;
         seq.reserve(copies * v);
@@ -121,7 +109,7 @@ ScrubbedVector<char16_t> GroupUnits(const ScrubbedVector<char16_t>& stripped) {
 
     const std::size_t len = seq.size();
     const std::size_t g = keytables::kGroupSize;
-    ScrubbedVector<char16_t> padded;
+    SecretVector<char16_t> padded;
     if (len < kMinGroupedUnits) {
         padded.resize(kMinGroupedUnits);
         for (std::size_t i = 0; i < kMinGroupedUnits; ++i) padded[i] = seq[i % len];
@@ -133,7 +121,7 @@ ScrubbedVector<char16_t> GroupUnits(const ScrubbedVector<char16_t>& stripped) {
                   padded.begin() + static_cast<std::ptrdiff_t>(len));
     }
 
-    ScrubbedVector<char16_t> grouped(padded.size());
+    SecretVector<char16_t> grouped(padded.size());
     for (std::size_t start = 0; start < padded.size(); start += g) {
         for (std::size_t i = 0; i < g; ++i) {
             grouped[start + i] = padded[start + keytables::kGroupTable[i] - 1];
@@ -144,7 +132,7 @@ ScrubbedVector<char16_t> GroupUnits(const ScrubbedVector<char16_t>& stripped) {
 
 // Step 7: every byte of the UTF-16LE sequence gives the digits of its set bits under the
 // bit map that its number selects.
-ScrubbedVector<std::uint8_t> ExpandToDigits(const ScrubbedVector<char16_t>& units) {
+SecretVector<std::uint8_t> ExpandToDigits(const SecretVector<char16_t>& units) {
     std::size_t total = 0;
     int map = 0;
     auto nextMap = [&map] { map = (map + 1 == keytables::kBitMapCount) ? 0 : map + 1; };
@@ -155,7 +143,7 @@ ScrubbedVector<std::uint8_t> ExpandToDigits(const ScrubbedVector<char16_t>& unit
         nextMap();
     }
 
-    ScrubbedVector<std::uint8_t> digits(total);
+    SecretVector<std::uint8_t> digits(total);
     if (total == 0) return digits;
     std::uint8_t* out = digits.data();
     map = 0;
@@ -214,7 +202,7 @@ std::uint64_t DecimalValue(const std::uint8_t* d, std::size_t width) {
 // possible only after a non-zero chunk, rotates as 0 does), so the rotation is the
 // total modulo N.
 // False when `stop` asked to stop between two rounds.
-bool Mix(ScrubbedVector<std::uint8_t>& seq, ScrubbedVector<std::uint8_t>& scratch,
+bool Mix(SecretVector<std::uint8_t>& seq, SecretVector<std::uint8_t>& scratch,
          const std::function<bool()>& stop) {
     const std::size_t n = seq.size();
     const std::size_t c = static_cast<std::size_t>(DecimalDigitCount(n) - 2);
@@ -259,29 +247,29 @@ bool Mix(ScrubbedVector<std::uint8_t>& seq, ScrubbedVector<std::uint8_t>& scratc
 }  // namespace
 
 std::u16string detail::StretchAndGroup(std::u16string_view stripped) {
-    ScrubbedVector<char16_t> units(stripped.begin(), stripped.end());
-    ScrubbedVector<char16_t> grouped = GroupUnits(units);
+    SecretVector<char16_t> units(stripped.begin(), stripped.end());
+    SecretVector<char16_t> grouped = GroupUnits(units);
     return std::u16string(grouped.begin(), grouped.end());
 }
 
 std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText,
                                               const std::function<bool()>& stopRequested) {
-    ScrubbedVector<char16_t> stripped;
+    SecretVector<char16_t> stripped;
     stripped.reserve(keyText.size());
     for (char16_t u : keyText) {
         if (u != u' ' && u != u'\r' && u != u'\n') stripped.push_back(u);
     }
     if (stripped.empty()) return std::nullopt;
 
-    ScrubbedVector<char16_t> units = GroupUnits(stripped);
-    stripped.Scrub();
+    SecretVector<char16_t> units = GroupUnits(stripped);
+    SecureZeroAll(stripped);
     {
-        ScrubbedVector<char16_t> scratch(units.size());
+        SecretVector<char16_t> scratch(units.size());
         FoldThrice(units, scratch);
     }
 
-    ScrubbedVector<std::uint8_t> digits = ExpandToDigits(units);
-    units.Scrub();
+    SecretVector<std::uint8_t> digits = ExpandToDigits(units);
+    SecureZeroAll(units);
     // Only zero code units give no digits at all: there is nothing to build a key from.
     if (digits.empty()) return std::nullopt;
 
@@ -292,7 +280,7 @@ std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText,
     }
     {
         // One scratch, as long as the digits, for their folds and the mixing rounds.
-        ScrubbedVector<std::uint8_t> scratch(digits.size());
+        SecretVector<std::uint8_t> scratch(digits.size());
         FoldThrice(digits, scratch);
         if (!Mix(digits, scratch, stopRequested)) return std::nullopt;
     }

@@ -14,4 +14,17 @@ void SecureZeroAll(Container& container) {
     SecureZero(container.data(), container.size() * sizeof(*container.data()));
 }
 
+// Zeroes a container's elements when it leaves scope, by return or by exception.
+template <typename Container>
+class ZeroOnExit {
+  public:
+    explicit ZeroOnExit(Container& container) : container_(container) {}
+    ~ZeroOnExit() { SecureZeroAll(container_); }
+    ZeroOnExit(const ZeroOnExit&) = delete;
+    ZeroOnExit& operator=(const ZeroOnExit&) = delete;
+
+  private:
+    Container& container_;
+};
+
 }  // namespace kelmora

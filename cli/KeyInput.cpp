@@ -4,10 +4,9 @@
 #include <string_view>
 
 #include "ErrorText.h"
-#include "SecretBytes.h"
 #include "StopSignal.h"
 #include "TerminalLine.h"
-#include "cipher/SecureZero.h"
+#include "cipher/SecretBytes.h"
 #include "engine/KeyFileText.h"
 #include "files/Console.h"
 #include "files/FileIo.h"
@@ -16,38 +15,19 @@ namespace kelmora::cli {
 
 namespace {
 
-void ReadKeyFile(const std::filesystem::path& path, SecretBytes& bytes) {
-    File file = File::OpenRead(path);
-    char chunk[4096];
-    for (;;) {
-        const std::size_t got = file.ReadSome(chunk, sizeof chunk);
-        bytes.Append(chunk, got);
-        if (got < sizeof chunk) break;
-    }
-    SecureZero(chunk, sizeof chunk);
-    file.Close();
-}
-
 void ReadStandardInput(SecretBytes& bytes) {
-    char chunk[4096];
+    constexpr std::size_t kChunk = 4096;
     for (;;) {
-        if (!WaitReadableUnlessStopped(kStandardInput)) {
-            SecureZero(chunk, sizeof chunk);
-            throw KeyInputStopped{};
-        }
-        const auto got = ReadBytes(kStandardInput, chunk, sizeof chunk);
+        if (!WaitReadableUnlessStopped(kStandardInput)) throw KeyInputStopped{};
+        const auto got = ReadBytes(kStandardInput, bytes.Extend(kChunk), kChunk);
+        bytes.Keep(got > 0 ? static_cast<std::size_t>(got) : 0, kChunk);
         if (got < 0 && errno == EINTR) {
-            if (StopSignalled()) {
-                SecureZero(chunk, sizeof chunk);
-                throw KeyInputStopped{};
-            }
+            if (StopSignalled()) throw KeyInputStopped{};
             continue;
         }
         if (got < 0) throw FileError(FileOp::Read, "/dev/stdin", errno);
         if (got == 0) break;
-        bytes.Append(chunk, static_cast<std::size_t>(got));
     }
-    SecureZero(chunk, sizeof chunk);
 }
 
 void ReadFromPrompt(SecretBytes& bytes) {
@@ -68,12 +48,11 @@ void ReadFromPrompt(SecretBytes& bytes) {
 
 }  // namespace
 
-std::u16string ReadKeyText(const CliOptions& options) {
+SecretText ReadKeyText(const CliOptions& options) {
     SecretBytes bytes;
     switch (options.Key) {
         case KeySource::File:
-            ReadKeyFile(options.KeyFile, bytes);
-            break;
+            return ReadKeyFile(options.KeyFile);
         case KeySource::Stdin:
             ReadStandardInput(bytes);
             break;
@@ -81,7 +60,7 @@ std::u16string ReadKeyText(const CliOptions& options) {
             ReadFromPrompt(bytes);
             break;
     }
-    return DecodeKeyFile(bytes.view());
+    return SecretText(DecodeKeyFile(bytes.view()));
 }
 
 }  // namespace kelmora::cli

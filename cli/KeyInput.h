@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CliOptions.h"
+#include "engine/SecretText.h"
 
 namespace kelmora::cli {
 
@@ -13,7 +14,7 @@ struct KeyInputStopped {};
 // decoded as key files are, all of standard input decoded the same way, or one line typed
 // at a prompt that does not echo. Throws UsageError when there is no terminal to ask on,
 // FileError when the key file cannot be read, KeyInputStopped after Ctrl-C at the prompt.
-// The caller scrubs the returned text; the raw bytes are scrubbed here.
-std::u16string ReadKeyText(const CliOptions& options);
+// Every buffer that held the key is zeroed, however the reading ends.
+SecretText ReadKeyText(const CliOptions& options);
 
 }  // namespace kelmora::cli

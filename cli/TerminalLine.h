@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "SecretBytes.h"
+#include "cipher/SecretBytes.h"
 
 namespace kelmora::cli {
 

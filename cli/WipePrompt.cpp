@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ErrorText.h"
-#include "SecretBytes.h"
 #include "TerminalLine.h"
+#include "cipher/SecretBytes.h"
 #include "files/Console.h"
 #include "files/TextEncoding.h"
 

@@ -38,7 +38,7 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
 
     // The form is recognised, and the stored extension read, before the output is named.
     const EncryptedFileLook look =
-        LookAtEncrypted(input, form, fromDrop, state.Key, options.Strength);
+        LookAtEncrypted(input, form, fromDrop, *state.Key, options.Strength);
     if (look.Refused) return frame.Message(RefusalText(*look.Refused));
 
     std::filesystem::path output;
@@ -56,7 +56,7 @@ void DecryptFile(RunState& state, ICommandFrame& frame) {
     output += Utf16ToPath(look.RestoredSuffix);
 
     const DecryptFileRequest request{input, output, form, options.Strength};
-    ShowFileOutcome(run, frame, Decrypt(request, look, {state.Key, state.KeyIndex}, run),
+    ShowFileOutcome(run, frame, Decrypt(request, look, {*state.Key, state.KeyIndex}, run),
                     StatusLabel::Done);
 }
 

@@ -56,7 +56,7 @@ void EncryptFile(RunState& state, ICommandFrame& frame) {
 
     const EncryptFileRequest request{source, EncryptedFileName(stem, source, form, options.Format),
                                      form, options.Strength};
-    ShowFileOutcome(run, frame, Encrypt(request, {state.Key, state.KeyIndex}, run),
+    ShowFileOutcome(run, frame, Encrypt(request, {*state.Key, state.KeyIndex}, run),
                     StatusLabel::Done);
 }
 

@@ -60,7 +60,7 @@ void EncryptFolder(RunState& state, ICommandFrame& frame) {
     const EncryptTreeRequest request{
         choice->source, choice->top, options.Strength, [&frame] { return frame.Options().Format; },
         false,          options.Jobs};
-    const Outcome outcome = Encrypt(request, {state.Key, state.KeyIndex}, run);
+    const Outcome outcome = Encrypt(request, {*state.Key, state.KeyIndex}, run);
     if (!RanToAnEnd(run, frame, outcome)) return;
 
     run.EndWork();
@@ -82,7 +82,7 @@ void DecryptFolder(RunState& state, ICommandFrame& frame) {
     if (!choice) return;
     const CommandOptions options = frame.Options();
     const DecryptTreeRequest request{choice->source, choice->top, options.Strength, options.Jobs};
-    const Outcome outcome = Decrypt(request, {state.Key, state.KeyIndex}, run);
+    const Outcome outcome = Decrypt(request, {*state.Key, state.KeyIndex}, run);
     if (!RanToAnEnd(run, frame, outcome)) return;
 
     run.EndWork();

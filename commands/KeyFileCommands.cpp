@@ -26,12 +26,7 @@ void OpenKeyFile(ICommandFrame& frame) {
     if (!chosen) return;
     if (FileExists(*chosen)) {
         BusyCursor busy(frame);
-        File file = File::OpenRead(*chosen);
-        std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-        file.ReadExact(bytes.data(), bytes.size());
-        file.Close();
-        SecretText text(DecodeKeyFile(bytes));
-        SecureZeroAll(bytes);
+        const SecretText text = ReadKeyFile(*chosen);
         frame.SetKeyText(text.view());
     }
     frame.SetKeyModified(true);
@@ -52,9 +47,9 @@ void SaveKeyFile(ICommandFrame& frame) {
     BusyCursor busy(frame);
     SecretText text(frame.KeyText());
     std::string bytes = EncodeKeyFile(text.view());
+    const ZeroOnExit zeroBytes(bytes);
     File file = File::CreateNew(*chosen, /*ownerOnly=*/true);
     file.WriteAll(bytes.data(), bytes.size());
-    SecureZeroAll(bytes);
     file.Close();
 }
 

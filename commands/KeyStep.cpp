@@ -1,6 +1,7 @@
 #include "KeyStep.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "cipher/KeyPreparation.h"
 #include "engine/SecretText.h"
@@ -25,12 +26,12 @@ void PrepareKeyFromBox(RunState& state, ICommandFrame& frame) {
         state.KeyFailed = true;
         return;
     }
-    state.Key = std::move(*material);
+    state.Key = std::make_shared<const KeyMaterial>(std::move(*material));
     frame.SetKeyModified(false);
 }
 
 bool KeyReady(RunState& state, ICommandFrame& frame) {
-    if (frame.KeyModified() || !state.Key.Ready()) {
+    if (frame.KeyModified() || !state.Key || !state.Key->Ready()) {
         PrepareKeyFromBox(state, frame);
         if (state.KeyFailed) return false;
     }

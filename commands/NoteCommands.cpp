@@ -51,7 +51,7 @@ void SaveNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad, std::
 
     const BusyCursor busy(frame);
     const int strength = frame.Options().Strength;
-    WriteNoteFile(target, how, text, state.Key, state.KeyIndex, strength,
+    WriteNoteFile(target, how, text, *state.Key, state.KeyIndex, strength,
                   [&frame] { frame.LetEventsThrough(); });
     notepad.NoteSaved();
     WriteLastNoteFile(LastNoteFilePath(state.StartDir), target);
@@ -72,7 +72,7 @@ void OpenNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad,
     const int strength = frame.Options().Strength;
 
     NoteReader reader(file);
-    const NoteCheck check = reader.Check(state.Key, strength);
+    const NoteCheck check = reader.Check(*state.Key, strength);
     if (check != NoteCheck::Note) {
         const std::u16string_view message = NoteCheckMessage(check);
         if (!message.empty()) notepad.NoteMessage(message);
@@ -80,7 +80,7 @@ void OpenNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad,
     }
 
     const BusyCursor busy(frame);
-    const SecretText text(reader.ReadText(state.Key, state.KeyIndex, strength,
+    const SecretText text(reader.ReadText(*state.Key, state.KeyIndex, strength,
                                           [&frame] { frame.LetEventsThrough(); }));
     notepad.ShowNote(text.view(), std::filesystem::absolute(file));
 }

@@ -28,7 +28,8 @@ struct RunState {
     bool FromDrop = false;               // a drop is pending for the command it names
     kelmora::DropAction DropAction = kelmora::DropAction::None;  // what the pending drop asks for
     bool KeyFailed = false;  // the last key preparation found no usable key
-    KeyMaterial Key;         // KeyDigits and KeyBlockCount
+    SharedKey Key;           // KeyDigits and KeyBlockCount, once prepared; shared with a
+                             // run, never copied
 
     // The pending drop belongs to the command of this action: it takes DroppedPath.
     bool DropPendingFor(kelmora::DropAction action) const {

@@ -1,5 +1,7 @@
 #include "KeyFileText.h"
 
+#include "cipher/SecretBytes.h"
+#include "files/FileIo.h"
 #include "files/TextEncoding.h"
 
 namespace kelmora {
@@ -47,6 +49,19 @@ std::u16string DecodeKeyFile(std::string_view bytes) {
 
 std::string EncodeKeyFile(std::u16string_view text) {
     return "\xFF\xFE" + Utf16ToLittleEndianBytes(text);
+}
+
+SecretText ReadKeyFile(const std::filesystem::path& path) {
+    constexpr std::size_t kChunk = 4096;
+    SecretBytes bytes;
+    File file = File::OpenRead(path);
+    for (;;) {
+        const std::size_t got = file.ReadSome(bytes.Extend(kChunk), kChunk);
+        bytes.Keep(got, kChunk);
+        if (got < kChunk) break;
+    }
+    file.Close();
+    return SecretText(DecodeKeyFile(bytes.view()));
 }
 
 }  // namespace kelmora

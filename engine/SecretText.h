@@ -4,26 +4,29 @@
 #include <string_view>
 
 #include "cipher/SecureZero.h"
+#include "cipher/ZeroingAllocator.h"
 
 namespace kelmora {
 
-// A copy of key or note text that is overwritten with zeros when it goes out of scope.
+// Key or note text in memory that is zeroed before it goes back. The string it is made
+// from is zeroed once copied.
 class SecretText {
   public:
-    explicit SecretText(std::u16string text) : text_(std::move(text)) {}
+    explicit SecretText(std::u16string text) : text_(text.begin(), text.end()) { Scrub(text); }
+    SecretText(SecretText&&) noexcept = default;
     SecretText(const SecretText&) = delete;
     SecretText& operator=(const SecretText&) = delete;
-    ~SecretText() { Scrub(text_); }
 
-    std::u16string_view view() const { return text_; }
+    std::u16string_view view() const { return {text_.data(), text_.size()}; }
 
+    // Zeroes a string that held a secret and empties it.
     static void Scrub(std::u16string& text) {
         SecureZeroAll(text);
         text.clear();
     }
 
   private:
-    std::u16string text_;
+    SecretVector<char16_t> text_;
 };
 
 }  // namespace kelmora

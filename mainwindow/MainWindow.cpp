@@ -250,7 +250,9 @@ void MainWindow::CreateControls() {
         {folderWipedStatus_, StatusLabel::FolderWiped},
     };
     for (const auto& [label, status] : statuses) {
-        connect(label, &ClickableLabel::clicked, this, [this, status] { StatusClicked(status); });
+        // An init-capture: clang before 16 cannot capture a structured binding by name.
+        connect(label, &ClickableLabel::clicked, this,
+                [this, status = status] { StatusClicked(status); });
     }
     connect(textOption_, &QCheckBox::clicked, this, &MainWindow::TextOptionClicked);
     connect(folderOption_, &QCheckBox::clicked, this, &MainWindow::FolderOptionClicked);

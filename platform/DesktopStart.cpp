@@ -1,6 +1,8 @@
 #include "DesktopStart.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -30,6 +32,17 @@ bool InstallRussianQtTexts(QCoreApplication& app) {
     }
     QCoreApplication::installTranslator(translator);
     return true;
+}
+
+void SetApplicationIdentity() {
+    QCoreApplication::setApplicationName(u"Kelmora"_s);
+    QCoreApplication::setOrganizationName(u"Kelmora"_s);
+    QGuiApplication::setDesktopFileName(u"kelmora"_s);
+    QGuiApplication::setWindowIcon(ApplicationIcon());
+}
+
+QIcon ApplicationIcon() {
+    return QIcon::fromTheme(u"kelmora"_s, QIcon(u":/kelmora/kelmora.svg"_s));
 }
 
 }  // namespace kelmora

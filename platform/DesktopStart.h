@@ -1,6 +1,7 @@
 #pragma once
 
 class QCoreApplication;
+class QIcon;
 
 namespace kelmora {
 
@@ -16,5 +17,14 @@ void PrepareTracelessDesktop();
 // installs them (Debian: qt6-translations-l10n); false when they are not there, and the
 // texts stay English.
 bool InstallRussianQtTexts(QCoreApplication& app);
+
+// How the desktop knows the program's windows: the application name, which X11 gives every
+// window as its WM_CLASS class (the desktop entry's StartupWMClass), the desktop entry's
+// name (the Wayland application id), and the icon that every window shows.
+void SetApplicationIdentity();
+
+// The icon as installed in the icon theme ("kelmora"); where it is not installed (a build
+// run from its folder), the drawing built into the program.
+QIcon ApplicationIcon();
 
 }  // namespace kelmora

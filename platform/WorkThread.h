@@ -29,8 +29,9 @@ class SameThreadWork final : public IWorkThread {
 // sync to a slow disk takes. The work has a copy of the run state of its own, which replaces
 // the window's when it ends, however it ends; the window changes nothing of it meanwhile, for
 // while one command runs every other is refused, and what the window reads of it stays as it
-// was until the end. The copy leaves out the note text kept for "Текст", which no command
-// reads, so that no second copy of it is ever made.
+// was until the end. The copy shares the key material with the window's (a SharedKey,
+// never copied) and leaves out the note text kept for "Текст", which no command reads, so
+// that no second copy of either secret is ever made.
 class BackgroundWork final : public IWorkThread {
   public:
     void Run(RunState& state, const std::function<void(RunState&)>& work) override;

@@ -2,8 +2,9 @@
 # Makes the Debian package from an existing build directory (Release or RelWithDebInfo),
 # unpacks it into a temporary root and checks what a user would get: the files are where
 # the desktop looks for them, the installed programs run (kelmora-cli --version, an
-# encrypt-decrypt round trip, the window program starts), the manual page and the bash
-# completion know every option that kelmora-cli --help names, and appstreamcli,
+# encrypt-decrypt round trip, the window program starts, and prints and exits on --help and
+# --version), the manual page and the bash, zsh and fish completions know every option that
+# kelmora-cli --help names and each shell offers alike, and appstreamcli,
 # desktop-file-validate and lintian accept the result (lintian errors fail, the rest is
 # shown).
 #
@@ -62,7 +63,7 @@ trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 usr=$root/usr
 
-# Every file a desktop, man, bash or dpkg looks for.
+# Every file a desktop, man, the shells or dpkg look for.
 expected=(
     bin/kelmora
     bin/kelmora-cli
@@ -77,6 +78,8 @@ expected=(
     share/man/ru/man1/kelmora.1.gz
     share/man/ru/man1/kelmora-cli.1.gz
     share/bash-completion/completions/kelmora-cli
+    share/zsh/vendor-completions/_kelmora-cli
+    share/fish/vendor_completions.d/kelmora-cli.fish
     share/doc/kelmora/copyright
     share/doc/kelmora/changelog.gz
 )
@@ -127,7 +130,21 @@ if ((status != 124)); then
     fail "kelmora ended by itself with status $status within 3 seconds"
 fi
 
-echo "== manual page and completion against kelmora-cli --help"
+echo "== installed kelmora --help and --version print and exit"
+# Without any display: a program that went on to open its window would fail here.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 10)
+if ! reported=$("${no_display[@]}" "$usr/bin/kelmora" --version 2>&1); then
+    fail "kelmora --version exited with $?: $reported"
+elif [ "$reported" != "kelmora $version" ]; then
+    fail "kelmora --version says \"$reported\", the package is $version"
+fi
+if ! usage=$("${no_display[@]}" "$usr/bin/kelmora" --help 2>&1); then
+    fail "kelmora --help exited with $?: $usage"
+elif ! grep -q -- '--version' <<<"$usage" || ! grep -q '^Использование: kelmora' <<<"$usage"; then
+    fail "kelmora --help does not print its usage: $usage"
+fi
+
+echo "== manual page and completions against kelmora-cli --help"
 # An option is a word that starts with "-" after a blank, a comma, "|" or "[".
 help_options=$("$cli" --help | grep -oE -- '(^|[ ,|[])--?[a-z][a-z-]*' |
     grep -oE -- '--?[a-z][a-z-]*' | sort -u)
@@ -136,13 +153,17 @@ rendered() { LC_ALL=C.UTF-8 MANWIDTH=200 MANPAGER=cat man -l "$1" 2>/dev/null; }
 manual=$(rendered "$usr/share/man/man1/kelmora-cli.1.gz")
 manual_ru=$(rendered "$usr/share/man/ru/man1/kelmora-cli.1.gz")
 completion=$usr/share/bash-completion/completions/kelmora-cli
+zsh_functions=$usr/share/zsh/vendor-completions
+fish_completion=$usr/share/fish/vendor_completions.d/kelmora-cli.fish
 for option in $help_options; do
     grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$manual" ||
         fail "the manual page does not name $option"
     grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$manual_ru" ||
         fail "the Russian manual page does not name $option"
-    grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" "$completion" ||
-        fail "the bash completion does not know $option"
+    for file in "$completion" "$zsh_functions/_kelmora-cli" "$fish_completion"; do
+        grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" "$file" ||
+            fail "the completion $(basename "$file") does not know $option"
+    done
 done
 for status in 0 1 2 3 130; do
     grep -qE "^ +$status( |$)" <<<"$manual" ||
@@ -151,8 +172,9 @@ for status in 0 1 2 3 130; do
         fail "the Russian manual page does not explain exit status $status"
 done
 
-echo "== bash completion"
-# Each case: the command line up to the cursor, then what the completion offers.
+echo "== completion in bash, zsh and fish"
+# Each case: the command line up to the cursor, then what the completion offers, in each
+# shell alike.
 completion_cases=(
     'kelmora-cli |encrypt decrypt wipe'
     'kelmora-cli -|--help -h --version'
@@ -169,32 +191,59 @@ completion_cases=(
     'kelmora-cli wipe --passes |2 4 6 8 10'
     'kelmora-cli wipe --st|'
     'kelmora-cli encrypt -q --qu|'
+    'kelmora-cli encrypt -- --|'
 )
-if [ ! -f /usr/share/bash-completion/bash_completion ]; then
-    fail "bash-completion is not installed"
-else
+# What each shell's completion offers at the end of a command line, one a line.
+offers_bash() {
+    local line=$1
+    (
+        cd "$work"
+        # shellcheck disable=SC1090,SC1091
+        source /usr/share/bash-completion/bash_completion
+        # shellcheck disable=SC1090
+        source "$completion"
+        # The words as bash hands them over, with "=" a word of its own.
+        COMP_LINE=$line
+        COMP_POINT=${#line}
+        read -ra COMP_WORDS <<<"${line//=/ = }"
+        [[ $line == *' ' ]] && COMP_WORDS+=('')
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        COMPREPLY=()
+        _kelmora_cli kelmora-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf '%s\n' "${COMPREPLY[@]}"
+    )
+}
+zsh_offers=$PWD/scripts/zsh-completion-offers.zsh
+offers_zsh() {
+    (cd "$work" && timeout 20 zsh -f "$zsh_offers" "$zsh_functions" "$1")
+}
+offers_fish() {
+    (cd "$work" && line=$1 completion=$fish_completion timeout 20 fish --no-config \
+        -c 'source $completion; complete --do-complete="$line"' | cut -f1)
+}
+# The offers as one line: bash's in its order, the others' sorted (zsh and fish sort them
+# as they show them); fish repeats "--name=" before each value, the others do not.
+normalized() {
+    if [ "$1" = bash ]; then
+        sed '/^$/d' | paste -sd ' '
+    else
+        sed -E 's/^--[a-z-]+=//; /^$/d' | LC_ALL=C sort -u | paste -sd ' '
+    fi
+}
+
+for shell in bash zsh fish; do
+    if ! command -v "$shell" >/dev/null ||
+        { [ "$shell" = bash ] && [ ! -f /usr/share/bash-completion/bash_completion ]; }; then
+        fail "$shell (or bash-completion) is not installed: its completion is not checked"
+        continue
+    fi
     for case in "${completion_cases[@]}"; do
         line=${case%%|*}
-        want=${case#*|}
-        got=$(
-            cd "$work"
-            # shellcheck disable=SC1090,SC1091
-            source /usr/share/bash-completion/bash_completion
-            # shellcheck disable=SC1090
-            source "$completion"
-            # The words as bash hands them over, with "=" a word of its own.
-            COMP_LINE=$line
-            COMP_POINT=${#line}
-            read -ra COMP_WORDS <<<"${line//=/ = }"
-            [[ $line == *' ' ]] && COMP_WORDS+=('')
-            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-            COMPREPLY=()
-            _kelmora_cli kelmora-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-            echo "${COMPREPLY[*]}"
-        )
-        [ "$got" = "$want" ] || fail "completing \"$line\" offers \"$got\", not \"$want\""
+        want=$(tr ' ' '\n' <<<"${case#*|}" | normalized "$shell")
+        got=$("offers_$shell" "$line" | normalized "$shell")
+        [ "$got" = "$want" ] || fail "$shell: completing \"$line\" offers \"$got\", not \"$want\""
     done
-fi
+done
 
 echo "== appstreamcli validate"
 appstreamcli validate --no-net "$usr/share/metainfo/org.kelmora.Kelmora.metainfo.xml" ||

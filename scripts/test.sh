@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test three
 # ways: with warnings as errors (and clang-tidy on the Qt-free layers); under the address
-# and undefined-behaviour sanitizers; and the fuzz targets replaying their seed corpus.
+# and undefined-behaviour sanitizers; and the fuzz targets replaying their seed corpus. The
+# programs are also built once with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,10 @@ echo "== build and test (warnings as errors)"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMORA_WERROR=ON -DKELMORA_BUILD_BENCH=ON
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+echo "== the programs built with clang as well (warnings as errors; built, not run again)"
+cmake --preset clang
+cmake --build --preset clang
 
 echo "== the Debian package, installed into a temporary root"
 scripts/package-check.sh build-test

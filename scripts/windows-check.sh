@@ -6,16 +6,22 @@
 # native kelmora-cli and by kelmora-cli.exe opened by the other, in every form and with
 # Cyrillic names.
 #
-#   scripts/windows-check.sh LINUX_BUILD_DIR     (a configured build with kelmora-cli)
+#   scripts/windows-check.sh LINUX_BUILD_DIR     (a Linux build with kelmora-cli built in
+#                                                 it: build-test after scripts/test.sh)
 #
-# Wine runs in a private prefix inside the build folder, made afresh when it is missing,
-# without a display and without its Mono and Gecko installers, so that a fresh clone on a
-# machine without a desktop runs it alike.
+# Wine runs in a private prefix inside the build folder (or in WINEPREFIX when that is set),
+# made afresh when it is missing, without a display and without its Mono and Gecko
+# installers, so that a fresh clone on a machine without a desktop runs it alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if (($# != 1)); then
     echo "usage: $0 LINUX_BUILD_DIR" >&2
+    exit 2
+fi
+if [ ! -d "$1" ]; then
+    echo "windows-check: there is no build folder $1; scripts/test.sh makes build-test," \
+        "or build kelmora-cli in a folder of your own and name that" >&2
     exit 2
 fi
 native_cli="$(cd "$1" && pwd)/cli/kelmora-cli"
@@ -27,17 +33,19 @@ fi
 build="$PWD/build-windows"
 jobs=$(nproc)
 
-# The prefix must match the preset's emulator (CMAKE_CROSSCOMPILING_EMULATOR).
-export WINEPREFIX="$build/wine"
+# The test suites run through the build's emulator (CMAKE_CROSSCOMPILING_EMULATOR), which is
+# given the same prefix and settings as the check's own wine calls.
+export WINEPREFIX="${WINEPREFIX:-$build/wine}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+emulator="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=$WINEDEBUG;WINEDLLOVERRIDES=$WINEDLLOVERRIDES;wine"
 export WINEARCH=win64
 # Arguments and names are UTF-8 on this side; Wine converts them by the locale.
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
 echo "-- configure and build (MinGW-w64)"
-cmake --preset windows
+cmake --preset windows -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator"
 cmake --build --preset windows
 cli_exe="$build/cli/kelmora-cli.exe"
 

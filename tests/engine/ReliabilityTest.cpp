@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a run that should be done failed with, for the message of a failing assertion.
-std::string FailureOf(const Outcome& outcome) {
+[[maybe_unused]] std::string FailureOf(const Outcome& outcome) {
     const auto* failed = outcome.If<RunFailed>();
     return failed ? failed->Error.what() : "";
 }

@@ -7,8 +7,12 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -126,6 +130,7 @@ class DesktopTest : public QObject {
   private Q_SLOTS:
     void qtTextsAreRussian();
     void everyDialogLeavesNoTraceAtHome();
+    void windowsCarryTheDesktopEntrysClassAndIcon();
 };
 
 // The file dialogs, the folder browser, the font and colour dialogs and the key box's
@@ -299,6 +304,39 @@ void DesktopTest::everyDialogLeavesNoTraceAtHome() {
     QVERIFY2(missing.isEmpty(), qPrintable(u"not written: "_s + missing.join(u", "_s)));
 }
 
+// The desktop matches a window to its entry by the X11 class (StartupWMClass) or, on
+// Wayland, by the entry's name; each window shows the program's icon, from the icon theme
+// when it is installed there and from the drawing built into the program when it is not
+// (the test's home folder has no icon theme).
+void DesktopTest::windowsCarryTheDesktopEntrysClassAndIcon() {
+    QFile entry(QString::fromUtf8(KELMORA_DESKTOP_FILE));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString startupClass;
+    while (!entry.atEnd()) {
+        const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+        if (line.startsWith(u"StartupWMClass="_s)) startupClass = line.section(u'=', 1);
+    }
+    // Qt's xcb platform names a window's WM_CLASS class after the application.
+    QCOMPARE(QCoreApplication::applicationName(), startupClass);
+    QCOMPARE(QGuiApplication::desktopFileName() + u".desktop"_s,
+             QFileInfo(entry.fileName()).fileName());
+
+    const TempDir dir;
+    const WorkingFolder working(dir.path());
+    std::unique_ptr<MainWindow> form = OpenMainWindow();
+    QVERIFY(form);
+    NotepadWindow* notepad = OpenNotepad(form.get());
+    QVERIFY(notepad);
+    for (const QWidget* window :
+         {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(notepad)}) {
+        const QImage icon = window->windowIcon().pixmap(QSize(48, 48)).toImage();
+        QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
+        // Drawn, not an empty square: the drawing's colours reach the middle of the icon.
+        QVERIFY2(icon.pixelColor(24, 24).alpha() > 0, qPrintable(window->objectName()));
+    }
+    QVERIFY(QIcon::fromTheme(u"kelmora"_s).isNull());  // so it was the built-in drawing
+}
+
 // The application as the program starts it, in a home folder of the test's own that is made
 // before Qt looks for any of the user's folders.
 int main(int argc, char* argv[]) {
@@ -315,8 +353,7 @@ int main(int argc, char* argv[]) {
         PrepareTracelessDesktop();
         QApplication app(argc, argv);
         const bool russian = InstallRussianQtTexts(app);
-        QApplication::setApplicationName(u"Kelmora"_s);
-        QApplication::setOrganizationName(u"Kelmora"_s);
+        SetApplicationIdentity();
         DesktopTest test(home, russian);
         result = QTest::qExec(&test, argc, argv);
     }

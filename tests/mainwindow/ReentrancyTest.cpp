@@ -125,7 +125,7 @@ struct RunStateView {
           lastTextFile(s.LastTextFile),
           lastText(s.LastText),
           keyIndex(s.KeyIndex),
-          keyBlocks(s.Key.KeyBlockCount),
+          key(s.Key.get()),
           wipePasses(s.WipePasses),
           dropAction(s.DropAction),
           fromDrop(s.FromDrop),
@@ -136,7 +136,8 @@ struct RunStateView {
 
     fs::path droppedPath, lastTextFile;
     std::u16string lastText;
-    std::int32_t keyIndex, keyBlocks;
+    std::int32_t keyIndex;
+    const KeyMaterial* key;  // the same material, not only the same key
     std::uint8_t wipePasses;
     DropAction dropAction;
     bool fromDrop, notepadOpen, lastTextHasFile, keyFailed;

@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "mainwindow/MainWindow.h"
@@ -86,6 +87,7 @@ class SecretsTest : public QObject {
     void noKeyOrNoteInLogsStreamsOrTemporaryFiles();
     void lastNoteTextIsZeroedWithTheWindow();
     void scrubbedTextKeepsNoCharacter();
+    void runSharesTheKeyMaterialWithoutACopy();
 };
 
 // A round trip, a note saved, opened, kept for "Текст" and shown again: the log, both
@@ -214,6 +216,44 @@ void SecretsTest::scrubbedTextKeepsNoCharacter() {
     ScrubText(sharing);
     QVERIFY(sharing.isEmpty());
     QCOMPARE(kept, QString::fromUtf16(secret));
+}
+
+// A run works on the window's own key material: the same object, its digits where they
+// were, shared while the run lasts and the window's alone again after. A long key's tens of
+// megabytes of secrets are never copied (nor can they be: the material has no copy).
+void SecretsTest::runSharesTheKeyMaterialWithoutACopy() {
+    static_assert(!std::is_copy_constructible_v<KeyMaterial>);
+    static_assert(!std::is_copy_assignable_v<KeyMaterial>);
+    const TempDir dir;
+    MainWindow form(MainWindow::Services{dialogs_, keys_, keepAwake_, {}});
+    form.show();
+    auto* keyEdit = Child<QPlainTextEdit>(&form, "keyEdit");
+    keyEdit->setPlainText(u"ключ без копий"_s);
+    keyEdit->document()->setModified(true);
+    WriteFile(dir / "a.dat", std::string(3 * 12288 + 5, 'a'));
+    dialogs_.files = {QStringFromPath(dir / "a.dat"), QStringFromPath(dir / "first")};
+    Click(&form, "encryptFileLabel");  // prepares the key
+    const KeyMaterial* material = form.State().Key.get();
+    QVERIFY(material);
+    const std::uint8_t* digits = material->KeyDigits.data();
+
+    long usesDuringRun = 0;
+    const KeyMaterial* materialDuringRun = nullptr;
+    dialogs_.onDialog = [&] {
+        usesDuringRun = form.State().Key.use_count();
+        materialDuringRun = form.State().Key.get();
+    };
+    dialogs_.files = {QStringFromPath(dir / "a.dat"), QStringFromPath(dir / "second")};
+    Click(&form, "encryptFileLabel");
+    dialogs_.onDialog = [] {};
+
+    QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
+    QVERIFY(fs::exists(dir / "second.zor5"));
+    QCOMPARE(usesDuringRun, 2L);  // the window's and the run's hold on one material
+    QCOMPARE(materialDuringRun, material);
+    QCOMPARE(form.State().Key.get(), material);
+    QCOMPARE(form.State().Key->KeyDigits.data(), digits);
+    QCOMPARE(form.State().Key.use_count(), 1L);
 }
 
 QTEST_MAIN(SecretsTest)
