@@ -40,7 +40,12 @@ enum class InputKind { File, Folder, Other };
 
 InputKind KindOf(const CliOptions& options) {
     int error = 0;
-    const PathType type = TypeAt(options.Input, options.Command != CliCommand::Wipe, error);
+    const bool wipe = options.Command == CliCommand::Wipe;
+    // "link/" names the folder a link leads to; a wipe looks at the link itself.
+    std::filesystem::path::string_type looked = options.Input.native();
+    while (wipe && looked.size() > 1 && looked.back() == std::filesystem::path::preferred_separator)
+        looked.pop_back();
+    const PathType type = TypeAt(std::filesystem::path(looked), !wipe, error);
     switch (type) {
         case PathType::Missing:
             throw FileError(FileOp::Open, options.Input, error);
@@ -276,7 +281,9 @@ class CliRun {
                 using End = std::decay_t<decltype(end)>;
                 if constexpr (std::is_same_v<End, RunDone>) {
                     // A folder that holds a mount point left out is not removed.
-                    if (!options_.Quiet && end.LeftOut.MountPoints == 0) PrintError(done);
+                    const bool keptFolders =
+                        options_.Command == CliCommand::Wipe && end.LeftOut.KeepsFolders();
+                    if (!options_.Quiet && !keptFolders) PrintError(done);
                     // Every entry left out is named, also when quiet, one line each.
                     for (const LeftOutEntry& entry : end.LeftOut.Entries)
                         PrintError(LeftOutLine(entry));

@@ -84,8 +84,9 @@ void WipeFolder(RunState& state, ICommandFrame& frame) {
         frame.Message(StoppedText(/*tree=*/true));
         return;
     }
-    // A folder that holds a mount point left out is not removed: not "Папка удалена".
-    if (done->LeftOut.MountPoints == 0) frame.SetStatusVisible(StatusLabel::FolderWiped, true);
+    // A folder that holds a mount point or an unreadable folder is not removed: not "Папка
+    // удалена".
+    if (!done->LeftOut.KeepsFolders()) frame.SetStatusVisible(StatusLabel::FolderWiped, true);
     if (done->LeftOut.Any()) frame.Message(OmissionsText(done->LeftOut));
 }
 

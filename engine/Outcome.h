@@ -31,6 +31,7 @@ enum class RefusalId {
     FolderExists,         // the top folder of a new tree exists
     RootFolder,           // a file system's root is never wiped
     MountPoint,           // a folder something is mounted on is never wiped
+    MountedFile,          // a file mounted in its place (a bind mount) is never wiped
     DroppedTreeInItself,  // a dropped tree's new tree would lie inside it ("Ш Папка" dropped)
 };
 
@@ -88,6 +89,9 @@ struct Omissions {
         Entries.push_back({reason, path.native(),
                            error ? std::make_shared<const FileError>(std::move(*error)) : nullptr});
     }
+
+    // A wipe leaves the folders that hold what it could not enter: not "Папка удалена".
+    bool KeepsFolders() const { return Unreadable > 0 || MountPoints > 0; }
 
     // Something of the tree was not done: the run is not wholly done.
     bool Any() const {

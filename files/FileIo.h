@@ -60,6 +60,13 @@ std::string ErrorReasonText(int error);
 
 class Folder;
 
+// Which folder (or file) an entry is on its file system: the same, whatever path leads to it.
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
 // An open file, closed when it goes out of scope. Every failure throws FileError.
 class File {
   public:
@@ -106,6 +113,8 @@ class File {
     void Sync();
     // The names the file has on its file system: above 1, other names share its content.
     std::uint64_t LinkCount() const;
+    // Which file it is on its file system, whatever name it was opened by.
+    FolderId Id() const;
     // The bytes the file system holds for it: less than its size for a sparse file.
     std::int64_t AllocatedBytes() const;
     // What tells whether the file changed: its size and the times of its last write and of
@@ -136,13 +145,6 @@ class File {
     std::size_t unstartedBytes_ = 0;  // written since the last StartWriteBack
     std::size_t writes_ = 0;          // WriteAll calls so far, for the fault seam
     std::size_t syncs_ = 0;           // Sync calls so far, for the fault seam
-};
-
-// Which folder a folder is on its file system: the same folder, whatever path leads to it.
-struct FolderId {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FolderId&) const = default;
 };
 
 // What an entry of a folder is, a link not followed.

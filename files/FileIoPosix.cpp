@@ -363,6 +363,12 @@ std::size_t File::ReadSome(void* buffer, std::size_t n) {
     return done;
 }
 
+FolderId File::Id() const {
+    FolderId id;
+    if (!IdOfOpen(fd_, id)) throw FileError(FileOp::Read, path_, errno);
+    return id;
+}
+
 std::uint64_t File::LinkCount() const {
     struct ::stat st {};
     if (::fstat(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);

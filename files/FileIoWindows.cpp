@@ -558,6 +558,13 @@ std::size_t File::ReadSome(void* buffer, std::size_t n) {
     return done;
 }
 
+FolderId File::Id() const {
+    FolderId id;
+    if (!windows::IdOfHandle(HandleOf(fd_), id, nullptr))
+        ThrowSystem(FileOp::Read, path_, ::GetLastError());
+    return id;
+}
+
 std::uint64_t File::LinkCount() const {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(HandleOf(fd_), &info))

@@ -25,6 +25,7 @@ struct FolderEntry {
 // of the hidden entries it left out, so that a run can name them.
 struct ListingNotes {
     bool listed = true;
+    int error = 0;  // why it could not be listed, where the system said
     std::vector<std::filesystem::path> hiddenLeftOut;
 };
 

@@ -20,10 +20,12 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden, Li
     const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) {
         notes->listed = false;
+        notes->error = errno;
         return entries;
     }
     DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
+        notes->error = errno;
         ::close(listing);
         notes->listed = false;
         return entries;

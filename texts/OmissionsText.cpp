@@ -19,6 +19,15 @@ std::u16string ReasonOf(const FileError& error) {
     return at == std::u16string::npos ? text : text.substr(at + 2);
 }
 
+// Why the first folder could not be read, on a line of its own, where the system said.
+std::u16string FirstUnreadableReason(const Omissions& leftOut) {
+    for (const LeftOutEntry& entry : leftOut.Entries) {
+        if (entry.Reason != LeftOutReason::FolderUnreadable) continue;
+        return entry.Error ? u"\r\n" + ReasonOf(*entry.Error) : u"";
+    }
+    return u"";
+}
+
 }  // namespace
 
 std::u16string OmissionsText(const Omissions& leftOut, bool singleFile) {
@@ -26,7 +35,7 @@ std::u16string OmissionsText(const Omissions& leftOut, bool singleFile) {
     if (leftOut.Unreadable > 0) {
         AddLine(text, u"Не удалось прочитать папок: " + Decimal(leftOut.Unreadable) +
                           u", их файлы не обработаны. Первая:" +
-                          FirstPlace(leftOut.FirstUnreadable));
+                          FirstPlace(leftOut.FirstUnreadable) + FirstUnreadableReason(leftOut));
     }
     if (leftOut.MountPoints > 0) {
         AddLine(text, u"Подключённых файловых систем не тронуто: " + Decimal(leftOut.MountPoints) +

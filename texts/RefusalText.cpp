@@ -60,6 +60,9 @@ std::u16string RefusalText(const Refusal& refusal) {
         case RefusalId::MountPoint:
             return u"К этой папке подключена другая файловая система: её содержимое не "
                    u"удаляется, ничего не удалено.";
+        case RefusalId::MountedFile:
+            return u"Этот файл подключён сюда из другого места (точка монтирования): он не "
+                   u"затирается, ничего не удалено.";
         case RefusalId::DroppedTreeInItself:
             return refusal.Encrypting
                        ? u"Эту папку нельзя шифровать перетаскиванием: новая папка оказалась бы "

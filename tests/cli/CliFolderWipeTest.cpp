@@ -189,7 +189,8 @@ TEST_F(CliTest, WipeOfALinkLeavesItsTargetAlone) {
     fs::create_symlink("target.doc", dir / "file-link");
     fs::create_directory_symlink("folder", dir / "folder-link");
 
-    for (const char* link : {"file-link", "folder-link"}) {
+    // "folder-link/" names the folder the link leads to, but the wipe is of the link.
+    for (const char* link : {"file-link", "folder-link", "folder-link/"}) {
         const CliResult r = Run({"wipe", "--yes", link});
         EXPECT_EQ(r.status, 1) << link << ": refused, as encrypt refuses what is no file";
         EXPECT_NE(r.err.find("Это не обычный файл, его нельзя затереть"), std::string::npos)

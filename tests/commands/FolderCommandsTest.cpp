@@ -463,9 +463,11 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
     Drop(file, DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(TreeListing(dir / "Д Папка"), std::set<std::string>{"f.txt/"});
-    EXPECT_EQ(OnlyMessage(),
-              u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                  PathToUtf16(file) + u"\"");
+    // Then the system's reason, on a line of its own.
+    EXPECT_EQ(OnlyMessage().find(u"Не удалось прочитать папок: 1, их файлы не обработаны. "
+                                 u"Первая:\r\n\"" +
+                                 PathToUtf16(file) + u"\"\r\n"),
+              0u);
     EXPECT_FALSE(frame.counterPanel);
     EXPECT_EQ(ReadFile(file), "not a folder");
 }

@@ -118,6 +118,24 @@ TEST_F(ReliabilityTest, WipeSyncsItsFileSystemBeforeTheFirstPass) {
     EXPECT_EQ(progress.events[1], "sync " + (dir / "secret.doc").string()) << "the first pass";
 }
 
+// "Файл удалён" and "Папка удалена" only once the removals are on the medium: the folder that
+// held the file, the file system of the tree, synced after the last removal.
+TEST_F(ReliabilityTest, WipeSyncsItsRemovalsBeforeDone) {
+    WriteFile(dir / "secret.doc", PatternBytes(30000));
+    MakeTree(dir.path(), {{"tree/a.doc", "a"}, {"tree/sub/b.doc", "b"}});
+    ASSERT_TRUE(Wipe(WipeFileRequest{dir / "secret.doc"}, progress).IsDone());
+    ASSERT_FALSE(progress.events.empty());
+    EXPECT_EQ(progress.events.back(), "sync " + dir.path().string());
+    EXPECT_EQ(progress.events.end()[-2], "pass 2 secret.doc");
+
+    progress.events.clear();
+    ASSERT_TRUE(Wipe(WipeTreeRequest{dir / "tree"}, progress).IsDone());
+    ASSERT_FALSE(progress.events.empty());
+    EXPECT_FALSE(fs::exists(dir / "tree"));
+    EXPECT_EQ(progress.events.back(), "sync " + dir.path().string());
+    EXPECT_TRUE(progress.events.end()[-2].starts_with("pass 2 ")) << progress.events.end()[-2];
+}
+
 // A partial output is the owner's alone while it is written, and goes when the run stops; a
 // complete one gets the usual permissions.
 TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
@@ -164,6 +182,24 @@ TEST_F(ReliabilityTest, WipeLeavesTheContentOfHardLinkedFiles) {
     EXPECT_EQ(file.If<RunDone>()->LeftOut.SharedKept, 0) << "its last name: wiped";
 }
 
+// A file whose every name lies inside the wiped tree is overwritten at the last name met, and
+// the end does not say its content stayed: only names with a name outside count.
+TEST_F(ReliabilityTest, WipeOverwritesAFileWhoseEveryNameIsInTheTree) {
+    MakeTree(dir.path(), {{"work/a.doc", PatternBytes(40000)},
+                          {"work/sub/", ""},
+                          {"work/c.doc", "c"},
+                          {"backup/", ""}});
+    fs::create_hard_link(dir / "work/a.doc", dir / "work/sub/a-again.doc");
+    fs::create_hard_link(dir / "work/c.doc", dir / "backup/c.doc");
+
+    const Outcome tree = Wipe(WipeTreeRequest{dir / "work"}, progress);
+    ASSERT_TRUE(tree.IsDone());
+    EXPECT_FALSE(fs::exists(dir / "work"));
+    EXPECT_TRUE(Saw("pass 2 a-again.doc")) << "overwritten at its last name";
+    EXPECT_EQ(tree.If<RunDone>()->LeftOut.SharedKept, 1) << "only c.doc has a name outside";
+    EXPECT_EQ(ReadFile(dir / "backup/c.doc"), "c");
+}
+
 // The holes of a sparse file would be allocated by the overwrite: refused before the first
 // pass when they cannot fit, the file as it was.
 TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
@@ -181,6 +217,7 @@ TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
     const auto* failed = outcome.If<RunFailed>();
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->Error.Op(), FileOp::NoRoomToWipe);
+    EXPECT_TRUE(failed->Partial.empty()) << "as it was, not unfinished";
     std::ifstream in(sparse, std::ios::binary);
     std::string head(4, '\0');
     in.read(head.data(), 4);
@@ -243,6 +280,33 @@ TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
     EXPECT_EQ(outcome.If<RunDone>()->LeftOut.FirstMountPoint, dir / "tree/mnt");
     EXPECT_EQ(TreeListing(dir / "tree"), (std::set<std::string>{"mnt/"}))
         << "everything else is gone; the tree that holds the mount stays";
+#endif
+}
+
+// A file bind-mounted into a wiped tree (as containers have /etc/hosts) is never written: the
+// real file outside stays whole, the name is left and told, the rest is wiped. Wiped alone,
+// it is refused. Needs the right to mount.
+TEST_F(ReliabilityTest, WipeNeverWritesAFileThatIsAMountPoint) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "bind mounts are Linux";
+#else
+    MakeTree(dir.path(),
+             {{"tree/a.doc", "a"}, {"tree/sub/hosts", "placeholder"}, {"real/hosts", "real"}});
+    if (::mount((dir / "real/hosts").c_str(), (dir / "tree/sub/hosts").c_str(), nullptr, MS_BIND,
+                nullptr) != 0) {
+        GTEST_SKIP() << "no right to mount here";
+    }
+    const Outcome alone = Wipe(WipeFileRequest{dir / "tree/sub/hosts"}, progress);
+    const Outcome outcome = Wipe(WipeTreeRequest{dir / "tree"}, progress);
+    ::umount((dir / "tree/sub/hosts").c_str());
+
+    ASSERT_TRUE(alone.Is<RunRefused>());
+    EXPECT_EQ(alone.If<RunRefused>()->Reason.Id, RefusalId::MountedFile);
+    EXPECT_EQ(ReadFile(dir / "real/hosts"), "real");
+    ASSERT_TRUE(outcome.IsDone()) << FailureOf(outcome);
+    EXPECT_EQ(outcome.If<RunDone>()->LeftOut.MountPoints, 1);
+    EXPECT_EQ(outcome.If<RunDone>()->LeftOut.FirstMountPoint, dir / "tree/sub/hosts");
+    EXPECT_EQ(TreeListing(dir / "tree"), (std::set<std::string>{"sub/", "sub/hosts"}));
 #endif
 }
 

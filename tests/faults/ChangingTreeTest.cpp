@@ -99,9 +99,13 @@ TEST_F(TreeRuns, FolderRemovedDuringTheWalkCountsAsEmpty) {
         } else {
             ByBrowser(command, tree, out);
             // The run goes on, and its end says what it could not read.
-            ExpectOnlyMessage(
-                u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                PathToUtf16(tree / "p") + u"\"");
+            // Then the system's reason, on a line of its own.
+            ASSERT_EQ(frame.messages.size(), 1u);
+            EXPECT_EQ(frame.messages[0].find(
+                          u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                          PathToUtf16(tree / "p") + u"\""),
+                      0u)
+                << Utf8(frame.messages[0]);
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
             EXPECT_TRUE(Contents(out) == OutputFor(command, {"T/p/"}));
             EXPECT_EQ(frame.counter1, u"Всего файлов  4");
