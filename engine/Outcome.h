@@ -138,7 +138,7 @@ class Outcome {
 
     Outcome(RunDone done) : value_(std::move(done)) {}
     Outcome(RunStopped stopped) : value_(std::move(stopped)) {}
-    Outcome(RunRefused refused) : value_(std::move(refused)) {}
+    Outcome(RunRefused refused) : value_(refused) {}
     Outcome(RunFailed failed) : value_(std::move(failed)) {}
     Outcome(kelmora::Refusal refusal) : value_(RunRefused{refusal}) {}
 
