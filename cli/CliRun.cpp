@@ -96,13 +96,17 @@ class CliRun {
 
   private:
     // Reads and prepares the key: kDone when it is ready; "Нет кода" and kRefused when the
-    // text holds no usable character; kStopped when the key prompt was interrupted.
+    // text holds no usable character, or the key typed twice differs; kStopped when the key
+    // prompt was interrupted.
     int PrepareKey() {
         std::optional<SecretText> text;
         try {
             text.emplace(ReadKeyText(options_));
         } catch (const KeyInputStopped&) {
             return kStopped;
+        } catch (const KeysDiffer&) {
+            PrintError(kKeysDifferText);
+            return kRefused;
         }
         std::optional<KeyMaterial> material = PrepareKeyMaterial(text->view(), StopSignalled);
         if (!material && StopSignalled()) return kStopped;

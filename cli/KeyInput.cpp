@@ -1,6 +1,7 @@
 #include "KeyInput.h"
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "ErrorText.h"
@@ -10,12 +11,17 @@
 #include "engine/KeyFileText.h"
 #include "files/Console.h"
 #include "files/FileIo.h"
+#include "files/TextEncoding.h"
+#include "texts/CliTexts.h"
 
 namespace kelmora::cli {
 
 namespace {
 
 void ReadStandardInput(SecretBytes& bytes) {
+    // Typed on a terminal, the key is not shown.
+    std::optional<EchoOff> quiet;
+    if (IsTerminal(kStandardInput)) quiet.emplace(kStandardInput);
     constexpr std::size_t kChunk = 4096;
     for (;;) {
         if (!WaitReadableUnlessStopped(kStandardInput)) throw KeyInputStopped{};
@@ -30,11 +36,8 @@ void ReadStandardInput(SecretBytes& bytes) {
     }
 }
 
-void ReadFromPrompt(SecretBytes& bytes) {
-    if (!IsTerminal(kStandardInput)) {
-        throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
-    }
-    switch (ReadTerminalLine(kStandardInput, "Ключ: ", /*echo=*/false, bytes)) {
+void ReadLine(std::string_view prompt, SecretBytes& bytes) {
+    switch (ReadTerminalLine(kStandardInput, prompt, /*echo=*/false, bytes)) {
         case LineResult::Line:
         case LineResult::EndOfInput:
             return;
@@ -44,6 +47,19 @@ void ReadFromPrompt(SecretBytes& bytes) {
         case LineResult::Failed:
             throw FileError(FileOp::Read, "/dev/stdin", errno);
     }
+}
+
+// One line typed without echo; `twice`: asked again, and two different lines are refused, as
+// a typo would make a file that no one can decrypt.
+void ReadFromPrompt(SecretBytes& bytes, bool twice) {
+    if (!IsTerminal(kStandardInput)) {
+        throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
+    }
+    ReadLine("Ключ: ", bytes);
+    if (!twice) return;
+    SecretBytes again;
+    ReadLine(Utf16ToUtf8(kKeyAgainPrompt), again);
+    if (again.view() != bytes.view()) throw KeysDiffer{};
 }
 
 }  // namespace
@@ -57,7 +73,7 @@ SecretText ReadKeyText(const CliOptions& options) {
             ReadStandardInput(bytes);
             break;
         case KeySource::Prompt:
-            ReadFromPrompt(bytes);
+            ReadFromPrompt(bytes, options.Command == CliCommand::Encrypt);
             break;
     }
     return SecretText(DecodeKeyFile(bytes.view()));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/Outcome.h"
 
@@ -9,6 +10,11 @@ namespace kelmora {
 
 // The command line's own words, beside the window's: it names options where the window
 // names check boxes.
+
+// The key is asked twice for an encryption; two different entries write nothing.
+inline constexpr std::u16string_view kKeyAgainPrompt = u"Ключ ещё раз: ";
+inline constexpr std::u16string_view kKeysDifferText =
+    u"Ключи не совпадают: ничего не записано. Наберите ключ ещё раз.";
 
 // An encrypted file of `found`, which --form does not name.
 std::u16string FormOptionText(FileForm found);

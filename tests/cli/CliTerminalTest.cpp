@@ -87,6 +87,7 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_TRUE(fs::exists(dir / name));
 }
 
+// An encryption asks for the key twice: a typo would make a file that nobody can decrypt.
 TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     Make("report.dat", PatternBytes(20000));
     ASSERT_EQ(RunKeyed("encrypt", {"-o", "reference", "report.dat"}).status, 0);
@@ -99,6 +100,8 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     CliProcess cli(start);
     ASSERT_TRUE(cli.WaitForError("Ключ: "));
     terminal.Type(std::string(kKey) + "\n");
+    ASSERT_TRUE(cli.WaitForError("Ключ ещё раз: "));
+    terminal.Type(std::string(kKey) + "\n");
     const CliResult r = cli.Finish();
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -109,6 +112,45 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     termios settings{};
     ASSERT_EQ(::tcgetattr(terminal.Device(), &settings), 0);
     EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
+}
+
+// Two different entries of the key write nothing and end with status 1; a decryption asks
+// once, and --key-stdin on a terminal does not echo.
+TEST_F(CliTest, KeyTypedTwiceMustMatchAndStdinOnATerminalDoesNotEcho) {
+    Make("report.dat", PatternBytes(20000));
+    {
+        Terminal terminal;
+        CliStart start;
+        start.args = {"encrypt", "-o", "typed", "report.dat"};
+        start.dir = dir.path();
+        start.stdinTerminal = terminal.Device();
+        CliProcess cli(start);
+        ASSERT_TRUE(cli.WaitForError("Ключ: "));
+        terminal.Type("секрет\n");
+        ASSERT_TRUE(cli.WaitForError("Ключ ещё раз: "));
+        terminal.Type("сукрет\n");
+        const CliResult r = cli.Finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Ключи не совпадают: ничего не записано."), std::string::npos)
+            << r.err;
+        EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "report.dat"}));
+    }
+    ASSERT_EQ(RunKeyed("encrypt", {"-o", "enc", "report.dat"}).status, 0);
+    {
+        Terminal terminal;
+        CliStart start;
+        start.args = {"decrypt", "--key-stdin", "-o", "back", "enc"};
+        start.dir = dir.path();
+        start.stdinTerminal = terminal.Device();
+        CliProcess cli(start);
+        std::this_thread::sleep_for(200ms);
+        terminal.Type(std::string(kKey) +
+                      "\x04\x04");  // the key without a line break, then the end
+        const CliResult r = cli.Finish();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(dir / "back"), PatternBytes(20000));
+        EXPECT_EQ(terminal.Shown().find("секрет"), std::string::npos) << terminal.Shown();
+    }
 }
 
 // Ctrl-C, Ctrl-\, SIGTERM and SIGHUP are all a request to stop; the exit status names the
