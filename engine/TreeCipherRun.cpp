@@ -206,11 +206,14 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                     return true;
                 }
                 auto shared = std::make_shared<FileWork>(std::move(*work));
-                return workers->Add([shared, &key, strength](IRunProgress& jobProgress,
-                                                             std::int32_t& keyIndex) {
-                    StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
-                    return DoWork(*shared, key.Material, keyIndex, strength, jobPoll, jobProgress);
-                });
+                const std::int64_t bytes = shared->length;
+                return workers->Add(
+                    [shared, &key, strength](IRunProgress& jobProgress, std::int32_t& keyIndex) {
+                        StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
+                        return DoWork(*shared, key.Material, keyIndex, strength, jobPoll,
+                                      jobProgress);
+                    },
+                    bytes);
             });
     } catch (const FileError& error) {
         failure = error;

@@ -124,6 +124,29 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     EXPECT_EQ(ReadFile(dir / "dec6/d3/s3/f2.dat"), ReadFile(dir / "src/d3/s3/f2.dat"));
 }
 
+// The run's bytes, told over every file at work: they never go back, and end at the bytes of
+// every file encrypted (a file's output is its bytes and the 33 of its header).
+TEST_F(TreeJobsTest, WorkersCountTheRunsBytes) {
+    class RunBytes final : public IRunProgress {
+      public:
+        void SetProgressMaximum(std::int32_t) override {}
+        void SetProgressPosition(std::int32_t) override {}
+        void LetEventsThrough() override {}
+        bool StopKeyHeld() override { return false; }
+        bool StopRequested() override { return false; }
+        void SetRunBytes(std::int64_t bytes) override { told.push_back(bytes); }
+        std::vector<std::int64_t> told;
+    } progress;
+    ASSERT_TRUE(EncryptWith(6, "enc", progress).IsDone());
+    std::int64_t encrypted = 0;
+    for (const auto& [name, content] : Contents(dir / "enc")) {
+        if (!name.ends_with('/')) encrypted += static_cast<std::int64_t>(content.size()) - 33;
+    }
+    ASSERT_FALSE(progress.told.empty());
+    EXPECT_TRUE(std::is_sorted(progress.told.begin(), progress.told.end()));
+    EXPECT_EQ(progress.told.back(), encrypted);
+}
+
 TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTopWithWholeFilesOnly) {
     StopAfter none;
     ASSERT_TRUE(EncryptWith(1, "ref", none).IsDone());
