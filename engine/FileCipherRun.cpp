@@ -136,6 +136,7 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         return Refusal{RefusalId::OutputExists, request.Form, request.Form, true};
     }
     progress.WorkStarting();
+    LearnCreationMask();
     UnfinishedOutputs unfinished;
     try {
         File in = File::OpenRead(request.Source);
@@ -187,6 +188,7 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
     if (Taken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
     progress.WorkStarting();
+    LearnCreationMask();
     UnfinishedOutputs unfinished;
     try {
         File in = File::OpenRead(request.Input);

@@ -175,6 +175,8 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
+    // Before the workers: the walk makes folders while they complete files.
+    LearnCreationMask();
     RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;

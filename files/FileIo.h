@@ -130,7 +130,8 @@ class File {
     // the system cannot tell.
     std::optional<std::int64_t> FreeSpace() const;
     // A file made owner-only while it was written gets the permissions a new file usually
-    // gets (those the umask leaves of read and write for all) once it is complete.
+    // gets (those the umask leaves of read and write for all) once it is complete: the umask
+    // as LearnCreationMask last read it.
     void GiveUsualPermissions();
     // Closes and reports a failing close; the destructor closes silently.
     void Close();
@@ -226,6 +227,11 @@ void EnsureFolder(const std::filesystem::path& path);
 // Deletes a file, or a symbolic link or special entry itself (never what a link points to);
 // throws with the system's reason when it cannot.
 void RemoveFile(const std::filesystem::path& path);
+
+// Reads the umask for the permissions of complete outputs. It can only be read by setting it
+// and putting it back, which would give a folder made meanwhile on another thread the
+// mask set for that moment: call it before the threads of a run start.
+void LearnCreationMask();
 // Gives the file `from` the name `to` in one step, replacing what `to` names (a file that
 // takes the place of another, whole or not at all); on Windows written through to the disk.
 // Throws FileError(Write) for `to` when it cannot.

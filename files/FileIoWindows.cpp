@@ -599,6 +599,8 @@ void File::GiveUsualPermissions() {
     // Nothing to give back: a new file has the access rights its folder hands down.
 }
 
+void LearnCreationMask() {}
+
 namespace detail {
 
 void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::path& path) {

@@ -163,6 +163,32 @@ TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
 #endif
 }
 
+// The umask is read at the start of each run, on the walk's thread before any worker: a
+// worker that set it to learn it would give a folder the walk made meanwhile the mode 0700.
+TEST_F(ReliabilityTest, TreeRunsTakeTheUmaskOfTheirStart) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no permission bits or umask";
+#else
+    std::vector<Entry> tree;
+    for (int i = 0; i < 40; ++i) tree.push_back({"d" + std::to_string(i) + "/f", "x"});
+    MakeTree(dir / "src", tree);
+    for (const ::mode_t mask : {::mode_t{022}, ::mode_t{027}}) {
+        SCOPED_TRACE(mask);
+        const ::mode_t before = ::umask(mask);
+        EncryptTreeRequest request{dir / "src", dir / ("out" + std::to_string(mask))};
+        request.Jobs = 8;
+        const Outcome outcome = Encrypt(request, Key(), progress);
+        ::umask(before);
+        ASSERT_TRUE(outcome.IsDone());
+        for (int i = 0; i < 40; ++i) {
+            const fs::path folder = request.Top / ("d" + std::to_string(i));
+            EXPECT_EQ(Perms(folder), fs::perms(0777 & ~mask)) << folder;
+            EXPECT_EQ(Perms(folder / "f.zor5"), fs::perms(0666 & ~mask));
+        }
+    }
+#endif
+}
+
 // A file with other names keeps its content there: only the wiped name goes.
 TEST_F(ReliabilityTest, WipeLeavesTheContentOfHardLinkedFiles) {
     const std::string content = PatternBytes(40000);
