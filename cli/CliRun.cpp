@@ -1,5 +1,6 @@
 #include "CliRun.h"
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -156,7 +157,7 @@ class CliRun {
         std::filesystem::path output;
         if (named) {
             output = *options_.Output;
-        } else if (!look.Refused) {
+        } else if (!look.Refused && !look.Failure) {
             const std::filesystem::path folder =
                 DroppedFileOutputFolder(options_.Input, form_, false);
             EnsureFolder(folder);
@@ -217,13 +218,10 @@ class CliRun {
     int EncryptTree() {
         const auto top = TreeTop(true);
         if (!top) return kRefused;
-        const bool format = !options_.KeepExtension;
-        const EncryptTreeRequest request{TidyFolderPath(options_.Input),
-                                         *top,
-                                         options_.Strength,
-                                         [format] { return format; },
-                                         options_.IncludeHidden,
-                                         options_.Jobs};
+        const std::atomic<bool> format = !options_.KeepExtension;
+        const EncryptTreeRequest request{
+            TidyFolderPath(options_.Input), *top,         options_.Strength, &format,
+            options_.IncludeHidden,         options_.Jobs};
         const Outcome outcome = Encrypt(request, Key(), progress_);
         if (outcome.Is<RunDone>() || outcome.Is<RunStopped>()) {
             ShowCounters(outcome.Counts(), /*encrypted=*/true);

@@ -2,7 +2,6 @@
 // line, for scripts and servers. Both front ends run the same engine, so they write and
 // read the same files.
 
-#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -14,6 +13,8 @@
 #include "StopSignal.h"
 #include "files/Console.h"
 #include "files/FileIo.h"
+#include "files/TextEncoding.h"
+#include "texts/CliTexts.h"
 #include "texts/FileErrorText.h"
 #include "texts/RunEndText.h"
 
@@ -34,13 +35,17 @@ int UsageFailure(const std::string& reason) {
     return kUsage;
 }
 
+// Standard output as the console takes it (on Windows as UTF-16, whatever its code page).
 void PrintOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteAllBytes(kStandardOutput, text);
 }
 
 }  // namespace
 
-int Main(const std::vector<std::string>& args) {
+int Main(const ArgumentsRead& read) {
+    if (read.Unreadable != 0)
+        return UsageFailure(Utf16ToUtf8(UnreadableArgumentText(read.Unreadable)));
+    const std::vector<std::string>& args = read.Values;
     CliOptions options;
     try {
         options = ParseCliOptions(args);

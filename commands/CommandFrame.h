@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -49,28 +50,14 @@ struct WipeAnswer {
     int Passes = 2;          // the pass count checked at the end, kept whatever the answer
 };
 
-// Everything a long command needs from the window, and nothing more: the commands know no
-// widget. Filters are given as "caption|pattern|caption|pattern"; a caption without a
-// pattern stands alone.
+// What a command asks of the window while it runs, and nothing more: its dialogs, a message
+// between two of them, the hourglass while a key is prepared, and the engine's progress. The
+// commands know no widget; what the window shows at a command's start and end is its own
+// (ICommandDisplay). Filters are given as "caption|pattern|caption|pattern"; a caption
+// without a pattern stands alone.
 class ICommandFrame : public IRunProgress {
   public:
-    // The key box: its text with CR LF line breaks, its modified and read-only marks.
-    virtual std::u16string KeyText() = 0;
-    virtual void SetKeyText(std::u16string_view text) = 0;
-    virtual bool KeyModified() = 0;
-    virtual void SetKeyModified(bool modified) = 0;
-    virtual void SetKeyReadOnly(bool readOnly) = 0;
-
-    virtual CommandOptions Options() = 0;
-
-    // Status display: the three status labels and the counter panel with its two lines.
-    virtual void SetStatusVisible(StatusLabel label, bool visible) = 0;
-    virtual void SetCounters(std::u16string_view line1, std::u16string_view line2) = 0;
-    virtual void SetCounterPanelVisible(bool visible) = 0;
-
-    // Busy look.
     virtual void SetBusyCursor(bool busy) = 0;
-    virtual void SetStopHintVisible(bool visible) = 0;
 
     // A modal message box with one OK button.
     virtual void Message(std::u16string_view text) = 0;
@@ -87,12 +74,5 @@ class ICommandFrame : public IRunProgress {
     // The wipe confirmation dialog, shown modally.
     virtual WipeAnswer ConfirmWipe(const WipeQuestion& question) = 0;
 };
-
-// Hides the three status labels.
-inline void HideStatusLabels(ICommandFrame& frame) {
-    frame.SetStatusVisible(StatusLabel::Done, false);
-    frame.SetStatusVisible(StatusLabel::FileWiped, false);
-    frame.SetStatusVisible(StatusLabel::FolderWiped, false);
-}
 
 }  // namespace kelmora

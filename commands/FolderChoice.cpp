@@ -1,7 +1,5 @@
 #include "FolderChoice.h"
 
-#include <system_error>
-
 #include "engine/OutputNames.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -11,18 +9,18 @@
 
 namespace kelmora {
 
-std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
-                                          DropAction action) {
+std::optional<FolderChoice> ChooseFolders(const CommandRequest& request, ICommandFrame& frame,
+                                          DropAction action, CommandReport& report) {
     const bool encrypt = action == DropAction::Encrypt;
     std::filesystem::path source;
     std::filesystem::path outputParent;
-    if (state.DropPendingFor(action)) {
-        state.TakeDrop();
-        source = TidyFolderPath(state.DroppedPath);
+    if (const std::filesystem::path* dropped = request.DroppedFor(action)) {
+        report.DropTaken = true;
+        source = TidyFolderPath(*dropped);
         outputParent = DroppedTreeParent(source, encrypt);
         // A dropped "Ш Папка" would be its own output parent: the walk would list its new tree.
         if (OutputLiesInSource(outputParent, source)) {
-            frame.Message(RefusalText({RefusalId::DroppedTreeInItself, {}, {}, encrypt}));
+            report.Tell(RefusalText({RefusalId::DroppedTreeInItself, {}, {}, encrypt}));
             return std::nullopt;
         }
         EnsureFolder(outputParent);
@@ -37,6 +35,7 @@ std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
             source = TidyFolderPath(*chosenSource);
             outputParent = TidyFolderPath(*chosenParent);
             if (!OutputLiesInSource(outputParent, source)) break;
+            // Asked while the command runs: the browsers come again after it.
             frame.Message(RefusalText({RefusalId::OutputInSource}));
             lastSource = *chosenSource;
             lastParent = *chosenParent;
@@ -44,8 +43,8 @@ std::optional<FolderChoice> ChooseFolders(RunState& state, ICommandFrame& frame,
     }
     FolderChoice choice{source, outputParent / source.filename()};
     // The source's own parent as output parent ends here too: the top would be the source.
-    if (FolderExists(choice.top)) {
-        frame.Message(RefusalText({RefusalId::FolderExists}));
+    if (FolderExists(choice.Top)) {
+        report.Tell(RefusalText({RefusalId::FolderExists}));
         return std::nullopt;
     }
     return choice;

@@ -5,8 +5,8 @@
 
 #include "FolderChoice.h"
 #include "KeyStep.h"
-#include "WindowRun.h"
 #include "engine/TreeCipherRun.h"
+#include "texts/FileErrorText.h"
 #include "texts/OmissionsText.h"
 #include "texts/RefusalText.h"
 #include "texts/RunEndText.h"
@@ -15,85 +15,97 @@ namespace kelmora {
 
 namespace {
 
-// The start that both folder commands share: the status and the counters hidden, the key,
-// the choice of folders. Nothing when the command ended there.
-std::optional<FolderChoice> StartFolderRun(RunState& state, ICommandFrame& frame,
-                                           DropAction action) {
-    HideStatusLabels(frame);
-    frame.SetCounterPanelVisible(false);
-    if (!KeyReady(state, frame)) return std::nullopt;
-    return ChooseFolders(state, frame, action);
+// The start that both folder commands share: the key, the choice of folders. Nothing when
+// the command ended there; the report tells why.
+std::optional<FolderChoice> StartFolderRun(const CommandRequest& request, RunState& state,
+                                           ICommandFrame& frame, DropAction action,
+                                           CommandReport& report) {
+    if (!KeyReady(request, state, frame, report)) return std::nullopt;
+    return ChooseFolders(request, frame, action, report);
 }
 
-void ShowCounters(ICommandFrame& frame, RunCounts counts, bool encrypted) {
-    frame.SetCounters(TotalCounterText(counts.Total),
-                      ProcessedCounterText(encrypted, counts.Processed));
-    frame.SetCounterPanelVisible(true);
+void ReportCounters(CommandReport& report, RunCounts counts, bool encrypted) {
+    report.Counters = CommandReport::CounterLines{
+        TotalCounterText(counts.Total), ProcessedCounterText(encrypted, counts.Processed)};
 }
 
-// A refusal or a failure shows its message. True for the ends that have counts to show.
-bool RanToAnEnd(WindowRun& run, ICommandFrame& frame, const Outcome& outcome) {
+// A refusal or a failure tells its message, a failure with the outputs it cut short and
+// removed (the new tree's top, whose finished files stay, goes unnamed as after a stop). True
+// for the ends that have counts to show.
+bool RanToAnEnd(CommandReport& report, const Outcome& outcome) {
     if (const auto* failed = outcome.If<RunFailed>()) {
-        // The new tree's top, whose finished files stay, goes unnamed as after a stop.
-        run.ShowFailure(failed->Error, RemovedLines(failed->Removed));
+        report.Tell(FileErrorText(failed->Error) + RemovedLines(failed->Removed));
         return false;
     }
     if (const auto* refused = outcome.If<RunRefused>()) {
-        frame.Message(RefusalText(refused->Reason));
+        report.Tell(RefusalText(refused->Reason));
         return false;
     }
     return true;
 }
 
 // What the run left out, after its end as the counters show it.
-void TellOmissions(ICommandFrame& frame, const Omissions& leftOut) {
-    if (const std::u16string text = OmissionsText(leftOut); !text.empty()) frame.Message(text);
+void TellOmissions(CommandReport& report, const Omissions& leftOut) {
+    if (const std::u16string text = OmissionsText(leftOut); !text.empty()) report.Tell(text);
 }
 
 }  // namespace
 
-void EncryptFolder(RunState& state, ICommandFrame& frame) {
-    WindowRun run(frame);
-    const std::optional<FolderChoice> choice = StartFolderRun(state, frame, DropAction::Encrypt);
-    if (!choice) return;
-    const CommandOptions options = frame.Options();
-    const EncryptTreeRequest request{
-        choice->source, choice->top, options.Strength, [&frame] { return frame.Options().Format; },
-        false,          options.Jobs};
-    const Outcome outcome = Encrypt(request, {*state.Key, state.KeyIndex}, run);
-    if (!RanToAnEnd(run, frame, outcome)) return;
+CommandReport EncryptFolder(const CommandRequest& request, RunState& state, ICommandFrame& frame) {
+    CommandReport report;
+    try {
+        const std::optional<FolderChoice> choice =
+            StartFolderRun(request, state, frame, DropAction::Encrypt, report);
+        if (!choice) return report;
+        EncryptTreeRequest work{choice->Source, choice->Top, request.Options.Strength};
+        work.Format = request.LiveFormat;
+        work.Jobs = request.Options.Jobs;
+        const Outcome outcome = Encrypt(work, {*state.Key, state.KeyIndex}, frame);
+        report.Result = outcome;
+        if (!RanToAnEnd(report, outcome)) return report;
 
-    run.EndWork();
-    const RunCounts counts = outcome.Counts();
-    ShowCounters(frame, counts, /*encrypted=*/true);
-    if (counts.Total == 0) {
-        frame.Message(kNothingToEncryptText);
-    } else if (const auto* done = outcome.If<RunDone>()) {
-        frame.SetStatusVisible(StatusLabel::Done, true);
-        TellOmissions(frame, done->LeftOut);
-    } else {
-        frame.Message(std::u16string(StoppedText(/*tree=*/true)) + RemovedLines(outcome.Removed()));
+        const RunCounts counts = outcome.Counts();
+        ReportCounters(report, counts, /*encrypted=*/true);
+        if (counts.Total == 0) {
+            report.Tell(kNothingToEncryptText);
+        } else if (const auto* done = outcome.If<RunDone>()) {
+            report.Status = StatusLabel::Done;
+            TellOmissions(report, done->LeftOut);
+        } else {
+            report.Tell(std::u16string(StoppedText(/*tree=*/true)) +
+                        RemovedLines(outcome.Removed()));
+        }
+    } catch (const FileError& error) {
+        report.Fail(error);
     }
+    return report;
 }
 
-void DecryptFolder(RunState& state, ICommandFrame& frame) {
-    WindowRun run(frame);
-    const std::optional<FolderChoice> choice = StartFolderRun(state, frame, DropAction::Decrypt);
-    if (!choice) return;
-    const CommandOptions options = frame.Options();
-    const DecryptTreeRequest request{choice->source, choice->top, options.Strength, options.Jobs};
-    const Outcome outcome = Decrypt(request, {*state.Key, state.KeyIndex}, run);
-    if (!RanToAnEnd(run, frame, outcome)) return;
+CommandReport DecryptFolder(const CommandRequest& request, RunState& state, ICommandFrame& frame) {
+    CommandReport report;
+    try {
+        const std::optional<FolderChoice> choice =
+            StartFolderRun(request, state, frame, DropAction::Decrypt, report);
+        if (!choice) return report;
+        const DecryptTreeRequest work{choice->Source, choice->Top, request.Options.Strength,
+                                      request.Options.Jobs};
+        const Outcome outcome = Decrypt(work, {*state.Key, state.KeyIndex}, frame);
+        report.Result = outcome;
+        if (!RanToAnEnd(report, outcome)) return report;
 
-    run.EndWork();
-    const auto* done = outcome.If<RunDone>();
-    if (!done) {
-        frame.Message(std::u16string(StoppedText(/*tree=*/true)) + RemovedLines(outcome.Removed()));
-        return;
+        const auto* done = outcome.If<RunDone>();
+        if (!done) {
+            report.Tell(std::u16string(StoppedText(/*tree=*/true)) +
+                        RemovedLines(outcome.Removed()));
+            return report;
+        }
+        if (done->Counts.Processed > 0) report.Status = StatusLabel::Done;
+        if (done->Counts.Total > 0) ReportCounters(report, done->Counts, /*encrypted=*/false);
+        TellOmissions(report, done->LeftOut);
+    } catch (const FileError& error) {
+        report.Fail(error);
     }
-    if (done->Counts.Processed > 0) frame.SetStatusVisible(StatusLabel::Done, true);
-    if (done->Counts.Total > 0) ShowCounters(frame, done->Counts, /*encrypted=*/false);
-    TellOmissions(frame, done->LeftOut);
+    return report;
 }
 
 }  // namespace kelmora

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BusyCursor.h"
 #include "cipher/SecureZero.h"
 #include "engine/KeyFileText.h"
 #include "engine/SecretText.h"
@@ -11,46 +12,37 @@
 
 namespace kelmora {
 
-namespace {
-// Restores the normal cursor however the file work ends.
-struct BusyCursor {
-    ICommandFrame& frame;
-    explicit BusyCursor(ICommandFrame& f) : frame(f) { frame.SetBusyCursor(true); }
-    ~BusyCursor() { frame.SetBusyCursor(false); }
-};
-}  // namespace
-
-void OpenKeyFile(ICommandFrame& frame) {
-    HideStatusLabels(frame);
+CommandReport OpenKeyFile(ICommandFrame& frame) {
+    CommandReport report;
     const auto chosen = frame.OpenFileDialog(FileDialog::KeyOpen, kKeyFileFilter, std::nullopt);
-    if (!chosen) return;
+    if (!chosen) return report;
     if (FileExists(*chosen)) {
-        BusyCursor busy(frame);
-        const SecretText text = ReadKeyFile(*chosen);
-        frame.SetKeyText(text.view());
+        const BusyCursor busy(frame);
+        report.NewKeyText.emplace(ReadKeyFile(*chosen));
     }
-    frame.SetKeyModified(true);
+    report.KeyTextChanged = true;
+    return report;
 }
 
-void SaveKeyFile(ICommandFrame& frame) {
-    HideStatusLabels(frame);
+CommandReport SaveKeyFile(const SecretText& keyText, ICommandFrame& frame) {
+    CommandReport report;
     auto chosen =
         frame.SaveFileDialog(FileDialog::KeySave, kKeyFileFilter, std::filesystem::path());
-    if (!chosen) return;
+    if (!chosen) return report;
     // The save dialog's default extension: a name typed without one gets ".txt".
     if (ExtensionOf(*chosen).empty() && chosen->filename().native().back() != '.')
         *chosen += ".txt";
     if (FileExists(*chosen) || FolderExists(*chosen)) {
-        frame.Message(kNameTakenText);
-        return;
+        report.Tell(kNameTakenText);
+        return report;
     }
-    BusyCursor busy(frame);
-    SecretText text(frame.KeyText());
-    std::string bytes = EncodeKeyFile(text.view());
+    const BusyCursor busy(frame);
+    std::string bytes = EncodeKeyFile(keyText.view());
     const ZeroOnExit zeroBytes(bytes);
     File file = File::CreateNew(*chosen, /*ownerOnly=*/true);
     file.WriteAll(bytes.data(), bytes.size());
     file.Close();
+    return report;
 }
 
 }  // namespace kelmora

@@ -4,38 +4,44 @@
 #include <memory>
 
 #include "cipher/KeyPreparation.h"
-#include "engine/SecretText.h"
 #include "texts/RunEndText.h"
 
 namespace kelmora {
 
-void PrepareKeyFromBox(RunState& state, ICommandFrame& frame) {
+KeyStepEnd PrepareKey(const std::optional<SecretText>& keyText, RunState& state,
+                      ICommandFrame& frame) {
+    if (!keyText) return KeyStepEnd::Held;
     state.KeyFailed = false;
-    SecretText text(frame.KeyText());
-    const bool usable = std::any_of(text.view().begin(), text.view().end(), [](char16_t c) {
-        return c != u' ' && c != u'\r' && c != u'\n';
-    });
+    const std::u16string_view text = keyText->view();
+    const bool usable = std::any_of(
+        text.begin(), text.end(), [](char16_t c) { return c != u' ' && c != u'\r' && c != u'\n'; });
     std::optional<KeyMaterial> material;
     if (usable) {
         frame.SetBusyCursor(true);
-        material = PrepareKeyMaterial(text.view());
+        material = PrepareKeyMaterial(text);
         frame.SetBusyCursor(false);
     }
     if (!material) {
-        frame.Message(kNoKeyText);
         state.KeyFailed = true;
-        return;
+        return KeyStepEnd::NoKey;
     }
     state.Key = std::make_shared<const KeyMaterial>(std::move(*material));
-    frame.SetKeyModified(false);
+    return KeyStepEnd::Prepared;
 }
 
-bool KeyReady(RunState& state, ICommandFrame& frame) {
-    if (frame.KeyModified() || !state.Key || !state.Key->Ready()) {
-        PrepareKeyFromBox(state, frame);
-        if (state.KeyFailed) return false;
+bool KeyReady(const CommandRequest& request, RunState& state, ICommandFrame& frame,
+              CommandReport& report) {
+    switch (PrepareKey(request.KeyText, state, frame)) {
+        case KeyStepEnd::Held:
+            return true;
+        case KeyStepEnd::Prepared:
+            report.KeyPrepared = true;
+            return true;
+        case KeyStepEnd::NoKey:
+            report.Tell(kNoKeyText);
+            return false;
     }
-    return true;
+    return false;
 }
 
 }  // namespace kelmora

@@ -1,17 +1,31 @@
 #pragma once
 
+#include <optional>
+
 #include "CommandFrame.h"
+#include "CommandReport.h"
+#include "CommandRequest.h"
 #include "RunState.h"
+#include "engine/SecretText.h"
 
 namespace kelmora {
 
-// Prepares the key material from the key box's text: "Нет кода" and
-// KeyFailed when the text holds no usable character; otherwise new material, the
-// hourglass while it is built, and the key box's modified mark cleared.
-void PrepareKeyFromBox(RunState& state, ICommandFrame& frame);
+// How the key step of a command ended.
+enum class KeyStepEnd {
+    Held,      // the key held is the key box's: nothing to prepare
+    Prepared,  // new material from the key box's text: its modified mark is to go
+    NoKey,     // the text holds no usable character: "Нет кода", and KeyFailed
+};
 
-// The key step of every command that needs a key: prepares the key when the key text
-// changed since the last preparation. False when the command must end (the user was told).
-bool KeyReady(RunState& state, ICommandFrame& frame);
+// The key step of every command that needs a key: with `keyText` (the key box's text, when
+// it changed since the last preparation or no key is held) new material is prepared, the
+// hourglass showing meanwhile.
+KeyStepEnd PrepareKey(const std::optional<SecretText>& keyText, RunState& state,
+                      ICommandFrame& frame);
+
+// The key step of a file or folder command: true when a key is ready; the report records a
+// key prepared, or tells "Нет кода".
+bool KeyReady(const CommandRequest& request, RunState& state, ICommandFrame& frame,
+              CommandReport& report);
 
 }  // namespace kelmora

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "BusyCursor.h"
 #include "KeyStep.h"
 #include "engine/NoteStorage.h"
 #include "engine/SecretText.h"
@@ -11,25 +12,10 @@
 
 namespace kelmora {
 
-namespace {
-
-// The hourglass of the whole program while a note moves between memory and disk.
-class BusyCursor {
-  public:
-    explicit BusyCursor(ICommandFrame& frame) : frame_(frame) { frame_.SetBusyCursor(true); }
-    ~BusyCursor() { frame_.SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    ICommandFrame& frame_;
-};
-
-}  // namespace
-
-void SaveNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad, std::u16string_view text,
-              const std::filesystem::path& currentFile) {
-    if (!KeyReady(state, frame)) return;
+void SaveNote(const CommandRequest& request, RunState& state, ICommandFrame& frame,
+              INoteWindow& notepad, std::u16string_view text,
+              const std::filesystem::path& currentFile, CommandReport& report) {
+    if (!KeyReady(request, state, frame, report)) return;
     if (text.empty()) return;
 
     std::filesystem::path target = currentFile;
@@ -50,16 +36,17 @@ void SaveNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad, std::
     target = std::filesystem::absolute(target);
 
     const BusyCursor busy(frame);
-    const int strength = frame.Options().Strength;
+    const int strength = request.Options.Strength;
     WriteNoteFile(target, how, text, *state.Key, state.KeyIndex, strength,
                   [&frame] { frame.LetEventsThrough(); });
     notepad.NoteSaved();
     WriteLastNoteFile(LastNoteFilePath(state.StartDir), target);
 }
 
-void OpenNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad,
-              const std::optional<std::filesystem::path>& given) {
-    if (!KeyReady(state, frame)) return;
+void OpenNote(const CommandRequest& request, RunState& state, ICommandFrame& frame,
+              INoteWindow& notepad, const std::optional<std::filesystem::path>& given,
+              CommandReport& report) {
+    if (!KeyReady(request, state, frame, report)) return;
     std::filesystem::path file;
     if (given) {
         file = *given;
@@ -69,7 +56,7 @@ void OpenNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad,
         file = *chosen;
     }
     if (!NoteFileExists(file)) return;
-    const int strength = frame.Options().Strength;
+    const int strength = request.Options.Strength;
 
     NoteReader reader(file);
     const NoteCheck check = reader.Check(*state.Key, strength);

@@ -5,13 +5,16 @@
 #include <string_view>
 
 #include "CommandFrame.h"
+#include "CommandReport.h"
+#include "CommandRequest.h"
 #include "RunState.h"
 
 namespace kelmora {
 
-// The notepad window as its storage commands see it. The main window's side (the key, the
-// strength, the hourglass, letting events through, the key's "Нет кода") is the command
-// frame the commands are given beside it.
+// The notepad window as its storage commands see it. The main window's side (the hourglass,
+// letting events through) is the command frame the commands are given beside it; the key
+// box's text and the strength come in the request, and the key's "Нет кода" goes into the
+// report, which is filled also when a file error is thrown.
 class INoteWindow {
   public:
     virtual ~INoteWindow() = default;
@@ -35,14 +38,16 @@ class INoteWindow {
 // goes into a new file, named in the save dialog with ".zor5" added, and a name already taken
 // is refused. The last-note file then names the note. Nothing is done for an empty text or
 // when the key cannot be prepared. A file error is thrown, for the general error handling.
-void SaveNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad, std::u16string_view text,
-              const std::filesystem::path& currentFile);
+void SaveNote(const CommandRequest& request, RunState& state, ICommandFrame& frame,
+              INoteWindow& notepad, std::u16string_view text,
+              const std::filesystem::path& currentFile, CommandReport& report);
 
 // "Открыть": the note `given` (by "Файл") or chosen in the open dialog is read with the main
 // window's key and strength and shown. A missing file stops silently; a file that is no note
 // for this key and strength is refused, with a message where the file says what it is.
-void OpenNote(RunState& state, ICommandFrame& frame, INoteWindow& notepad,
-              const std::optional<std::filesystem::path>& given);
+void OpenNote(const CommandRequest& request, RunState& state, ICommandFrame& frame,
+              INoteWindow& notepad, const std::optional<std::filesystem::path>& given,
+              CommandReport& report);
 
 // "Файл": the note to open, the one the last-note file of the start folder names. Once one
 // was found, a window keeps it in `found` for when the last-note file names none any more.

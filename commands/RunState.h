@@ -8,9 +8,6 @@
 
 namespace kelmora {
 
-// What a pending drop asks for.
-enum class DropAction : std::uint8_t { None, Encrypt, Decrypt, Wipe };
-
 // The answer of the notepad's save-changes prompt.
 enum class SaveChangesAnswer : std::uint8_t { None, Cancel, No, Yes };
 
@@ -20,25 +17,13 @@ struct RunState {
     std::filesystem::path StartDir;      // working folder at start: the notepad's files
     std::u16string LastText;             // notepad text when a notepad window last closed
     std::filesystem::path LastTextFile;  // its current file at that moment
-    std::filesystem::path DroppedPath;   // first item of the last drop
     std::uint8_t WipePasses = 2;         // overwrite passes: 2, 4, 6, 8 or 10
     bool NotepadOpen = false;            // a notepad window exists
     bool LastTextHasFile = false;        // LastTextFile names a file
     std::int32_t KeyIndex = 0;           // running position of the transform in the key
-    bool FromDrop = false;               // a drop is pending for the command it names
-    kelmora::DropAction DropAction = kelmora::DropAction::None;  // what the pending drop asks for
-    bool KeyFailed = false;  // the last key preparation found no usable key
-    SharedKey Key;           // KeyDigits and KeyBlockCount, once prepared; shared with a
-                             // run, never copied
-
-    // The pending drop belongs to the command of this action: it takes DroppedPath.
-    bool DropPendingFor(kelmora::DropAction action) const {
-        return FromDrop && DropAction == action;
-    }
-    void TakeDrop() {
-        FromDrop = false;
-        DropAction = kelmora::DropAction::None;
-    }
+    bool KeyFailed = false;              // the last key preparation found no usable key
+    SharedKey Key;  // KeyDigits and KeyBlockCount, once prepared; shared with a
+                    // run, never copied
 };
 
 }  // namespace kelmora

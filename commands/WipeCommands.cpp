@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "WindowRun.h"
+#include "FileCommands.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
 #include "texts/OmissionsText.h"
@@ -28,66 +28,61 @@ bool Confirmed(RunState& state, ICommandFrame& frame, bool folder,
 
 }  // namespace
 
-void WipeFile(RunState& state, ICommandFrame& frame) {
-    WindowRun run(frame);
-    HideStatusLabels(frame);
-    frame.SetCounterPanelVisible(false);
-
+CommandReport WipeFile(const CommandRequest& request, RunState& state, ICommandFrame& frame) {
+    CommandReport report;
     std::filesystem::path file;
-    if (state.DropPendingFor(DropAction::Wipe)) {
-        state.TakeDrop();
-        file = state.DroppedPath;
+    if (const std::filesystem::path* dropped = request.DroppedFor(DropAction::Wipe)) {
+        report.DropTaken = true;
+        file = *dropped;
     } else {
         const auto chosen =
             frame.OpenFileDialog(FileDialog::WipeOpen, u"", std::filesystem::path());
-        if (!chosen || !FileExists(*chosen)) return;
+        if (!chosen || !FileExists(*chosen)) return report;
         file = *chosen;
     }
-    if (!Confirmed(state, frame, false, file)) return;
-    const Outcome outcome = Wipe(WipeFileRequest{file, state.WipePasses}, run);
-    ShowFileOutcome(run, frame, outcome, StatusLabel::FileWiped);
-    if (const auto* done = outcome.If<RunDone>(); done && done->LeftOut.Any()) {
-        frame.Message(OmissionsText(done->LeftOut, /*singleFile=*/true));
+    if (!Confirmed(state, frame, false, file)) return report;
+    ReportFileOutcome(report, Wipe(WipeFileRequest{file, state.WipePasses}, frame),
+                      StatusLabel::FileWiped);
+    if (const auto* done = report.Result->If<RunDone>(); done && done->LeftOut.Any()) {
+        report.Tell(OmissionsText(done->LeftOut, /*singleFile=*/true));
     }
+    return report;
 }
 
-void WipeFolder(RunState& state, ICommandFrame& frame) {
-    WindowRun run(frame);
-    HideStatusLabels(frame);
-    frame.SetCounterPanelVisible(false);
-
+CommandReport WipeFolder(const CommandRequest& request, RunState& state, ICommandFrame& frame) {
+    CommandReport report;
     std::filesystem::path chosen;
-    if (state.DropPendingFor(DropAction::Wipe)) {
-        state.TakeDrop();
-        chosen = state.DroppedPath;
+    if (const std::filesystem::path* dropped = request.DroppedFor(DropAction::Wipe)) {
+        report.DropTaken = true;
+        chosen = *dropped;
     } else {
         const auto answer = frame.BrowseFolder(kWipeFolderPrompt, std::filesystem::path());
-        if (!answer) return;
+        if (!answer) return report;
         chosen = *answer;
     }
     chosen = WipeTarget(chosen);
     // The root is refused before the question, by the engine's own refusal.
     if (IsFileSystemRoot(chosen)) {
-        return ShowFileOutcome(run, frame, Wipe(WipeTreeRequest{chosen}, run),
-                               StatusLabel::FolderWiped);
+        ReportFileOutcome(report, Wipe(WipeTreeRequest{chosen}, frame), StatusLabel::FolderWiped);
+        return report;
     }
-    if (!Confirmed(state, frame, true, chosen)) return;
+    if (!Confirmed(state, frame, true, chosen)) return report;
 
-    const Outcome outcome = Wipe(WipeTreeRequest{chosen, state.WipePasses}, run);
-    if (const auto* failed = outcome.If<RunFailed>()) return run.ShowFailure(failed->Error);
-    if (const auto* refused = outcome.If<RunRefused>()) {
-        return frame.Message(RefusalText(refused->Reason));
+    const Outcome outcome = Wipe(WipeTreeRequest{chosen, state.WipePasses}, frame);
+    report.Result = outcome;
+    if (const auto* failed = outcome.If<RunFailed>()) {
+        report.Fail(failed->Error);
+    } else if (const auto* refused = outcome.If<RunRefused>()) {
+        report.Tell(RefusalText(refused->Reason));
+    } else if (const auto* done = outcome.If<RunDone>()) {
+        // A folder that holds a mount point or an unreadable folder is not removed: not
+        // "Папка удалена".
+        if (!done->LeftOut.KeepsFolders()) report.Status = StatusLabel::FolderWiped;
+        if (done->LeftOut.Any()) report.Tell(OmissionsText(done->LeftOut));
+    } else {
+        report.Tell(StoppedText(/*tree=*/true));
     }
-    run.EndWork();
-    const auto* done = outcome.If<RunDone>();
-    if (!done) {
-        frame.Message(StoppedText(/*tree=*/true));
-        return;
-    }
-    // A folder that holds a mount point or an unreadable folder is not removed: not "Папка
-    // удалена".
-    if (!done->LeftOut.KeepsFolders()) frame.SetStatusVisible(StatusLabel::FolderWiped, true);
-    if (done->LeftOut.Any()) frame.Message(OmissionsText(done->LeftOut));
+    return report;
 }
 
 }  // namespace kelmora

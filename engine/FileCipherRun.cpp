@@ -170,8 +170,14 @@ EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm f
                                   const KeyMaterial& key, int strength) {
     const std::u16string extension = ExtensionOf(input);
     const std::u16string inputExtension = AsciiLower(extension.empty() ? u"" : u"." + extension);
-    const Probe probe = ReadProbe(input, form, dropped);
     EncryptedFileLook look;
+    Probe probe;
+    try {
+        probe = ReadProbe(input, form, dropped);
+    } catch (const FileError& error) {
+        look.Failure = error;
+        return look;
+    }
     look.Length = probe.length;
     look.Refused = Recognise(probe, form, dropped, inputExtension);
     if (look.Refused) return look;
@@ -184,6 +190,7 @@ EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm f
 
 Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,
                 IRunProgress& progress) {
+    if (look.Failure) return RunFailed{*look.Failure, {}, {}};
     if (look.Refused) return *look.Refused;
     if (Taken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};

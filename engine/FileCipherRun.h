@@ -25,8 +25,10 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
 
 // What decryption learns from a file's first bytes, before the output is named.
 struct EncryptedFileLook {
-    // The file is not one of the form asked for; the message says what it is.
+    // The file is not one of the form asked for; the refusal says what it is.
     std::optional<Refusal> Refused;
+    // The file could not be read; nothing else is known of it.
+    std::optional<FileError> Failure;
     // "." and the stored extension, or nothing: what the output's name gets.
     std::u16string RestoredSuffix;
     bool KeyOpens = false;  // the key check matches the key and strength
@@ -46,7 +48,8 @@ struct DecryptFileRequest {
     int Strength = 5;
 };
 
-// Decrypts `request.Input` as `look` found it: refused when the look refused it, when the
+// Decrypts `request.Input` as `look` found it: failed when the look could not read it,
+// refused when the look refused it, when the
 // output's name is taken or when the key does not open it, all before anything is written;
 // failed when the input is no longer as long as it was; stopped with Partial.
 Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,

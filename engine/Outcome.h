@@ -116,7 +116,7 @@ struct RunDone {
 struct RunStopped {
     std::vector<std::filesystem::path> Partial;
     RunCounts Counts;
-    std::vector<std::filesystem::path> Removed;
+    std::vector<std::filesystem::path> Removed = {};
 };
 // Nothing was done; Reason says why.
 struct RunRefused {
@@ -128,7 +128,7 @@ struct RunFailed {
     FileError Error;
     std::vector<std::filesystem::path> Partial;
     RunCounts Counts;
-    std::vector<std::filesystem::path> Removed;
+    std::vector<std::filesystem::path> Removed = {};
 };
 
 // What an operation did: exactly one of its four ends.

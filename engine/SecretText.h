@@ -14,6 +14,7 @@ class SecretText {
   public:
     explicit SecretText(std::u16string text) : text_(text.begin(), text.end()) { Scrub(text); }
     SecretText(SecretText&&) noexcept = default;
+    SecretText& operator=(SecretText&&) noexcept = default;
     SecretText(const SecretText&) = delete;
     SecretText& operator=(const SecretText&) = delete;
 

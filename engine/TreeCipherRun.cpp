@@ -267,7 +267,8 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
         // Two sources that differ only in their extension meet under one name: the later is
         // passed over and named.
         return OpenForEncryption(folder, name, outputFolder,
-                                 TreeEncryptedName(name, request.Format()), leftOut, unfinished);
+                                 TreeEncryptedName(name, !request.Format || request.Format->load()),
+                                 leftOut, unfinished);
     };
     return RunTree(request.Source, request.Top, request.IncludeHidden, JobsFor(request.Jobs), key,
                    request.Strength, poll, progress, files);

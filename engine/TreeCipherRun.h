@@ -1,7 +1,7 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
-#include <functional>
 
 #include "Outcome.h"
 #include "RunProgress.h"
@@ -15,8 +15,9 @@ struct EncryptTreeRequest {
     std::filesystem::path Source;
     std::filesystem::path Top;  // the new tree's top folder, which must not exist
     int Strength = 5;
-    // "Формат", asked for every file: a change during the run counts from the next file.
-    std::function<bool()> Format = [] { return true; };
+    // "Формат", read for every file, as the caller keeps it on its own thread: a change
+    // during the run counts from the next file. None: on.
+    const std::atomic<bool>* Format = nullptr;
     bool IncludeHidden = false;  // hidden entries are left out unless asked for
     int Jobs = 1;                // workers: 1 walks one file after the other, 0 one per core
 };

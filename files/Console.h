@@ -13,15 +13,23 @@ namespace kelmora {
 
 // The standard streams, numbered as the C library numbers them.
 inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
-// Sets the standard streams up for the program's bytes: on Windows the console shows UTF-8
-// and no stream turns line breaks or Ctrl-Z into anything else. Nothing to do on POSIX.
+// Sets the standard streams up for the program's bytes: on Windows no stream turns line
+// breaks or Ctrl-Z into anything else. The console's code page is left as it was found:
+// what goes to a console is written to it as UTF-16 (WriteAllBytes). Nothing to do on POSIX.
 void PrepareConsole();
 
 // The arguments after the program's name as UTF-8: argv on POSIX; on Windows the wide
-// command line, whatever the console's code page.
-std::vector<std::string> ProgramArguments(int argc, char* argv[]);
+// command line, whatever the console's code page. An argument that has no UTF-8 form (on
+// Windows one with an unpaired surrogate, which a file name may hold) is never made into
+// another one (U+FFFD could name a sibling file): `Unreadable` gives its number instead.
+struct ArgumentsRead {
+    std::vector<std::string> Values;
+    int Unreadable = 0;  // the first argument without a UTF-8 form, from 1; 0: none
+};
+ArgumentsRead ProgramArguments(int argc, char* argv[]);
 
 // True when `fd` is a terminal (on Windows: a console).
 bool IsTerminal(int fd);

@@ -40,8 +40,9 @@ sigset_t StopSignalSet() {
 
 void PrepareConsole() {}
 
-std::vector<std::string> ProgramArguments(int argc, char* argv[]) {
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+ArgumentsRead ProgramArguments(int argc, char* argv[]) {
+    // Bytes, as the names they may be: every argument reads as it is.
+    return {std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), 0};
 }
 
 bool IsTerminal(int fd) {

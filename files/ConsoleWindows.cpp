@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "Console.h"
 #include "TextEncoding.h"
@@ -72,11 +73,21 @@ bool IsConsole(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-// What a console line gave and the caller has not taken yet, as UTF-8; scrubbed when taken,
-// for it may be a key.
-std::string& PendingConsoleBytes() {
-    static std::string pending;
-    return pending;
+// What console lines gave and the caller has not taken yet, as UTF-8, and the high surrogate
+// that ended the last read: ReadConsoleW fills its buffer to the edge, so a character above
+// U+FFFF can come in two reads, and each half alone would become U+FFFD. Scrubbed when
+// taken, for it may be a key.
+struct ConsoleInput {
+    std::string pending;
+    wchar_t heldHigh = 0;
+};
+ConsoleInput& PendingConsoleInput() {
+    static ConsoleInput input;
+    return input;
+}
+
+bool IsHighSurrogate(wchar_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
 void Scrub(void* data, std::size_t n) {
@@ -86,19 +97,23 @@ void Scrub(void* data, std::size_t n) {
 }  // namespace
 
 void PrepareConsole() {
-    ::SetConsoleOutputCP(CP_UTF8);
     for (FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
 }
 
-std::vector<std::string> ProgramArguments(int, char*[]) {
+ArgumentsRead ProgramArguments(int, char*[]) {
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    std::vector<std::string> arguments;
+    ArgumentsRead read;
     for (int i = 1; wide != nullptr && i < count; ++i) {
-        arguments.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+        const std::u16string_view argument(reinterpret_cast<const char16_t*>(wide[i]));
+        if (!IsValidUtf16(argument)) {
+            read = {{}, i};
+            break;
+        }
+        read.Values.push_back(Utf16ToUtf8(argument));
     }
     if (wide != nullptr) ::LocalFree(wide);
-    return arguments;
+    return read;
 }
 
 bool IsTerminal(int fd) {
@@ -180,13 +195,18 @@ std::ptrdiff_t ReadBytes(int fd, char* buffer, std::size_t n) {
         errno = windows::ErrnoOf(error);
         return -1;
     }
-    std::string& pending = PendingConsoleBytes();
+    ConsoleInput& input = PendingConsoleInput();
+    std::string& pending = input.pending;
     if (pending.empty()) {
-        wchar_t line[1024];
+        // A high surrogate held from the last read comes first.
+        wchar_t line[1 + 1024];
+        const wchar_t heldHigh = std::exchange(input.heldHigh, 0);
+        const DWORD held = heldHigh != 0 ? 1 : 0;
+        line[0] = heldHigh;
         DWORD got = 0;
-        const BOOL read =
-            ::ReadConsoleW(handle, line, static_cast<DWORD>(std::size(line)), &got, nullptr);
+        const BOOL read = ::ReadConsoleW(handle, line + held, 1024, &got, nullptr);
         if (!read || got == 0) {
+            input.heldHigh = heldHigh;
             // Ctrl-C ends the read with nothing; the control handler, on its own thread, may
             // note the request a moment later.
             if (::WaitForSingleObject(StopEvent(), 500) == WAIT_OBJECT_0) {
@@ -199,10 +219,13 @@ std::ptrdiff_t ReadBytes(int fd, char* buffer, std::size_t n) {
             }
             return 0;
         }
-        if (line[0] == L'\x1A') {  // Ctrl-Z at the start of a line: the end of input
+        if (held == 0 && line[0] == L'\x1A') {  // Ctrl-Z at the start of a line: the end of input
             Scrub(line, sizeof line);
             return 0;
         }
+        got += held;
+        // A high surrogate at the buffer's edge waits for its other half.
+        if (got > 1 && IsHighSurrogate(line[got - 1])) input.heldHigh = line[--got];
         pending = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(line), got));
         Scrub(line, sizeof line);
         // Without echo the Enter shows no line break; give it, as ECHONL does.

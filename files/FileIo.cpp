@@ -112,7 +112,8 @@ File::File(File&& other) noexcept
       path_(std::move(other.path_)),
       unstartedBytes_(other.unstartedBytes_),
       writes_(other.writes_),
-      syncs_(other.syncs_) {}
+      syncs_(other.syncs_),
+      unsynced_(other.unsynced_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -122,6 +123,7 @@ File& File::operator=(File&& other) noexcept {
         unstartedBytes_ = other.unstartedBytes_;
         writes_ = other.writes_;
         syncs_ = other.syncs_;
+        unsynced_ = other.unsynced_;
     }
     return *this;
 }
@@ -138,6 +140,7 @@ void File::WriteAll(const void* data, std::size_t n) {
     if (const int error = InjectedFault(FaultPoint::Write, path_, ++writes_))
         throw FileError(FileOp::Write, path_, error);
     detail::WriteAllTo(fd_, data, n, path_);
+    unsynced_ = true;
     // A large output goes to the disk while it is still being made, not all at its sync.
     unstartedBytes_ += n;
     if (unstartedBytes_ >= kWriteBackEvery) {
@@ -150,12 +153,21 @@ void File::Sync() {
     if (const int error = InjectedFault(FaultPoint::Sync, path_, ++syncs_))
         throw FileError(FileOp::Sync, path_, error);
     detail::SyncToMedium(fd_, path_);
+    unsynced_ = false;
     detail::ObserveSync(path_);
 }
 
 void File::Close() {
     if (fd_ < 0) return;
     const int fd = std::exchange(fd_, -1);
+    if (std::exchange(unsynced_, false)) {
+        try {
+            detail::FlushAtClose(fd, path_);
+        } catch (const FileError&) {
+            detail::CloseQuietly(fd);
+            throw;
+        }
+    }
     const int injected = InjectedFault(FaultPoint::Close, path_, 1);
     detail::CloseDescriptor(fd, path_);
     if (injected != 0) throw FileError(FileOp::Close, path_, injected);

@@ -146,6 +146,7 @@ class File {
     std::size_t unstartedBytes_ = 0;  // written since the last StartWriteBack
     std::size_t writes_ = 0;          // WriteAll calls so far, for the fault seam
     std::size_t syncs_ = 0;           // Sync calls so far, for the fault seam
+    bool unsynced_ = false;           // written since the last Sync
 };
 
 // What an entry of a folder is, a link not followed.

@@ -448,6 +448,10 @@ void SyncToMedium(int fd, const std::filesystem::path& path) {
     if (::fdatasync(fd) != 0) throw FileError(FileOp::Sync, path, errno);
 }
 
+void FlushAtClose(int, const std::filesystem::path&) {
+    // The file system's sync at the end of a folder run reaches the file.
+}
+
 void CloseDescriptor(int fd, const std::filesystem::path& path) {
     if (::close(fd) != 0) throw FileError(FileOp::Close, path, errno);
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -34,9 +35,13 @@ int ErrnoOf(DWORD code) {
         case ERROR_BAD_NET_NAME:
         case ERROR_BAD_PATHNAME:
             return ENOENT;
-        case ERROR_ACCESS_DENIED:
+        // Another program holds the file in a way that keeps this one out (its share mode or
+        // a locked range): the error number of a file in use, which POSIX gives for a
+        // program being run that is opened for writing.
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
+            return ETXTBSY;
+        case ERROR_ACCESS_DENIED:
         case ERROR_DELETE_PENDING:
         case ERROR_CANNOT_MAKE:
         case ERROR_PRIVILEGE_NOT_HELD:
@@ -100,6 +105,8 @@ DWORD CodeOf(int error) {
             return ERROR_FILE_NOT_FOUND;
         case EACCES:
             return ERROR_ACCESS_DENIED;
+        case ETXTBSY:
+            return ERROR_SHARING_VIOLATION;
         case EROFS:
             return ERROR_WRITE_PROTECT;
         case EEXIST:
@@ -139,21 +146,25 @@ void ThrowSystem(FileOp op, const std::filesystem::path& path, DWORD code) {
 
 std::wstring SystemPath(const std::filesystem::path& path) {
     const std::wstring& text = path.native();
-    // Short enough for every call as it is (CreateDirectoryW's limit is the lowest).
-    if (text.size() < MAX_PATH - 12 || text.starts_with(L"\\\\?\\")) return text;
+    if (text.empty() || text.starts_with(L"\\\\?\\")) return text;
+    // The full path as the system would make it (the current folder, "." and ".." and the
+    // separators resolved), so that its length is the one the system meets.
     const DWORD needed = ::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return text;
     std::wstring full(needed, L'\0');
     const DWORD written = ::GetFullPathNameW(text.c_str(), needed, full.data(), nullptr);
     if (written == 0 || written >= needed) return text;
     full.resize(written);
+    // Short enough for every call as it is (CreateDirectoryW's limit is the lowest).
+    if (full.size() < MAX_PATH - 12) return full;
     if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
     if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
 
 HANDLE OpenInFolder(HANDLE folder, const std::filesystem::path& name, ACCESS_MASK access,
-                    ULONG disposition, ULONG options, DWORD& error) {
+                    ULONG disposition, ULONG options, DWORD& error, DWORD share,
+                    PSECURITY_DESCRIPTOR security) {
     const std::wstring& text = name.native();
     // One entry of the folder: a separator or a name the system cannot take is refused here.
     if (text.empty() || text.size() > 32767 || text.find_first_of(L"\\/") != std::wstring::npos) {
@@ -165,11 +176,11 @@ HANDLE OpenInFolder(HANDLE folder, const std::filesystem::path& name, ACCESS_MAS
     unicode.Length = static_cast<USHORT>(text.size() * sizeof(wchar_t));
     unicode.MaximumLength = unicode.Length;
     OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &unicode, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    InitializeObjectAttributes(&attributes, &unicode, OBJ_CASE_INSENSITIVE, folder, security);
     IO_STATUS_BLOCK status{};
     HANDLE handle = INVALID_HANDLE_VALUE;
     const NTSTATUS result = ::NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &status,
-                                           nullptr, FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
+                                           nullptr, FILE_ATTRIBUTE_NORMAL, share, disposition,
                                            options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (result < 0) {
         error = ::RtlNtStatusToDosError(result);
@@ -210,6 +221,8 @@ constexpr ULONG kOpenIf = 0x00000003;            // FILE_OPEN_IF
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 constexpr ACCESS_MASK kReadAccess = GENERIC_READ;
 constexpr ACCESS_MASK kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+// An owner-only output also changes its own access list, when it is complete.
+constexpr ACCESS_MASK kOwnerOnlyWriteAccess = kWriteAccess | READ_CONTROL | WRITE_DAC;
 
 struct Look {
     DWORD attributes = 0;
@@ -239,8 +252,9 @@ int KeepRegular(HANDLE handle, FileOp refused, const std::filesystem::path& show
 }
 
 HANDLE CreateAt(const std::filesystem::path& path, ACCESS_MASK access, DWORD disposition,
-                DWORD flags, DWORD& error) {
-    const HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr,
+                DWORD flags, DWORD& error, DWORD share = kShareAll,
+                SECURITY_ATTRIBUTES* security = nullptr) {
+    const HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), access, share, security,
                                         disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) error = ::GetLastError();
     return handle;
@@ -262,8 +276,40 @@ void Truncate(HANDLE handle, const std::filesystem::path& shown) {
         ThrowSystem(FileOp::Create, shown, ::GetLastError());
 }
 
-// Marks an open entry for deletion; it goes when its last handle closes.
-bool DeleteOpen(HANDLE handle, DWORD& error) {
+// FileDispositionInfoEx and its flags (Windows 10 1607 and later; the headers give them only
+// to programs that require that version).
+constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+struct DispositionInfoEx {
+    DWORD Flags;
+};
+constexpr DWORD kDispositionDelete = 0x1;
+constexpr DWORD kDispositionPosixSemantics = 0x2;
+constexpr DWORD kDispositionIgnoreReadOnly = 0x10;  // Windows 10 1809 and later
+
+// Whether an entry's read-only attribute keeps it: Ignored where the command has already
+// decided that it goes (a folder wipe's entries and folders; Explorer marks many folders
+// read-only for their looks).
+enum class ReadOnly { Respected, Ignored };
+
+// Deletes an open entry. With POSIX semantics its name goes at once, even while another
+// program (an indexer, an antivirus scanning the file just closed) holds it open, so that
+// the folder that held it can go right after; without them it would stay "delete pending"
+// until the last handle closes, and the folder's removal would fail. A system or file system
+// without them (an older Windows, FAT, a network share) gets the classic disposition.
+bool DeleteOpen(HANDLE handle, ReadOnly readOnly, DWORD& error) {
+    const DWORD posix = kDispositionDelete | kDispositionPosixSemantics;
+    for (const DWORD flags :
+         {readOnly == ReadOnly::Ignored ? posix | kDispositionIgnoreReadOnly : posix, posix}) {
+        DispositionInfoEx disposition{flags};
+        if (::SetFileInformationByHandle(handle, kDispositionInfoEx, &disposition,
+                                         sizeof disposition))
+            return true;
+        error = ::GetLastError();
+        // Anything but a disposition this system does not know is the system's answer.
+        if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
+            error != ERROR_INVALID_FUNCTION)
+            return false;
+    }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
     if (::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
@@ -273,13 +319,13 @@ bool DeleteOpen(HANDLE handle, DWORD& error) {
 }
 
 // Deletes an open entry and closes it; a real folder is refused as unlink refuses it.
-void DeleteEntry(HANDLE handle, const std::filesystem::path& shown) {
+void DeleteEntry(HANDLE handle, const std::filesystem::path& shown, ReadOnly readOnly) {
     OwnedHandle owned(handle);
     const Look look = LookAt(handle);
     if (windows::IsFolderAttribute(look.attributes))
         throw FileError(FileOp::Remove, shown, EISDIR, ErrorReasonText(EISDIR));
     DWORD error = 0;
-    if (!DeleteOpen(handle, error)) ThrowSystem(FileOp::Remove, shown, error);
+    if (!DeleteOpen(handle, readOnly, error)) ThrowSystem(FileOp::Remove, shown, error);
 }
 
 // The folder that holds the one at `path`: its last part and the separators around it cut
@@ -316,8 +362,9 @@ File File::OpenRead(const std::filesystem::path& path) {
     if (AttributesAt(path, attributes) && windows::IsFolderAttribute(attributes))
         throw FileError(FileOp::NotReadable, path, 0);
     DWORD error = 0;
-    const HANDLE handle = CreateAt(path, kReadAccess, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error);
+    const HANDLE handle =
+        CreateAt(path, kReadAccess, OPEN_EXISTING,
+                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, error, windows::kShareInput);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, path, error);
     OwnedHandle owned(handle);
     Look look = LookAt(handle);
@@ -334,16 +381,21 @@ File File::OpenListedFile(const std::filesystem::path& path) {
         throw FileError(FileOp::NotReadable, path, 0);
     DWORD error = 0;
     const HANDLE handle = CreateAt(path, kReadAccess, OPEN_EXISTING,
-                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, error);
+                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, error,
+                                   windows::kShareInput);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, path, error);
     return File(KeepRegular(handle, FileOp::NotReadable, path), path);
 }
 
-File File::CreateNew(const std::filesystem::path& path, bool /*ownerOnly*/) {
-    // A new file gets the folder's inherited access rights, which are the owner's to give.
+File File::CreateNew(const std::filesystem::path& path, bool ownerOnly) {
+    // Owner-only from its first moment: its access comes with its creation.
+    std::optional<windows::OwnerOnlySecurity> ownerOnlyAccess;
+    if (ownerOnly) ownerOnlyAccess.emplace(path);
     DWORD error = 0;
-    const HANDLE handle = CreateAt(path, kWriteAccess, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error);
+    const HANDLE handle =
+        CreateAt(path, ownerOnly ? kOwnerOnlyWriteAccess : kWriteAccess, CREATE_NEW,
+                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, error, kShareAll,
+                 ownerOnly ? ownerOnlyAccess->Attributes() : nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, path, error);
     return File(KeepRegular(handle, FileOp::Create, path), path);
 }
@@ -369,8 +421,8 @@ File File::OpenForWipe(const std::filesystem::path& path) {
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
         throw FileError(FileOp::NotRegular, path, 0);
     DWORD error = 0;
-    const HANDLE handle =
-        CreateAt(path, kWriteAccess, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, error);
+    const HANDLE handle = CreateAt(path, kWriteAccess, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                   error, windows::kShareWipeTarget);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, path, error);
     return File(KeepRegular(handle, FileOp::NotRegular, path), path);
 }
@@ -378,34 +430,44 @@ File File::OpenForWipe(const std::filesystem::path& path) {
 File File::OpenListedFile(const Folder& folder, const std::filesystem::path& name) {
     std::filesystem::path shown = folder.PathOf(name);
     DWORD error = 0;
-    const HANDLE handle =
-        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kReadAccess, kOpen,
-                              FILE_OPEN_REPARSE_POINT | kSequentialOnly, error);
+    const HANDLE handle = windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kReadAccess,
+                                                kOpen, FILE_OPEN_REPARSE_POINT | kSequentialOnly,
+                                                error, windows::kShareInput);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, shown, error);
     const int fd = KeepRegular(handle, FileOp::NotReadable, shown);
     return File(fd, std::move(shown));
 }
 
-File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool) {
+File File::CreateNew(const Folder& folder, const std::filesystem::path& name, bool ownerOnly) {
     std::filesystem::path shown = folder.PathOf(name);
+    std::optional<windows::OwnerOnlySecurity> ownerOnlyAccess;
+    if (ownerOnly) ownerOnlyAccess.emplace(shown);
     DWORD error = 0;
-    const HANDLE handle = windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess,
-                                                FILE_CREATE, kNonDirectoryFile, error);
+    const HANDLE handle = windows::OpenInFolder(
+        HandleOf(folder.Descriptor()), name, ownerOnly ? kOwnerOnlyWriteAccess : kWriteAccess,
+        FILE_CREATE, kNonDirectoryFile, error, kShareAll,
+        ownerOnly ? ownerOnlyAccess->Descriptor() : nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, shown, error);
     return File(OwnedHandle(handle).Release(), std::move(shown));
 }
 
-File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name, bool) {
+File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& name,
+                           bool ownerOnly) {
     std::filesystem::path shown = folder.PathOf(name);
+    std::optional<windows::OwnerOnlySecurity> ownerOnlyAccess;
+    if (ownerOnly) ownerOnlyAccess.emplace(shown);
     DWORD error = 0;
-    const HANDLE handle =
-        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess, kOpenIf,
-                              kNonDirectoryFile | FILE_OPEN_REPARSE_POINT, error);
+    const HANDLE handle = windows::OpenInFolder(
+        HandleOf(folder.Descriptor()), name, ownerOnly ? kOwnerOnlyWriteAccess : kWriteAccess,
+        kOpenIf, kNonDirectoryFile | FILE_OPEN_REPARSE_POINT, error, kShareAll,
+        ownerOnly ? ownerOnlyAccess->Descriptor() : nullptr);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Create, shown, error);
     // A link put in the name's place is refused, as O_NOFOLLOW refuses it.
     OwnedHandle owned(handle);
     if (!IsRegular(LookAt(handle)))
         throw FileError(FileOp::Create, shown, ELOOP, ErrorReasonText(ELOOP));
+    // A file it replaces is the owner's alone before its old content goes.
+    if (ownerOnly) ownerOnlyAccess->Apply(handle, shown);
     Truncate(handle, shown);
     return File(owned.Release(), std::move(shown));
 }
@@ -413,8 +475,9 @@ File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& na
 File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) {
     std::filesystem::path shown = folder.PathOf(name);
     DWORD error = 0;
-    const HANDLE handle = windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess,
-                                                kOpen, FILE_OPEN_REPARSE_POINT, error);
+    const HANDLE handle =
+        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess, kOpen,
+                              FILE_OPEN_REPARSE_POINT, error, windows::kShareWipeTarget);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, shown, error);
     const int fd = KeepRegular(handle, FileOp::NotRegular, shown);
     return File(fd, std::move(shown));
@@ -439,6 +502,7 @@ Folder Folder::Make(const std::filesystem::path& path) {
     if (!handle.Valid()) ThrowSystem(FileOp::MakeFolder, path, error);
     FolderId id;
     if (!CheckFolder(handle.Get(), id)) ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
+    windows::NoteFolderMade(path);
     return Folder(handle.Release(), path.native(), id);
 }
 
@@ -446,7 +510,7 @@ std::optional<Folder> Folder::OpenSub(const std::filesystem::path& name, const F
     DWORD error = 0;
     OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, kFolderAccess, kOpen,
                                              kDirectoryFile | FILE_OPEN_REPARSE_POINT | kForBackup,
-                                             error));
+                                             error, kShareAll));
     FolderId found;
     if (!handle.Valid() || !CheckFolder(handle.Get(), found) || found != id) return std::nullopt;
     return Folder(handle.Release(), JoinPathText(path_, name), id);
@@ -466,35 +530,37 @@ std::optional<Folder> Folder::OpenHolder(const FolderId& id) const {
 Folder Folder::MakeSub(const std::filesystem::path& name) const {
     DWORD error = 0;
     OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, kFolderAccess, FILE_CREATE,
-                                             kDirectoryFile | kForBackup, error));
+                                             kDirectoryFile | kForBackup, error, kShareAll));
     if (!handle.Valid()) ThrowSystem(FileOp::MakeFolder, PathOf(name), error);
     FolderId id;
     if (!CheckFolder(handle.Get(), id))
         ThrowSystem(FileOp::MakeFolder, PathOf(name), ::GetLastError());
+    windows::NoteFolderMade(PathOf(name));
     return Folder(handle.Release(), JoinPathText(path_, name), id);
 }
 
 void Folder::RemoveSub(const std::filesystem::path& name) const {
     DWORD error = 0;
-    OwnedHandle handle(
-        windows::OpenInFolder(HandleOf(fd_), name, DELETE | FILE_READ_ATTRIBUTES, kOpen,
-                              kDirectoryFile | FILE_OPEN_REPARSE_POINT | kForBackup, error));
-    if (!handle.Valid() || !DeleteOpen(handle.Get(), error))
+    OwnedHandle handle(windows::OpenInFolder(
+        HandleOf(fd_), name, DELETE | FILE_READ_ATTRIBUTES, kOpen,
+        kDirectoryFile | FILE_OPEN_REPARSE_POINT | kForBackup, error, kShareAll));
+    if (!handle.Valid() || !DeleteOpen(handle.Get(), ReadOnly::Ignored, error))
         ThrowSystem(FileOp::Remove, PathOf(name), error);
 }
 
 void Folder::RemoveEntry(const std::filesystem::path& name) const {
     DWORD error = 0;
-    const HANDLE handle = windows::OpenInFolder(HandleOf(fd_), name, DELETE | FILE_READ_ATTRIBUTES,
-                                                kOpen, FILE_OPEN_REPARSE_POINT | kForBackup, error);
+    const HANDLE handle =
+        windows::OpenInFolder(HandleOf(fd_), name, DELETE | FILE_READ_ATTRIBUTES, kOpen,
+                              FILE_OPEN_REPARSE_POINT | kForBackup, error, kShareAll);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Remove, PathOf(name), error);
-    DeleteEntry(handle, PathOf(name));
+    DeleteEntry(handle, PathOf(name), ReadOnly::Ignored);
 }
 
 bool Folder::HoldsFile(const std::filesystem::path& name) const {
     DWORD error = 0;
-    OwnedHandle handle(
-        windows::OpenInFolder(HandleOf(fd_), name, FILE_READ_ATTRIBUTES, kOpen, kForBackup, error));
+    OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, FILE_READ_ATTRIBUTES, kOpen,
+                                             kForBackup, error, kShareAll));
     if (!handle.Valid()) return false;
     return (LookAt(handle.Get()).attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
@@ -502,7 +568,8 @@ bool Folder::HoldsFile(const std::filesystem::path& name) const {
 EntryType Folder::TypeOf(const std::filesystem::path& name, FileOp op) const {
     DWORD error = 0;
     OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, FILE_READ_ATTRIBUTES, kOpen,
-                                             FILE_OPEN_REPARSE_POINT | kForBackup, error));
+                                             FILE_OPEN_REPARSE_POINT | kForBackup, error,
+                                             kShareAll));
     if (!handle.Valid()) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return EntryType::Missing;
@@ -596,7 +663,7 @@ std::optional<std::int64_t> File::FreeSpace() const {
 }
 
 void File::GiveUsualPermissions() {
-    // Nothing to give back: a new file has the access rights its folder hands down.
+    windows::InheritFromFolder(HandleOf(fd_), path_);
 }
 
 void LearnCreationMask() {}
@@ -626,6 +693,11 @@ void StartWriteBack(int) {
 
 void SyncToMedium(int fd, const std::filesystem::path& path) {
     if (!::FlushFileBuffers(HandleOf(fd))) ThrowSystem(FileOp::Sync, path, ::GetLastError());
+}
+
+void FlushAtClose(int fd, const std::filesystem::path& path) {
+    SyncToMedium(fd, path);
+    ObserveSync(path);
 }
 
 void CloseDescriptor(int fd, const std::filesystem::path& path) {
@@ -677,6 +749,7 @@ bool FolderExists(const std::filesystem::path& path) {
 void MakeFolder(const std::filesystem::path& path) {
     if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr))
         ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
+    windows::NoteFolderMade(path);
 }
 
 void RemoveFile(const std::filesystem::path& path) {
@@ -685,7 +758,7 @@ void RemoveFile(const std::filesystem::path& path) {
         CreateAt(path, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, error);
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Remove, path, error);
-    DeleteEntry(handle, path);
+    DeleteEntry(handle, path, ReadOnly::Respected);
 }
 
 void ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -695,8 +768,17 @@ void ReplaceByRename(const std::filesystem::path& from, const std::filesystem::p
 }
 
 void RemoveEmptyFolder(const std::filesystem::path& path) {
-    if (!::RemoveDirectoryW(SystemPath(path).c_str()))
-        ThrowSystem(FileOp::Remove, path, ::GetLastError());
+    // The folder itself (a junction in its place goes without its target), as a folder wipe's
+    // sub-folders go.
+    DWORD error = 0;
+    const OwnedHandle handle(CreateAt(path, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                      error));
+    if (!handle.Valid()) ThrowSystem(FileOp::Remove, path, error);
+    if ((LookAt(handle.Get()).attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        ThrowSystem(FileOp::Remove, path, ERROR_DIRECTORY);
+    if (!DeleteOpen(handle.Get(), ReadOnly::Ignored, error))
+        ThrowSystem(FileOp::Remove, path, error);
 }
 
 std::string ErrorReasonText(int error) {

@@ -4,6 +4,8 @@
 #if defined(_WIN32)
 
 #include <cwchar>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "FileSystem.h"
@@ -23,17 +25,67 @@ std::filesystem::path FolderAt(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(L".") : parent;
 }
 
+// A folder opened for a flush, which needs the right to add to it: to add files, or only
+// sub-folders (all a user may do in a drive's root, where an output folder may be made).
 HANDLE OpenFolderForSync(const std::filesystem::path& path) {
-    return ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, windows::kShareAll,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (const ACCESS_MASK access : {FILE_ADD_FILE, FILE_ADD_SUBDIRECTORY}) {
+        handle = ::CreateFileW(SystemPath(path).c_str(), access | SYNCHRONIZE, windows::kShareAll,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED) break;
+    }
+    return handle;
 }
 
-// Flushes an open folder or volume; a file system that has nothing to flush for it (or keeps
-// its folders on the medium itself) says so with ERROR_INVALID_FUNCTION.
+// Flushes an open folder; a file system that has nothing to flush for it (or keeps its
+// folders on the medium itself) says so with ERROR_INVALID_FUNCTION.
 bool Flush(HANDLE handle, DWORD& error) {
     if (::FlushFileBuffers(handle)) return true;
     error = ::GetLastError();
     return error == ERROR_INVALID_FUNCTION;
+}
+
+// Folders made since the last sync of a file system, with the folders that hold them, as
+// their paths' text: flushed one by one where the volume cannot be. A folder run writes its
+// files through the walk's threads, so they are kept under a lock.
+struct MadeFolders {
+    std::mutex lock;
+    std::set<std::wstring> paths;
+};
+MadeFolders& FoldersMade() {
+    static MadeFolders made;
+    return made;
+}
+
+// The folder that holds `path`: its text up to the last separator, trailing ones left off.
+std::filesystem::path HolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path whole = std::filesystem::path(SystemPath(path));
+    const std::filesystem::path holder = whole.parent_path();
+    return holder == whole ? std::filesystem::path() : holder;
+}
+
+// Flushes the entries of every folder made since the last sync but `last`, which the caller
+// flushes after them. A folder removed meanwhile (the partial tree of a stopped run, deleted
+// by its user) has nothing left to flush.
+void SyncFoldersMade(const std::filesystem::path& last) {
+    std::set<std::wstring> paths;
+    {
+        MadeFolders& made = FoldersMade();
+        const std::lock_guard<std::mutex> held(made.lock);
+        paths.swap(made.paths);
+    }
+    paths.erase(last.native());
+    for (const std::wstring& text : paths) {
+        const std::filesystem::path folder(text);
+        const OwnedHandle handle(OpenFolderForSync(folder));
+        DWORD error = handle.Valid() ? 0 : ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) continue;
+        if (error == 0 && Flush(handle.Get(), error)) {
+            detail::ObserveSync(folder);
+            continue;
+        }
+        windows::ThrowSystem(FileOp::Sync, folder, error);
+    }
 }
 
 // The root of the volume that holds `path` ("C:\", a mounted folder's path, "\\server\share\").
@@ -67,21 +119,40 @@ void SyncFolder(const std::filesystem::path& path) {
 void SyncFileSystemOf(const std::filesystem::path& path) {
     const std::filesystem::path folderPath = FolderAt(path);
     // The whole volume is flushed where the user may open it ("\\.\C:" needs an
-    // administrator); otherwise the folder's own entries are.
+    // administrator, and only a real flush counts). Otherwise the files went to the medium
+    // as they were closed (FlushAtClose), and here the entries of the folders made since the
+    // last sync and of the ones that hold them are flushed, the folder at `path` last.
     const std::wstring root = VolumeRootOf(folderPath);
     if (root.size() == 3 && root[1] == L':') {
         const std::wstring volume = L"\\\\.\\" + root.substr(0, 2);
         const OwnedHandle handle(::CreateFileW(volume.c_str(), GENERIC_READ | GENERIC_WRITE,
                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                                OPEN_EXISTING, 0, nullptr));
-        DWORD error = 0;
-        if (handle.Valid() && Flush(handle.Get(), error)) {
+        if (handle.Valid() && ::FlushFileBuffers(handle.Get())) {
+            {
+                MadeFolders& made = FoldersMade();
+                const std::lock_guard<std::mutex> held(made.lock);
+                made.paths.clear();
+            }
             detail::ObserveSync(folderPath);
             return;
         }
     }
+    SyncFoldersMade(folderPath);
     SyncFolder(folderPath);
 }
+
+namespace windows {
+
+void NoteFolderMade(const std::filesystem::path& path) {
+    MadeFolders& made = FoldersMade();
+    const std::lock_guard<std::mutex> held(made.lock);
+    made.paths.insert(path.native());
+    if (const std::filesystem::path holder = HolderOf(path); !holder.empty())
+        made.paths.insert(holder.native());
+}
+
+}  // namespace windows
 
 std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {
     ULARGE_INTEGER available{};
@@ -110,9 +181,9 @@ std::optional<MountId> MountOf(const Folder& folder, const std::filesystem::path
     constexpr ULONG kForBackup = 0x00004000;
     constexpr ULONG kOpenReparsePoint = 0x00200000;
     DWORD error = 0;
-    const OwnedHandle handle(windows::OpenInFolder(windows::HandleOf(folder.Descriptor()), name,
-                                                   FILE_READ_ATTRIBUTES, kOpen,
-                                                   kOpenReparsePoint | kForBackup, error));
+    const OwnedHandle handle(
+        windows::OpenInFolder(windows::HandleOf(folder.Descriptor()), name, FILE_READ_ATTRIBUTES,
+                              kOpen, kOpenReparsePoint | kForBackup, error, windows::kShareAll));
     if (!handle.Valid()) return std::nullopt;
     return MountOfHandle(handle.Get());
 }

@@ -37,9 +37,9 @@ FolderId IdOfSub(const Folder& folder, const std::filesystem::path& name) {
     constexpr ULONG kOpenReparsePoint = 0x00200000;
     constexpr ULONG kOpen = 0x00000001;
     DWORD error = 0;
-    const windows::OwnedHandle handle(
-        windows::OpenInFolder(windows::HandleOf(folder.Descriptor()), name, FILE_READ_ATTRIBUTES,
-                              kOpen, kDirectoryFile | kOpenReparsePoint | kForBackup, error));
+    const windows::OwnedHandle handle(windows::OpenInFolder(
+        windows::HandleOf(folder.Descriptor()), name, FILE_READ_ATTRIBUTES, kOpen,
+        kDirectoryFile | kOpenReparsePoint | kForBackup, error, windows::kShareAll));
     FolderId id;
     if (!handle.Valid() || !windows::IdOfHandle(handle.Get(), id)) return {};
     return id;

@@ -15,6 +15,11 @@ void WriteAllTo(int fd, const void* data, std::size_t n, const std::filesystem::
 void StartWriteBack(int fd);
 // Forces what was written to the medium; throws FileError(Sync).
 void SyncToMedium(int fd, const std::filesystem::path& path);
+// Called by Close for a file written since its last sync. On Windows it forces the file to
+// the medium: the sync of a whole file system that ends a folder run needs the volume, which
+// only an administrator may open, so the file's own handle is the sure way. Nothing on POSIX,
+// where that sync (syncfs) reaches every file. Throws FileError(Sync).
+void FlushAtClose(int fd, const std::filesystem::path& path);
 // Closes, whatever comes of it: for a file that is given up.
 void CloseQuietly(int fd);
 // Closes; throws FileError(Close) when the close reports a failure.

@@ -10,6 +10,8 @@ namespace kelmora {
 // notes) and Windows-1251 (older key files without a mark).
 
 bool IsValidUtf8(std::string_view bytes);
+// False for text with an unpaired surrogate, which has no UTF-8 form.
+bool IsValidUtf16(std::u16string_view text);
 
 // Invalid sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);

@@ -55,24 +55,23 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::HandleDrop(const QString& path) {
     // A command may have started between the drop and now.
     if (runner_.Busy()) return;
-    state_.DropAction = DropAction::Encrypt;
+    DropAction action = DropAction::Encrypt;
     QCoreApplication::processEvents();
     if (services_.keys.ControlDown()) {
-        state_.DropAction = DropAction::Decrypt;
+        action = DropAction::Decrypt;
     } else if (services_.keys.ShiftDown()) {
-        state_.DropAction = DropAction::Wipe;
+        action = DropAction::Wipe;
     }
     HideStatusLabels(*this);
     counterPanel_->hide();
-    state_.DroppedPath.clear();
-    state_.FromDrop = false;
+    runner_.SetPendingDrop(std::nullopt);
     activateWindow();
-    state_.DroppedPath = PathFromQString(path.left(kDroppedPathLimit));
+    const std::filesystem::path dropped = PathFromQString(path.left(kDroppedPathLimit));
 
     if (folderOption_->isChecked()) {
-        if (!FolderExists(state_.DroppedPath)) return Message(kSwitchFolderOffText);
-        state_.FromDrop = true;
-        switch (state_.DropAction) {
+        if (!FolderExists(dropped)) return Message(kSwitchFolderOffText);
+        runner_.SetPendingDrop(PendingDrop{dropped, action});
+        switch (action) {
             case DropAction::Encrypt:
                 return EncryptFolderClicked();
             case DropAction::Decrypt:
@@ -83,9 +82,9 @@ void MainWindow::HandleDrop(const QString& path) {
                 return;
         }
     } else {
-        if (!FileExists(state_.DroppedPath)) return Message(kSwitchFolderOnText);
-        state_.FromDrop = true;
-        switch (state_.DropAction) {
+        if (!FileExists(dropped)) return Message(kSwitchFolderOnText);
+        runner_.SetPendingDrop(PendingDrop{dropped, action});
+        switch (action) {
             case DropAction::Encrypt:
                 return EncryptFileClicked();
             case DropAction::Decrypt:

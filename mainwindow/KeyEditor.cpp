@@ -6,17 +6,16 @@
 #include <QPlainTextEdit>
 
 #include "MainWindow.h"
-#include "commands/KeyFileCommands.h"
 #include "platform/ClickableLabel.h"
 
 namespace kelmora {
 
 void MainWindow::OpenKeyFileClicked() {
-    RunCommand([](RunState&, ICommandFrame& frame) { OpenKeyFile(frame); });
+    runner_.RunOpenKeyFile([this](const auto& work) { RunWork(work); });
 }
 
 void MainWindow::SaveKeyFileClicked() {
-    RunCommand([](RunState&, ICommandFrame& frame) { SaveKeyFile(frame); });
+    runner_.RunSaveKeyFile([this](const auto& work) { RunWork(work); });
 }
 
 // Hiding only takes the text off the screen; the commands use it as before.

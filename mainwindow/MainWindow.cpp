@@ -70,8 +70,6 @@ MainWindow::MainWindow(Services services, QWidget* parent)
     state_.NotepadOpen = false;
     state_.LastTextHasFile = false;
     state_.WipePasses = 2;
-    state_.FromDrop = false;
-    state_.DropAction = DropAction::None;
     state_.KeyFailed = false;
     state_.StartDir = std::filesystem::current_path();
     PlaceControls();
@@ -257,6 +255,8 @@ void MainWindow::CreateControls() {
     connect(textOption_, &QCheckBox::clicked, this, &MainWindow::TextOptionClicked);
     connect(folderOption_, &QCheckBox::clicked, this, &MainWindow::FolderOptionClicked);
     connect(digitsOption_, &QCheckBox::clicked, this, &MainWindow::DigitsOptionClicked);
+    connect(formatOption_, &QCheckBox::toggled, this,
+            [this](bool checked) { liveFormat_.store(checked); });
     connect(keepAwakeTimer_, &QTimer::timeout, this, &MainWindow::KeepAwakeTick);
 
     // Tab goes through the window as a reader scans it: the status and the commands at the
@@ -323,13 +323,21 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void MainWindow::RunCommand(const Command& command) {
-    runner_.Run([&] {
-        // A press of F3 from before the command does not stop it.
-        services_.keys.ForgetStopKeyPress();
-        WindowThreadFrame frame(*this, this);
-        work_.Run(state_, [&](RunState& state) { command(state, frame); });
-    });
+void MainWindow::RunCommand(CommandRunner::Command command) {
+    const std::optional<CommandRequest> request = runner_.Begin(state_);
+    if (!request) return;
+    try {
+        runner_.End(commandThread_.Run(command, *request, state_));
+    } catch (...) {
+        runner_.Fail(std::current_exception());
+    }
+}
+
+void MainWindow::RunWork(const std::function<void(RunState&, ICommandFrame&)>& work) {
+    // A press of F3 from before the command does not stop it.
+    services_.keys.ForgetStopKeyPress();
+    WindowThreadFrame frame(*this, this, &services_.keys);
+    work_.Run(state_, [&](RunState& state) { work(state, frame); });
 }
 
 void MainWindow::CloseOnceIdle() {
@@ -377,7 +385,8 @@ void MainWindow::HelpClicked() {
 void MainWindow::NotepadClicked() {
     if (runner_.Busy() || state_.NotepadOpen) return;
     HideStatusLabels(*this);
-    auto* notepad = new NotepadWindow(state_, *this, runner_, work_, services_.dialogs, this);
+    auto* notepad =
+        new NotepadWindow(state_, *this, *this, runner_, work_, services_.dialogs, this);
     notepad_ = notepad;
     notepad->show();
 }

@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 
+#include "commands/CommandDisplay.h"
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunState.h"
+#include "platform/CommandThread.h"
 #include "platform/WorkThread.h"
 
 class QButtonGroup;
@@ -32,8 +34,9 @@ class IKeepAwake;
 
 // The main window: the key text, the options, the command labels, the status display and
 // the run state that every command shares. Commands reach the window only through its
-// ICommandFrame side.
-class MainWindow : public QWidget, public ICommandFrame {
+// ICommandFrame side; its command runner sets it up and shows a command's report through
+// its ICommandDisplay side.
+class MainWindow : public QWidget, public ICommandFrame, public ICommandDisplay {
     Q_OBJECT
 
   public:
@@ -50,6 +53,8 @@ class MainWindow : public QWidget, public ICommandFrame {
 
     RunState& State() { return state_; }
     bool CommandRunning() const { return runner_.Busy(); }
+    // The drop that waits for the command of its action.
+    const std::optional<PendingDrop>& Pending() const { return runner_.Pending(); }
     // The notepad window while one is open.
     QWidget* Notepad() const { return notepad_; }
 
@@ -87,18 +92,21 @@ class MainWindow : public QWidget, public ICommandFrame {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // ICommandFrame
+    // ICommandDisplay
     std::u16string KeyText() override;
     void SetKeyText(std::u16string_view text) override;
     bool KeyModified() override;
     void SetKeyModified(bool modified) override;
     void SetKeyReadOnly(bool readOnly) override;
     CommandOptions Options() override;
+    const std::atomic<bool>& LiveFormat() override { return liveFormat_; }
     void SetStatusVisible(StatusLabel label, bool visible) override;
     void SetCounters(std::u16string_view line1, std::u16string_view line2) override;
     void SetCounterPanelVisible(bool visible) override;
     void SetBusyCursor(bool busy) override;
     void SetStopHintVisible(bool visible) override;
+    // ICommandFrame
+    void WorkStarting() override;
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;
     void LetEventsThrough() override;
@@ -115,14 +123,15 @@ class MainWindow : public QWidget, public ICommandFrame {
         std::u16string_view prompt, const std::filesystem::path& preselect) override;
     WipeAnswer ConfirmWipe(const WipeQuestion& question) override;
 
-    // A command's flow, on the run state and the frame it is given.
-    using Command = std::function<void(RunState&, ICommandFrame&)>;
-
     void CreateControls();
     void PlaceControls();
-    // Runs a command through the one-at-a-time guard and the general error handling, its
-    // work on a thread of its own while the window goes on handling its events.
-    void RunCommand(const Command& command);
+    // Runs a file, folder or wipe command through the one-at-a-time guard and the general
+    // error handling, its work on a thread of its own while the window goes on handling its
+    // events.
+    void RunCommand(CommandRunner::Command command);
+    // Runs `work` the same way, on the run state and a frame that reaches the window from
+    // the work's thread.
+    void RunWork(const std::function<void(RunState&, ICommandFrame&)>& work);
     // Closes the window as soon as no command runs any more.
     void CloseOnceIdle();
     QString DialogFileName(FileDialog dialog,
@@ -132,6 +141,7 @@ class MainWindow : public QWidget, public ICommandFrame {
     RunState state_;
     CommandRunner runner_{*this};
     BackgroundWork work_;
+    CommandThread commandThread_{*this, this, services_.keys, work_};
 
     QWidget* background_;
     ClickableLabel* encryptFileLabel_;
@@ -171,6 +181,8 @@ class MainWindow : public QWidget, public ICommandFrame {
     bool busyCursor_ = false;
     // Asked by the running command's work, on its own thread.
     std::atomic<bool> closeRequested_ = false;
+    // "Формат" as the check box shows it, for a folder run's next file.
+    std::atomic<bool> liveFormat_ = true;
     QPointer<QWidget> notepad_;
 };
 

@@ -1,4 +1,4 @@
-// The main window as the commands see it.
+// The main window as the commands see it, and as its command runner shows their start and end.
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -99,6 +99,11 @@ void MainWindow::SetBusyCursor(bool busy) {
 
 void MainWindow::SetStopHintVisible(bool visible) {
     stopHint_->setVisible(visible);
+}
+
+void MainWindow::WorkStarting() {
+    SetBusyCursor(true);
+    SetStopHintVisible(true);
 }
 
 void MainWindow::SetProgressMaximum(std::int32_t maximum) {

@@ -111,10 +111,12 @@ NotepadRunMemory& NotepadMemory() {
     return memory;
 }
 
-NotepadWindow::NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner,
-                             IWorkThread& work, IDialogs& dialogs, QWidget* owner)
+NotepadWindow::NotepadWindow(RunState& state, ICommandDisplay& mainDisplay,
+                             ICommandFrame& mainFrame, CommandRunner& runner, IWorkThread& work,
+                             IDialogs& dialogs, QWidget* owner)
     : QWidget(owner, Qt::Window),
       state_(state),
+      mainDisplay_(mainDisplay),
       mainFrame_(mainFrame),
       runner_(runner),
       work_(work),
@@ -365,11 +367,12 @@ void NotepadWindow::SaveAsClicked() {
 
 void NotepadWindow::LastFileClicked() {
     if (runner_.Busy() || MemoHoldsText()) return;
-    RunStorage([this](RunState& state, ICommandFrame& frame, INoteWindow& notepad) {
+    RunStorage([this](const CommandRequest& request, RunState& state, ICommandFrame& frame,
+                      INoteWindow& notepad, CommandReport& report) {
         const std::optional<std::filesystem::path> note = LastNoteToOpen(state, lastFilePath_);
         if (!note) return;
         OnWindowThread(this, [this] { savedLabel_->hide(); });
-        OpenNote(state, frame, notepad, *note);
+        OpenNote(request, state, frame, notepad, *note, report);
     });
 }
 
@@ -386,11 +389,12 @@ void NotepadWindow::LastTextClicked() {
 
 bool NotepadWindow::RunStorage(const Storage& command) {
     bool failed = false;
-    runner_.Run([&] {
+    runner_.RunNoteCommand(state_, [&](const CommandRequest& request, CommandReport& report) {
         try {
             WindowThreadFrame frame(mainFrame_, this);
             WindowThreadNotepad notepad(*this, this);
-            work_.Run(state_, [&](RunState& state) { command(state, frame, notepad); });
+            work_.Run(state_,
+                      [&](RunState& state) { command(request, state, frame, notepad, report); });
         } catch (...) {
             failed = true;
             throw;
@@ -411,16 +415,18 @@ bool NotepadWindow::Save(bool toCurrentFile) {
     const SecretText text(CrLfFromMemoText(memoText));
     ScrubText(memoText);
     const std::filesystem::path file = toCurrentFile ? currentFile_ : std::filesystem::path();
-    return RunStorage([&](RunState& state, ICommandFrame& frame, INoteWindow& notepad) {
-        SaveNote(state, frame, notepad, text.view(), file);
+    return RunStorage([&](const CommandRequest& request, RunState& state, ICommandFrame& frame,
+                          INoteWindow& notepad, CommandReport& report) {
+        SaveNote(request, state, frame, notepad, text.view(), file, report);
     });
 }
 
 bool NotepadWindow::Open(const std::optional<std::filesystem::path>& given) {
     if (runner_.Busy()) return true;
     savedLabel_->hide();
-    return RunStorage([&](RunState& state, ICommandFrame& frame, INoteWindow& notepad) {
-        OpenNote(state, frame, notepad, given);
+    return RunStorage([&](const CommandRequest& request, RunState& state, ICommandFrame& frame,
+                          INoteWindow& notepad, CommandReport& report) {
+        OpenNote(request, state, frame, notepad, given, report);
     });
 }
 

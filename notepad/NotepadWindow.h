@@ -44,8 +44,8 @@ class NotepadWindow : public QWidget, public INoteWindow {
     Q_OBJECT
 
   public:
-    NotepadWindow(RunState& state, ICommandFrame& mainFrame, CommandRunner& runner,
-                  IWorkThread& work, IDialogs& dialogs, QWidget* owner);
+    NotepadWindow(RunState& state, ICommandDisplay& mainDisplay, ICommandFrame& mainFrame,
+                  CommandRunner& runner, IWorkThread& work, IDialogs& dialogs, QWidget* owner);
 
     // The note file that "Сохранить" overwrites; empty for none.
     const std::filesystem::path& CurrentFile() const { return currentFile_; }
@@ -91,7 +91,8 @@ class NotepadWindow : public QWidget, public INoteWindow {
 
     // A note command's work, on the run state, the main window's frame and the notepad it
     // is given.
-    using Storage = std::function<void(RunState&, ICommandFrame&, INoteWindow&)>;
+    using Storage = std::function<void(const CommandRequest&, RunState&, ICommandFrame&,
+                                       INoteWindow&, CommandReport&)>;
 
     // The one save and the one open: the text as it is now, to the current file or a new one.
     // False when a file error ended it (already reported); while another command runs they
@@ -103,6 +104,7 @@ class NotepadWindow : public QWidget, public INoteWindow {
     bool RunStorage(const Storage& command);
 
     RunState& state_;
+    ICommandDisplay& mainDisplay_;
     ICommandFrame& mainFrame_;
     CommandRunner& runner_;
     IWorkThread& work_;

@@ -20,21 +20,21 @@ bool ApplicationKeyState::ShiftDown() const {
 }
 
 bool ApplicationKeyState::StopKeyDown() {
-    const bool down = stopKeyDown_ || stopKeyPressed_;
-    stopKeyPressed_ = false;
-    return down;
+    const bool pressed = stopKeyPressed_.exchange(false);
+    return stopKeyDown_.load() || pressed;
 }
 
 bool ApplicationKeyState::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F3 && !key->isAutoRepeat()) {
-            stopKeyDown_ = event->type() == QEvent::KeyPress;
-            if (stopKeyDown_) stopKeyPressed_ = true;
+            const bool down = event->type() == QEvent::KeyPress;
+            stopKeyDown_.store(down);
+            if (down) stopKeyPressed_.store(true);
         }
     } else if (event->type() == QEvent::ApplicationDeactivate) {
         // A release that happens in another window never reaches us.
-        stopKeyDown_ = false;
+        stopKeyDown_.store(false);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 namespace kelmora {
 
 // The state of the keys the program asks about: Ctrl and Shift at a drop, F3 at a stop poll.
@@ -11,7 +13,8 @@ class IKeyState {
     virtual bool ControlDown() const = 0;
     virtual bool ShiftDown() const = 0;
     // F3 as the key events processed so far left it, or pressed since the last ask: a press
-    // shorter than the time between two asks still counts, once.
+    // shorter than the time between two asks still counts, once. Asked on any thread: a
+    // command's work reads it without waiting for the window thread.
     virtual bool StopKeyDown() = 0;
     // Forgets a press of F3 that no ask has seen: a command that starts now is not stopped
     // by a press from before it.
@@ -28,14 +31,15 @@ class ApplicationKeyState : public QObject, public IKeyState {
     bool ControlDown() const override;
     bool ShiftDown() const override;
     bool StopKeyDown() override;
-    void ForgetStopKeyPress() override { stopKeyPressed_ = false; }
+    void ForgetStopKeyPress() override { stopKeyPressed_.store(false); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    bool stopKeyDown_ = false;
-    bool stopKeyPressed_ = false;  // pressed since the last ask
+    // Written by the window thread as it handles key events, read by a command's work.
+    std::atomic<bool> stopKeyDown_ = false;
+    std::atomic<bool> stopKeyPressed_ = false;  // pressed since the last ask
 };
 
 }  // namespace kelmora

@@ -12,8 +12,8 @@ namespace {
 constexpr int kShowIntervalMs = 15;
 }  // namespace
 
-WindowThreadFrame::WindowThreadFrame(ICommandFrame& target, QObject* window)
-    : target_(target), window_(window) {
+WindowThreadFrame::WindowThreadFrame(ICommandFrame& target, QObject* window, IKeyState* keys)
+    : target_(target), window_(window), keys_(keys) {
     showTimer_.setInterval(kShowIntervalMs);
     QObject::connect(&showTimer_, &QTimer::timeout, &showTimer_, [this] { ShowKept(); });
     showTimer_.start();
@@ -37,16 +37,8 @@ auto WindowThreadFrame::Forward(Call&& call) {
 }
 
 void WindowThreadFrame::ShowKept() {
+    if (maximumKept_.exchange(false)) target_.SetProgressMaximum(keptMaximum_.load());
     if (positionKept_.exchange(false)) target_.SetProgressPosition(keptPosition_.load());
-    std::u16string line1, line2;
-    {
-        const std::lock_guard lock(countersMutex_);
-        if (!countersKept_) return;
-        countersKept_ = false;
-        line1.swap(keptLine1_);
-        line2.swap(keptLine2_);
-    }
-    target_.SetCounters(line1, line2);
 }
 
 void WindowThreadFrame::WorkStarting() {
@@ -54,7 +46,11 @@ void WindowThreadFrame::WorkStarting() {
 }
 
 void WindowThreadFrame::SetProgressMaximum(std::int32_t maximum) {
-    Forward([&] { target_.SetProgressMaximum(maximum); });
+    if (OnWindowThread()) return target_.SetProgressMaximum(maximum);
+    // A new bar starts at 0: a position kept from the bar before is not shown on it.
+    positionKept_.store(false);
+    keptMaximum_.store(maximum);
+    maximumKept_.store(true);
 }
 
 void WindowThreadFrame::SetProgressPosition(std::int32_t position) {
@@ -68,7 +64,8 @@ void WindowThreadFrame::LetEventsThrough() {
 }
 
 bool WindowThreadFrame::StopKeyHeld() {
-    return Forward([&] { return target_.StopKeyHeld(); });
+    if (OnWindowThread() || !keys_) return Forward([&] { return target_.StopKeyHeld(); });
+    return keys_->StopKeyDown();
 }
 
 bool WindowThreadFrame::StopRequested() {
@@ -79,52 +76,8 @@ void WindowThreadFrame::AfterWipePass(const std::filesystem::path& file, int pas
     Forward([&] { target_.AfterWipePass(file, pass); });
 }
 
-std::u16string WindowThreadFrame::KeyText() {
-    return Forward([&] { return target_.KeyText(); });
-}
-
-void WindowThreadFrame::SetKeyText(std::u16string_view text) {
-    Forward([&] { target_.SetKeyText(text); });
-}
-
-bool WindowThreadFrame::KeyModified() {
-    return Forward([&] { return target_.KeyModified(); });
-}
-
-void WindowThreadFrame::SetKeyModified(bool modified) {
-    Forward([&] { target_.SetKeyModified(modified); });
-}
-
-void WindowThreadFrame::SetKeyReadOnly(bool readOnly) {
-    Forward([&] { target_.SetKeyReadOnly(readOnly); });
-}
-
-CommandOptions WindowThreadFrame::Options() {
-    return Forward([&] { return target_.Options(); });
-}
-
-void WindowThreadFrame::SetStatusVisible(StatusLabel label, bool visible) {
-    Forward([&] { target_.SetStatusVisible(label, visible); });
-}
-
-void WindowThreadFrame::SetCounters(std::u16string_view line1, std::u16string_view line2) {
-    if (OnWindowThread()) return target_.SetCounters(line1, line2);
-    const std::lock_guard lock(countersMutex_);
-    keptLine1_.assign(line1);
-    keptLine2_.assign(line2);
-    countersKept_ = true;
-}
-
-void WindowThreadFrame::SetCounterPanelVisible(bool visible) {
-    Forward([&] { target_.SetCounterPanelVisible(visible); });
-}
-
 void WindowThreadFrame::SetBusyCursor(bool busy) {
     Forward([&] { target_.SetBusyCursor(busy); });
-}
-
-void WindowThreadFrame::SetStopHintVisible(bool visible) {
-    Forward([&] { target_.SetStopHintVisible(visible); });
 }
 
 void WindowThreadFrame::Message(std::u16string_view text) {

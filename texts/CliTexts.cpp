@@ -1,6 +1,9 @@
 #include "CliTexts.h"
 
+#include <string>
+
 #include "TextParts.h"
+#include "files/TextEncoding.h"
 
 namespace kelmora {
 
@@ -18,6 +21,12 @@ std::u16string OutputIsAFolderText(const std::filesystem::path& output) {
 
 std::u16string NeitherFileNorFolderText(const std::filesystem::path& input) {
     return u"Это не обычный файл и не папка:\r\n" + Quoted(input);
+}
+
+std::u16string UnreadableArgumentText(int number) {
+    return u"аргумент " + Utf8ToUtf16(std::to_string(number)) +
+           u" нельзя прочесть без искажения: в нём одиночный суррогат UTF-16 (так бывает в "
+           u"имени файла); переименуйте файл или папку";
 }
 
 }  // namespace kelmora

@@ -25,4 +25,9 @@ std::u16string OutputIsAFolderText(const std::filesystem::path& output);
 // The input is neither a file nor a folder (a FIFO, a device).
 std::u16string NeitherFileNorFolderText(const std::filesystem::path& input);
 
+// The argument numbered `number` (from 1) holds a character that has no UTF-8 form (on
+// Windows an unpaired surrogate, which a file name may hold): it is refused, never read as
+// another name.
+std::u16string UnreadableArgumentText(int number);
+
 }  // namespace kelmora

@@ -69,6 +69,8 @@ std::u16string ReasonText(int error, const std::string& systemReason) {
             return u"Ошибка ввода-вывода";
         case EBUSY:
             return u"Файл или устройство занято";
+        case ETXTBSY:  // Windows: another program's share mode or lock keeps this one out
+            return u"Файл занят другой программой";
         case EEXIST:
             return u"Такое имя уже есть";
         case ENOTDIR:

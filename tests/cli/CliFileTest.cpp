@@ -100,7 +100,7 @@ TEST_F(CliTest, FilesPassBetweenTheCliAndTheWindowCommands) {
         frame.options.Digits = true;
         frame.options.Strength = 2;
         frame.fileAnswers = {dir / "cli.txt", dir / "by-window"};
-        DecryptFile(state, frame);
+        RunCommandOn(frame, state, DecryptFile);
         ASSERT_TRUE(frame.StatusVisible(StatusLabel::Done))
             << (frame.messages.empty() ? "" : Utf16ToUtf8(frame.messages[0]));
         EXPECT_EQ(ReadFile(dir / "by-window.odt"), plain);  // the stored extension restored
@@ -112,7 +112,7 @@ TEST_F(CliTest, FilesPassBetweenTheCliAndTheWindowCommands) {
         frame.keyText = Utf8ToUtf16(kKey);
         frame.options.Text = true;
         frame.fileAnswers = {source, dir / "window"};
-        EncryptFile(state, frame);
+        RunCommandOn(frame, state, EncryptFile);
         ASSERT_TRUE(frame.StatusVisible(StatusLabel::Done));
     }
     const CliResult r = RunKeyed("decrypt", {"--form", "text", "-o", "by-cli", "window.txt"});

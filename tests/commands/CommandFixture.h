@@ -15,16 +15,20 @@ namespace kelmora::testing {
 // error handling as the window runs them.
 class CommandFixture : public ::testing::Test {
   protected:
-    template <typename Command>
-    void Run(Command command) {
-        runner.Run([&] { command(state, frame); });
+    void Run(CommandRunner::Command command) { RunCommandOn(runner, frame, state, command); }
+
+    // Where the window runs a command's work, here: on this fixture's run state and frame.
+    CommandRunner::WorkPlace Here() {
+        return [this](const auto& work) { work(state, frame); };
     }
 
     // A pending drop of `path` for `action`, as the drop dispatch leaves it.
     void Drop(const std::filesystem::path& path, DropAction action) {
-        state.DroppedPath = path;
-        state.FromDrop = true;
-        state.DropAction = action;
+        runner.SetPendingDrop(PendingDrop{path, action});
+    }
+    // The drop still waits for the command of `action`.
+    bool DropPendingFor(DropAction action) const {
+        return runner.Pending() && runner.Pending()->Action == action;
     }
 
     std::filesystem::path Make(std::string_view name, std::string_view bytes) {

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+
+#include "commands/CommandDisplay.h"
 #include "commands/CommandFrame.h"
+#include "commands/CommandRunner.h"
+#include "commands/RunState.h"
 
 namespace kelmora::testing {
 
-// The window as the commands see it, with answers queued by the test and every message,
-// status and dialog recorded.
-class FakeFrame : public ICommandFrame {
+// The window as the commands see it and as its command runner shows them, with answers
+// queued by the test and every message, status and dialog recorded.
+class FakeFrame : public ICommandFrame, public ICommandDisplay {
   public:
     struct DialogCall {
         FileDialog dialog;
@@ -57,7 +62,27 @@ class FakeFrame : public ICommandFrame {
     bool KeyModified() override { return keyModified; }
     void SetKeyModified(bool modified) override { keyModified = modified; }
     void SetKeyReadOnly(bool readOnly) override { keyReadOnly = readOnly; }
-    CommandOptions Options() override { return options; }
+    CommandOptions Options() override {
+        liveFormat.store(options.Format);
+        return options;
+    }
+    // "Формат" as a run reads it for every file: the options' when the command starts; a
+    // test changes it during the run here. Copied with the frame, as a fresh frame is.
+    struct LiveOption : std::atomic<bool> {
+        LiveOption() : std::atomic<bool>(true) {}
+        LiveOption(const LiveOption& other) : std::atomic<bool>(other.load()) {}
+        LiveOption& operator=(const LiveOption& other) {
+            store(other.load());
+            return *this;
+        }
+        using std::atomic<bool>::operator=;
+    };
+    LiveOption liveFormat;
+    const std::atomic<bool>& LiveFormat() override { return liveFormat; }
+    void WorkStarting() override {
+        busy = true;
+        stopHint = true;
+    }
     void SetStatusVisible(StatusLabel label, bool visible) override {
         status[static_cast<int>(label)] = visible;
     }
@@ -113,5 +138,23 @@ class FakeFrame : public ICommandFrame {
         return answer;
     }
 };
+
+// Runs a file, folder or wipe command as the window runs one, its work on this thread.
+inline void RunCommandOn(CommandRunner& runner, FakeFrame& frame, RunState& state,
+                         CommandRunner::Command command) {
+    const std::optional<CommandRequest> request = runner.Begin(state);
+    if (!request) return;
+    try {
+        runner.End(command(*request, state, frame));
+    } catch (...) {
+        runner.Fail(std::current_exception());
+    }
+}
+
+// The same through a runner of its own.
+inline void RunCommandOn(FakeFrame& frame, RunState& state, CommandRunner::Command command) {
+    CommandRunner runner(frame);
+    RunCommandOn(runner, frame, state, command);
+}
 
 }  // namespace kelmora::testing

@@ -11,6 +11,7 @@
 #include "fileforms/FileForm.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
+#include "support/OtherPrograms.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -153,8 +154,8 @@ TEST_F(FileCommands, DropsGoIntoFoldersBesideTheInput) {
         Drop(source, DropAction::Encrypt);
         Run(EncryptFile);
         EXPECT_TRUE(frame.dialogCalls.empty()) << "a drop shows no dialog";
-        EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, DropAction::None);
+        EXPECT_FALSE(runner.Pending());
+        EXPECT_FALSE(runner.Pending());
         Drop(dir / c.encryptedAs, DropAction::Decrypt);
         Run(DecryptFile);
         EXPECT_EQ(ReadFile(dir / c.decryptedAs), "content of a");
@@ -174,7 +175,7 @@ TEST_F(FileCommands, DropLeftPendingByAMissingKeyIsTakenByTheNextClick) {
     Run(EncryptFile);
     ASSERT_EQ(frame.messages.size(), 1u);
     EXPECT_TRUE(frame.messages[0] == u"Нет кода");
-    EXPECT_TRUE(state.DropPendingFor(DropAction::Encrypt));
+    EXPECT_TRUE(DropPendingFor(DropAction::Encrypt));
     EXPECT_TRUE(state.KeyFailed);
     EXPECT_TRUE(frame.keyModified);
 
@@ -245,6 +246,7 @@ TEST_F(FileCommands, ClosingTheWindowStopsAtTheNextBlock) {
 }
 
 TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     const path source = Make("shrink.bin", PatternBytes(300 * 12288));
     frame.onAdvance = [&source](int advance) {
         if (advance == 1) std::filesystem::resize_file(source, 5 * 12288);
@@ -369,9 +371,8 @@ TEST_F(FileCommands, DecryptRecognisesTheFormAndRefusesAloud) {
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_TRUE(frame.messages[0] == c.message) << Utf16ToUtf8(frame.messages[0]);
         EXPECT_EQ(TreeListing(dir.path()), before) << "nothing is written";
-        EXPECT_EQ(state.DropPendingFor(DropAction::Decrypt), c.dropped)
-            << "a refused drop stays pending";
-        state.TakeDrop();
+        EXPECT_EQ(DropPendingFor(DropAction::Decrypt), c.dropped) << "a refused drop stays pending";
+        runner.SetPendingDrop(std::nullopt);
         std::filesystem::remove(input);
     }
 }

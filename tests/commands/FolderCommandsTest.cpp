@@ -24,7 +24,7 @@ namespace kelmora::testing {
 namespace {
 
 using std::filesystem::path;
-using Command = void (*)(RunState&, ICommandFrame&);
+using Command = CommandRunner::Command;
 
 constexpr std::size_t kBlock = 12288;
 
@@ -286,7 +286,7 @@ TEST_F(FolderCommands, FormatChangesFromTheNextFileStrengthNotAtAll) {
     MakeTree(dir / "S", {{"a.txt", big}, {"b.txt", "b"}});
     std::filesystem::create_directory(dir / "out");
     frame.onAdvance = [this](int) {
-        frame.options.Format = false;
+        frame.liveFormat = false;  // the check box, as the window keeps it for the run
         frame.options.Strength = 0;
     };
     ByBrowser(EncryptFolder, dir / "S", dir / "out");
@@ -361,7 +361,7 @@ TEST_F(FolderCommands, BrowsersAskAgainWithThePreviousChoiceAndCancelEndsSilentl
     BrowsingFrame browsing;
     CommandRunner browsingRunner(browsing);
     browsing.folderAnswers = {dir / "data", dir / "data" / "inner", dir / "data", std::nullopt};
-    browsingRunner.Run([&] { EncryptFolder(state, browsing); });
+    RunCommandOn(browsingRunner, browsing, state, EncryptFolder);
     const std::vector<std::u16string> prompts = {u"Выберите папку", u"Сохраните папку",
                                                  u"Выберите папку", u"Сохраните папку"};
     EXPECT_EQ(browsing.browsePrompts, prompts);
@@ -409,8 +409,8 @@ TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
         Drop(dir / "P" / name, DropAction::Encrypt);
         Run(EncryptFolder);
         EXPECT_TRUE(frame.browsePrompts.empty()) << "a drop shows no browser";
-        EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, DropAction::None);
+        EXPECT_FALSE(runner.Pending());
+        EXPECT_FALSE(runner.Pending());
     }
     EXPECT_EQ(TreeListing(dir / "P" / "Ш Папка"),
               (std::set<std::string>{"X/", "X/x1.zor5", "Y/", "Y/y1.zor5"}));
@@ -424,7 +424,7 @@ TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
     Drop(dir / "P" / "X", DropAction::Encrypt);
     Run(EncryptFolder);
     EXPECT_EQ(OnlyMessage(), u"Папка с таким именем уже существует");
-    EXPECT_FALSE(state.FromDrop);
+    EXPECT_FALSE(runner.Pending());
 }
 
 TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
@@ -432,14 +432,14 @@ TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
     Drop(dir / "P" / "X", DropAction::Wipe);
     Run(EncryptFolder);
     EXPECT_EQ(frame.browsePrompts.size(), 1u) << "another command's drop: the browser is asked";
-    EXPECT_TRUE(state.DropPendingFor(DropAction::Wipe));
+    EXPECT_TRUE(DropPendingFor(DropAction::Wipe));
 
     frame = FakeFrame();
     frame.keyText = u" \r\n ";
     Drop(dir / "P" / "X", DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(OnlyMessage(), u"Нет кода");
-    EXPECT_TRUE(state.DropPendingFor(DropAction::Decrypt));
+    EXPECT_TRUE(DropPendingFor(DropAction::Decrypt));
     EXPECT_FALSE(std::filesystem::exists(dir / "P" / "Д Папка"));
     EXPECT_FALSE(frame.keyReadOnly);
 
@@ -505,7 +505,7 @@ TEST_F(FolderCommands, DroppedOutputFolderIsRefused) {
         Run(c.command);
         EXPECT_EQ(OnlyMessage(), c.message);
         EXPECT_EQ(TreeListing(dir.path()), before);
-        EXPECT_FALSE(state.FromDrop) << "the drop is taken";
+        EXPECT_FALSE(runner.Pending()) << "the drop is taken";
         EXPECT_TRUE(frame.browsePrompts.empty());
         ExpectWindowPutBack();
     }

@@ -45,7 +45,7 @@ TEST_F(KeyFiles, SavedKeyOpensAsTheSameText) {
     frame.keyText = key;
     frame.keyModified = false;
     frame.fileAnswers = {dir / "key"};
-    runner.Run([&] { SaveKeyFile(frame); });
+    runner.RunSaveKeyFile(Here());
     const auto saved = dir / "key.txt";
     ASSERT_TRUE(std::filesystem::exists(saved)) << "a name without extension gets .txt";
     EXPECT_FALSE(frame.keyModified) << "saving leaves the mark alone";
@@ -57,7 +57,7 @@ TEST_F(KeyFiles, SavedKeyOpensAsTheSameText) {
 
     frame.keyText.clear();
     frame.fileAnswers = {saved};
-    runner.Run([&] { OpenKeyFile(frame); });
+    runner.RunOpenKeyFile(Here());
     EXPECT_TRUE(frame.keyText == key);
     EXPECT_TRUE(frame.keyModified);
     ASSERT_EQ(frame.dialogCalls.size(), 2u);
@@ -70,14 +70,14 @@ TEST_F(KeyFiles, SavedKeyOpensAsTheSameText) {
 TEST_F(KeyFiles, EmptyKeySavesTheMarkOnly) {
     frame.keyText.clear();
     frame.fileAnswers = {dir / "empty.txt"};
-    runner.Run([&] { SaveKeyFile(frame); });
+    runner.RunSaveKeyFile(Here());
     EXPECT_EQ(ReadFile(dir / "empty.txt"), "\xFF\xFE");
 }
 
 TEST_F(KeyFiles, ExistingNameIsRefused) {
     Make("taken.txt", "old");
     frame.fileAnswers = {dir / "taken.txt"};
-    runner.Run([&] { SaveKeyFile(frame); });
+    runner.RunSaveKeyFile(Here());
     ASSERT_EQ(frame.messages.size(), 1u);
     EXPECT_TRUE(frame.messages[0] == u"Файл с таким именем  уже существует. Замените имя файла");
     EXPECT_EQ(ReadFile(dir / "taken.txt"), "old");
@@ -86,10 +86,10 @@ TEST_F(KeyFiles, ExistingNameIsRefused) {
 TEST_F(KeyFiles, MissingFileOnlySetsTheMarkAndCancelChangesNothing) {
     frame.keyModified = false;
     frame.fileAnswers = {std::nullopt};
-    runner.Run([&] { OpenKeyFile(frame); });
+    runner.RunOpenKeyFile(Here());
     EXPECT_FALSE(frame.keyModified);
     frame.fileAnswers = {dir / "missing.txt"};
-    runner.Run([&] { OpenKeyFile(frame); });
+    runner.RunOpenKeyFile(Here());
     EXPECT_TRUE(frame.keyModified);
     EXPECT_TRUE(frame.keyText == u"тестовый ключ");
     EXPECT_TRUE(frame.messages.empty());

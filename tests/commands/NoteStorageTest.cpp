@@ -343,10 +343,14 @@ class NoteCommandsFlow : public CommandFixture {
     NoteCommandsFlow() { state.StartDir = dir.path(); }
 
     void Save(std::u16string_view text, const path& currentFile = {}) {
-        runner.Run([&] { SaveNote(state, frame, notepad, text, currentFile); });
+        runner.RunNoteCommand(state, [&](const CommandRequest& request, CommandReport& report) {
+            SaveNote(request, state, frame, notepad, text, currentFile, report);
+        });
     }
     void Open(const std::optional<path>& given = std::nullopt) {
-        runner.Run([&] { OpenNote(state, frame, notepad, given); });
+        runner.RunNoteCommand(state, [&](const CommandRequest& request, CommandReport& report) {
+            OpenNote(request, state, frame, notepad, given, report);
+        });
     }
     // The text of a note file as the fake main window's key reads it.
     std::u16string TextOf(const path& file) {

@@ -20,6 +20,7 @@
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
 #include "support/FileErrorText.h"
+#include "support/OtherPrograms.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"
 
@@ -90,10 +91,7 @@ class WipeFixture : public ::testing::Test {
     }
     ~WipeFixture() override { SetSyncObserver({}); }
 
-    template <typename Command>
-    void Run(Command command) {
-        runner.Run([&] { command(state, frame); });
-    }
+    void Run(CommandRunner::Command command) { RunCommandOn(runner, frame, state, command); }
 
     // A fresh window that still answers the dialog as told last and records the passes.
     void ResetFrame() {
@@ -114,11 +112,7 @@ class WipeFixture : public ::testing::Test {
         };
     }
 
-    void Drop(const path& item) {
-        state.DroppedPath = item;
-        state.FromDrop = true;
-        state.DropAction = DropAction::Wipe;
-    }
+    void Drop(const path& item) { runner.SetPendingDrop(PendingDrop{item, DropAction::Wipe}); }
 
     path Make(const path& file, std::string_view bytes) {
         std::filesystem::create_directories(file.parent_path());
@@ -126,10 +120,12 @@ class WipeFixture : public ::testing::Test {
         return file;
     }
 
+    // The file's bytes are seen where another program may read a file being wiped.
     void Record(const path& file, int pass) {
         std::size_t synced = 0;
         for (const path& s : syncs) synced += s == file;
-        passViews.push_back({file, pass, Runs(ReadFile(file)), synced});
+        passViews.push_back(
+            {file, pass, kOthersReachOpenFiles ? Runs(ReadFile(file)) : "", synced});
     }
 
     // The window as a finished command leaves it.
@@ -154,6 +150,7 @@ using WipeFileTest = WipeFixture;
 using WipeFolderTest = WipeFixture;
 
 TEST_F(WipeFileTest, EveryPassCoversTheWholeFileAlternatingFromOnes) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     for (const int count : {2, 10}) {
         for (const std::size_t size :
              {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 5}) {
@@ -205,8 +202,8 @@ TEST_F(WipeFileTest, AsksWithTheNameAndNoKeepsTheFile) {
         EXPECT_EQ(ReadFile(file), "contents");
         EXPECT_TRUE(frame.messages.empty());
         EXPECT_FALSE(frame.StatusVisible(StatusLabel::FileWiped));
-        EXPECT_FALSE(state.FromDrop);
-        EXPECT_EQ(state.DropAction, DropAction::None);
+        EXPECT_FALSE(runner.Pending());
+        EXPECT_FALSE(runner.Pending());
         EXPECT_FALSE(frame.keyReadOnly);
     }
     ASSERT_EQ(frame.dialogCalls.size(), 1u);
@@ -338,6 +335,7 @@ TEST_F(WipeFileTest, RefusesWhatCannotBeOverwrittenInPlace) {
 }
 
 TEST_F(WipeFileTest, FailedDeleteIsReportedAndNotCalledDone) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     const path file = Make(dir / "a.txt", "abc");
     // Someone else takes the file away between the last pass and the delete.
     frame.afterPass = [&](const path& f, int pass) {
@@ -369,6 +367,7 @@ class WipeTreeTest : public WipeFixture {
 };
 
 TEST_F(WipeTreeTest, WipesDepthFirstWithHiddenFilesAndRemovesEverything) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     Run(WipeFolder);
 
     ASSERT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());

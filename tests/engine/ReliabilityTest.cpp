@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -25,6 +26,9 @@
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
 #include "texts/WipeQuestionText.h"
+#if defined(_WIN32)
+#include "windows/WindowsEntries.h"
+#endif
 
 namespace kelmora::testing {
 namespace {
@@ -140,7 +144,25 @@ TEST_F(ReliabilityTest, WipeSyncsItsRemovalsBeforeDone) {
 // complete one gets the usual permissions.
 TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
 #if defined(_WIN32)
-    GTEST_SKIP() << "Windows has no permission bits or umask";
+    // There: an access list for the owner alone, then the one the folder hands down.
+    if (!KeepsAccessLists(dir.path()))
+        GTEST_SKIP() << "this system keeps no access list of a file's own (Wine makes one from "
+                        "the Unix permissions)";
+    WriteFile(dir / "plain.dat", PatternBytes(100000));
+    const Outcome done =
+        Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "done.zor5"}, Key(), progress);
+    ASSERT_TRUE(done.IsDone()) << FailureOf(done);
+    EXPECT_FALSE(OnlyTheOwnerMayOpen(dir / "done.zor5"));
+    MakeTree(dir.path(), {{"tree/a.dat", PatternBytes(50000)}});
+    const Outcome tree = Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc"}, Key(), progress);
+    ASSERT_TRUE(tree.IsDone()) << FailureOf(tree);
+    EXPECT_FALSE(OnlyTheOwnerMayOpen(dir / "enc" / "a.zor5"));
+
+    progress.stopAll = true;
+    const Outcome stopped =
+        Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "part.zor5"}, Key(), progress);
+    ASSERT_TRUE(stopped.Is<RunStopped>());
+    EXPECT_TRUE(OnlyTheOwnerMayOpen(dir / "part.zor5"));
 #else
     WriteFile(dir / "plain.dat", PatternBytes(100000));
     const mode_t mask = ::umask(022);
@@ -364,9 +386,9 @@ TEST_F(ReliabilityTest, LongExtensionsComeBackWholeWhenTheNameKeptThem) {
                           {"tree/notes.markdown", "m"},
                           {"enc/", ""},
                           {"dec/", ""}});
-    const auto keep = [] { return false; };
+    const std::atomic<bool> keep = false;
     ASSERT_TRUE(
-        Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc/tree", 5, keep}, Key(), progress)
+        Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc/tree", 5, &keep}, Key(), progress)
             .IsDone());
     ASSERT_TRUE(
         Decrypt(DecryptTreeRequest{dir / "enc/tree", dir / "dec/tree"}, Key(), progress).IsDone());

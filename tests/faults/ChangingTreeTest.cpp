@@ -14,6 +14,7 @@
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 #include "files/FileNames.h"
+#include "support/OtherPrograms.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -202,6 +203,7 @@ TEST_F(TreeRuns, FolderReplacedByALinkDuringTheWalkIsNotFollowed) {
 // A source that shrinks, grows or is written to in place while the run reads it is an error
 // with its path; its output is removed, not counted or called done, and the run ends there.
 TEST_F(ChangingTree, SourceThatChangesDuringAFolderRunEndsIt) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     const std::string big = PatternBytes(300 * kBlock, 5);
     struct Change {
         const char* name;
@@ -248,6 +250,7 @@ TEST_F(ChangingTree, SourceThatChangesDuringAFolderRunEndsIt) {
 // A file that shrinks while it is wiped: the wipe does not write it long again (the freed
 // blocks are beyond its reach), keeps it and says why; it is never called wiped.
 TEST_F(ChangingTree, FileThatShrinksDuringAWipeIsNotExtendedNorCalledWiped) {
+    if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     struct Case {
         const char* name;
         bool inTree;

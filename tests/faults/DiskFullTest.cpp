@@ -216,7 +216,7 @@ TEST_F(DiskFull, KeyFileSaveReportsTheFullDisk) {
     disk.LeaveRoom(8192);
     frame.keyText = std::u16string(100000, u'к');
     frame.fileAnswers = {Full() / "key.txt"};
-    runner.Run([&] { SaveKeyFile(frame); });
+    runner.RunSaveKeyFile(Here());
     ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", Full() / "key.txt", ENOSPC));
     EXPECT_FALSE(frame.busy);
     EXPECT_TRUE(frame.keyText == std::u16string(100000, u'к')) << "the key box keeps its text";
@@ -226,7 +226,7 @@ TEST_F(DiskFull, KeyFileSaveReportsTheFullDisk) {
     ResetFrame();
     frame.keyText = std::u16string(100000, u'к');
     frame.fileAnswers = {Full() / "key2.txt"};
-    runner.Run([&] { SaveKeyFile(frame); });
+    runner.RunSaveKeyFile(Here());
     EXPECT_TRUE(frame.messages.empty());
     EXPECT_TRUE(ReadFile(Full() / "key2.txt") == EncodeKeyFile(std::u16string(100000, u'к')));
 }

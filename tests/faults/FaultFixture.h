@@ -19,7 +19,7 @@
 namespace kelmora::testing {
 
 using std::filesystem::path;
-using Command = void (*)(RunState&, ICommandFrame&);
+using Command = CommandRunner::Command;
 
 inline constexpr std::size_t kBlock = 12288;
 // Blocks that the file layer moves in one write call.

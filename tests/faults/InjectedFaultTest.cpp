@@ -274,7 +274,7 @@ TEST_F(InjectedFaults, KeyFileSaveReportsAFailingWriteOrClose) {
         ResetFrame();
         const path keyFile = dir / (point == FaultPoint::Write ? "w.txt" : "c.txt");
         frame.fileAnswers = {keyFile};
-        WithFault(point, Is(keyFile), 1, EIO, [&] { runner.Run([&] { SaveKeyFile(frame); }); });
+        WithFault(point, Is(keyFile), 1, EIO, [&] { runner.RunSaveKeyFile(Here()); });
         ExpectOnlyMessage(FileErrorText(
             point == FaultPoint::Write ? u"Ошибка записи в файл" : u"Ошибка при закрытии файла",
             keyFile, EIO));

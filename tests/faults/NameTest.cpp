@@ -202,7 +202,7 @@ TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
 
     ResetFrame();
     frame.fileAnswers = {dir / name255};
-    runner.Run([&] { SaveKeyFile(frame); });
+    runner.RunSaveKeyFile(Here());
     ExpectOnlyMessage(
         FileErrorText(u"Не удаётся создать файл", dir / (name255 + ".txt"), ENAMETOOLONG));
 

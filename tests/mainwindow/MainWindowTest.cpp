@@ -130,8 +130,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(Control<QTimer>("keepAwakeTimer")->interval(), 50000);
         const RunState& s = form_->State();
         QCOMPARE(int(s.WipePasses), 2);
-        QCOMPARE(int(s.DropAction), int(DropAction::None));
-        QVERIFY(!s.FromDrop && !s.NotepadOpen && !s.KeyFailed && !s.LastTextHasFile);
+        QVERIFY(!form_->Pending());
+        QVERIFY(!s.NotepadOpen && !s.KeyFailed && !s.LastTextHasFile);
         QCOMPARE(s.StartDir, std::filesystem::current_path());
         QCOMPARE(form_->size(), QSize(520, 314));
         QCOMPARE(form_->minimumSize(), QSize(520, 314));
@@ -226,7 +226,7 @@ class MainWindowTest : public QObject {
         Drop(Path(u"Ш Файлы/a.zor5"_s));
         QCOMPARE(ReadAll(Path(u"Ш Файлы/Д Файлы/a.doc"_s)), std::string("drop me"));
         QVERIFY(dialogs_.fileCalls.empty());
-        QCOMPARE(int(form_->State().DropAction), int(DropAction::None));
+        QVERIFY(!form_->Pending());
     }
 
     // The program only reads what is dropped: a drop the desktop proposes as a move (Shift
@@ -310,7 +310,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs_.messages.last(), u"Выключите флажок \"Папка\"."_s);
         Drop(Path(u"missing"_s));
         QCOMPARE(dialogs_.messages.size(), 3);
-        QVERIFY(!form_->State().FromDrop);
+        QVERIFY(!form_->Pending());
     }
 
     void dropLeftPendingIsTakenByTheNextClick() {
@@ -318,7 +318,7 @@ class MainWindowTest : public QObject {
         WriteAll(Path(u"p.doc"_s), "pending");
         Drop(Path(u"p.doc"_s));
         QCOMPARE(dialogs_.messages, QStringList{u"Нет кода"_s});
-        QVERIFY(form_->State().DropPendingFor(DropAction::Encrypt));
+        QVERIFY(form_->Pending() && form_->Pending()->Action == DropAction::Encrypt);
         TypeKey(u"теперь есть"_s);
         Click(form_.get(), "encryptFileLabel");
         QVERIFY(dialogs_.fileCalls.empty());

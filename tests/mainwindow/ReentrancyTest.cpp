@@ -118,17 +118,17 @@ enum Hook {
 // The notepad's runs.
 enum NoteRun { nrSaveAs, nrSave, nrOpen, nrSaveOnClosing };
 
-// The run state as far as a refused attempt must leave it.
+// The run state, and the drop that waits, as far as a refused attempt must leave them.
 struct RunStateView {
-    explicit RunStateView(const RunState& s)
-        : droppedPath(s.DroppedPath),
+    RunStateView(const RunState& s, const std::optional<PendingDrop>& drop)
+        : droppedPath(drop ? drop->Path : fs::path()),
           lastTextFile(s.LastTextFile),
           lastText(s.LastText),
           keyIndex(s.KeyIndex),
           key(s.Key.get()),
           wipePasses(s.WipePasses),
-          dropAction(s.DropAction),
-          fromDrop(s.FromDrop),
+          dropAction(drop ? drop->Action : DropAction::None),
+          fromDrop(drop.has_value()),
           notepadOpen(s.NotepadOpen),
           lastTextHasFile(s.LastTextHasFile),
           keyFailed(s.KeyFailed) {}
@@ -225,7 +225,7 @@ class ReentrancyTest : public QObject {
         return {dialogs_.fileCalls.size(),
                 dialogs_.folderPrompts.size(),
                 dialogs_.messages.size(),
-                RunStateView(form_->State()),
+                RunStateView(form_->State(), form_->Pending()),
                 KeyEdit()->toPlainText(),
                 KeyEdit()->document()->isModified(),
                 notepad,
@@ -488,7 +488,6 @@ class ReentrancyTest : public QObject {
         }
         // Whatever a refused attempt may have left for later.
         QTest::qWait(20);
-        const RunState& state = form_->State();
         QStringList messages = dialogs_.messages.mid(before);
         messages.replaceInStrings(QString::fromStdString(root.string()), u"<root>"_s);
         return {messages,
@@ -497,8 +496,8 @@ class ReentrancyTest : public QObject {
                 Control("folderWipedStatus")->isVisible(),
                 KeyEdit()->toPlainText(),
                 ReadTree(root),
-                state.FromDrop,
-                state.DropAction};
+                form_->Pending().has_value(),
+                form_->Pending() ? form_->Pending()->Action : DropAction::None};
     }
 
     // A notepad beside the main window with a history: a note saved before (so "Файл" has

@@ -2,6 +2,7 @@
 // the window. It repaints, its timers run, a short press of F3 stops the run, and another
 // command is still refused. The key state is the real one, fed by real key events.
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,6 +60,7 @@ class ResponsiveTest : public QObject {
   private Q_SLOTS:
     void slowSyncKeepsTheWindowAnswering();
     void pressFromBeforeTheCommandIsForgotten();
+    void workGoesOnWhileTheWindowThreadIsHeld();
 };
 
 // A wipe of 250 blocks whose first sync takes a second: meanwhile the window thread handles
@@ -161,6 +164,66 @@ void ResponsiveTest::pressFromBeforeTheCommandIsForgotten() {
     QCOMPARE(dialogs.messages, QStringList{});
     QVERIFY(Child(&form, "doneStatus")->isVisible());
     QCOMPARE(std::filesystem::file_size(dir / "sealed.zor5"), 33 + 40 * kBlock + 7);
+}
+
+// The stop key, "Формат" and the progress reach a run without a call that waits for the window
+// thread: with that thread held for a while, a long file goes on past many stop-key polls and
+// a folder run past many files. A waiting call every 11 blocks or every file would let at most
+// one write through meanwhile.
+void ResponsiveTest::workGoesOnWhileTheWindowThreadIsHeld() {
+    struct Case {
+        const char* name;
+        bool folder;
+    };
+    for (const Case c : {Case{"one long file", false}, Case{"a folder of small files", true}}) {
+        const TempDir dir;
+        if (c.folder) {
+            std::filesystem::create_directory(dir / "tree");
+            for (int i = 0; i < 200; ++i)
+                WriteFile(dir / "tree" / ("f" + std::to_string(i) + ".dat"), "small");
+        } else {
+            WriteFile(dir / "long.dat", std::string(4000 * kBlock, 'l'));
+        }
+        std::filesystem::create_directory(dir / "out");
+        FakeDialogs dialogs;
+        dialogs.files = {QStringFromPath(dir / "long.dat"), QStringFromPath(dir / "sealed")};
+        dialogs.folders = {QStringFromPath(dir / "tree"), QStringFromPath(dir / "out")};
+        ApplicationKeyState keys;
+        FakeKeepAwake keepAwake;
+        MainWindow form(MainWindow::Services{dialogs, keys, keepAwake, [](const QUrl&) {}, 1});
+        form.show();
+        Child<QPlainTextEdit>(&form, "keyEdit")->setPlainText(u"ключ"_s);
+        if (c.folder) Child<QCheckBox>(&form, "folderOption")->click();
+
+        // The window thread is held for a while at the first write; the writes meanwhile count.
+        std::atomic<bool> held = false, holding = false;
+        std::atomic<int> writes = 0, writesWhileHeld = 0;
+        SetFileFaultForTests([&](FaultPoint point, const std::filesystem::path&, std::size_t) {
+            if (point == FaultPoint::Write) {
+                ++writes;
+                if (holding) ++writesWhileHeld;
+            }
+            return 0;
+        });
+        QTimer hand;
+        hand.setInterval(1);
+        connect(&hand, &QTimer::timeout, &hand, [&] {
+            if (writes == 0 || held) return;
+            held = holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holding = false;
+            hand.stop();
+        });
+        hand.start();
+        Click(&form, c.folder ? "encryptFolderLabel" : "encryptFileLabel");
+        SetFileFaultForTests(nullptr);
+
+        QVERIFY2(held, c.name);
+        QVERIFY2(writesWhileHeld >= 5, qPrintable(QString::fromUtf8(c.name) + u": "_s +
+                                                  QString::number(writesWhileHeld.load())));
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'|')));
+        QVERIFY(Child(&form, "doneStatus")->isVisible());
+    }
 }
 
 QTEST_MAIN(ResponsiveTest)

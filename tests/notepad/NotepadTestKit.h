@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <QSettings>
 #include <QString>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "commands/CommandDisplay.h"
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunState.h"
@@ -29,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 // The main window as the notepad sees it: the key box, the strength, the hourglass and the
 // event pump. Its messages go to the same dialogs as the notepad's.
-class FakeMainFrame : public ICommandFrame {
+class FakeMainFrame : public ICommandFrame, public ICommandDisplay {
   public:
     explicit FakeMainFrame(FakeDialogs& dialogs) : dialogs_(dialogs) {}
 
@@ -50,6 +52,7 @@ class FakeMainFrame : public ICommandFrame {
         options.Strength = strength;
         return options;
     }
+    const std::atomic<bool>& LiveFormat() override { return liveFormat_; }
     void SetStatusVisible(StatusLabel, bool) override {}
     void SetCounters(std::u16string_view, std::u16string_view) override {}
     void SetCounterPanelVisible(bool) override {}
@@ -81,6 +84,7 @@ class FakeMainFrame : public ICommandFrame {
 
   private:
     FakeDialogs& dialogs_;
+    std::atomic<bool> liveFormat_ = true;
 };
 
 // One run of the program as far as the notepad is concerned: a start folder of its own
@@ -99,7 +103,7 @@ class NotepadRun {
 
     // A new notepad window, shown, as "блокнот" opens it.
     NotepadWindow* Open() {
-        auto* window = new NotepadWindow(state, frame, runner, work, dialogs, nullptr);
+        auto* window = new NotepadWindow(state, frame, frame, runner, work, dialogs, nullptr);
         windows_.emplace_back(window);
         window->show();
         return window;

@@ -27,6 +27,8 @@ std::u16string ReasonShown(int error) {
             return u"Папка не пуста";
         case ENOTDIR:
             return u"Это не папка";
+        case ETXTBSY:
+            return u"Файл занят другой программой";
         default:
             return Utf8ToUtf16(ErrorReasonText(error));
     }

@@ -30,12 +30,7 @@ using std::filesystem::path;
 class Attributes : public CommandFixture {
   protected:
     // Attributes would keep the scratch folder from being removed.
-    ~Attributes() override {
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(dir.path(), ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            ClearAttributes(it->path());
-    }
+    ~Attributes() override { ClearAttributesBelow(dir.path()); }
 
     std::string Encrypted(std::u16string_view extension, std::string_view content) {
         static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);

@@ -9,6 +9,7 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <aclapi.h>
 #include <windows.h>
 #include <winioctl.h>
 // winbase.h's names for EFS, which would rename the file commands.
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kelmora::testing {
 
@@ -68,6 +70,59 @@ inline std::string MakeJunction(const std::filesystem::path& link,
            std::to_string(error) + "; Wine does not implement it)";
 }
 
+// Whether the file at `path` has an access list of its own (none inherited from its folder)
+// that lets the user this process runs as in, and nobody else: an owner-only partial output.
+inline bool OnlyTheOwnerMayOpen(const std::filesystem::path& path) {
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    void* ace = nullptr;
+    bool ownerOnly =
+        acl != nullptr && ::GetSecurityDescriptorControl(descriptor, &control, &revision) &&
+        (control & SE_DACL_PROTECTED) != 0 && acl->AceCount == 1 && ::GetAce(acl, 0, &ace) &&
+        static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE;
+    if (ownerOnly) {
+        HANDLE token = nullptr;
+        DWORD size = 0;
+        ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> user(size);
+        ownerOnly = size > 0 && ::GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+                    ::EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart,
+                               reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+        ::CloseHandle(token);
+    }
+    ::LocalFree(descriptor);
+    return ownerOnly;
+}
+
+// Whether this system keeps the access list a file is created with: Windows does; Wine hands
+// back one made from the file's Unix permissions.
+inline bool KeepsAccessLists(const std::filesystem::path& scratch) {
+    const std::filesystem::path probe = scratch / "access list probe";
+    const HANDLE made = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(made);
+    EXPLICIT_ACCESS_W access{};
+    wchar_t current[] = L"CURRENT_USER";
+    ::BuildExplicitAccessWithNameW(&access, current, GENERIC_ALL, SET_ACCESS, NO_INHERITANCE);
+    PACL acl = nullptr;
+    const bool kept =
+        ::SetEntriesInAclW(1, &access, nullptr, &acl) == ERROR_SUCCESS &&
+        ::SetNamedSecurityInfoW(const_cast<wchar_t*>(probe.c_str()), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS &&
+        OnlyTheOwnerMayOpen(probe);
+    ::LocalFree(acl);
+    ::DeleteFileW(probe.c_str());
+    return kept;
+}
+
 inline bool AddAttributes(const std::filesystem::path& path, DWORD attributes) {
     const DWORD now = ::GetFileAttributesW(path.c_str());
     return now != INVALID_FILE_ATTRIBUTES &&
@@ -76,6 +131,14 @@ inline bool AddAttributes(const std::filesystem::path& path, DWORD attributes) {
 
 inline void ClearAttributes(const std::filesystem::path& path) {
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Clears the attributes of everything below `root`, which would keep it from being removed.
+inline void ClearAttributesBelow(const std::filesystem::path& root) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        ClearAttributes(it->path());
 }
 
 // Whether the read-only attribute stops a writer here: Windows and Wine as an ordinary user
