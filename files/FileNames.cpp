@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include <algorithm>
+
 #include "TextEncoding.h"
 
 namespace kelmora {
@@ -45,18 +47,15 @@ std::filesystem::path NameLessLastCharacters(const std::filesystem::path& path, 
     const auto name = path.filename().native();
     std::size_t end = name.size();
 #if defined(_WIN32)
-    // Step back over whole surrogate pairs, so that no character is cut in half.
-    for (std::size_t i = 0; i < count && end > 0; ++i) {
-        --end;
-        if (end > 0 && name[end] >= 0xDC00 && name[end] <= 0xDFFF && name[end - 1] >= 0xD800 &&
-            name[end - 1] <= 0xDBFF)
-            --end;
-    }
+    end -= std::min(count, end);
+    // The high half of a pair whose low half went.
+    if (end > 0 && name[end - 1] >= 0xD800 && name[end - 1] <= 0xDBFF) --end;
 #else
-    // Step back over whole UTF-8 sequences, so that no character is cut in half.
-    for (std::size_t i = 0; i < count && end > 0; ++i) {
+    // Step back over whole UTF-8 sequences; one of four bytes is two UTF-16 units.
+    for (std::size_t units = 0; units < count && end > 0;) {
         --end;
         while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        units += static_cast<unsigned char>(name[end]) >= 0xF0 ? 2 : 1;
     }
 #endif
     return std::filesystem::path(name.substr(0, end));

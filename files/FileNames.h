@@ -25,7 +25,8 @@ std::u16string ExtensionOf(const std::filesystem::path& path);
 // The name without folder and without extension.
 std::filesystem::path BaseNameOf(const std::filesystem::path& path);
 
-// The name less its last `count` characters (code points), whatever they are.
+// The name less its last `count` UTF-16 code units, whatever they are: a character beyond
+// U+FFFF counts two. A character that the count would cut in half goes whole.
 std::filesystem::path NameLessLastCharacters(const std::filesystem::path& path, std::size_t count);
 
 // ASCII lower case, enough for comparing extensions such as ".txt".

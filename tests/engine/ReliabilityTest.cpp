@@ -22,7 +22,9 @@
 #include "engine/TreeCipherRun.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "files/FileSystem.h"
+#include "files/TextEncoding.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
 #include "texts/WipeQuestionText.h"
@@ -400,6 +402,28 @@ TEST_F(ReliabilityTest, LongExtensionsComeBackWholeWhenTheNameKeptThem) {
     const EncryptedFileLook look =
         LookAtEncrypted(dir / "enc/tree/config.zor5", FileForm::Binary, false, Key().Material, 5);
     EXPECT_TRUE(look.RestoredSuffix == u".propert");
+}
+
+// A text- or digit-form file's name less its last 4 UTF-16 code units: a character beyond
+// U+FFFF counts two, so "ab😀😀" keeps "ab" and its file does not become the hidden ".bin".
+TEST(DecryptedNames, TextFormsCutFourUtf16Units) {
+    struct Case {
+        const char* input;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"report.txt", "report"},
+        {"ab😀😀", "ab"},
+        {"x😀.txt", "x😀"},
+        {"😀abc", ""},  // the unit left would be half a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(DecryptedBaseName(Utf16ToPath(Utf8ToUtf16(c.input)), FileForm::Text),
+                  Utf16ToPath(Utf8ToUtf16(c.base)));
+        EXPECT_EQ(DecryptedBaseName(Utf16ToPath(Utf8ToUtf16(c.input)), FileForm::Digits),
+                  Utf16ToPath(Utf8ToUtf16(c.base)));
+    }
 }
 
 }  // namespace
