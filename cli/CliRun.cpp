@@ -242,7 +242,10 @@ class CliRun {
         if (const auto* done = outcome.If<RunDone>()) {
             if (done->Counts.Total > 0) ShowCounters(done->Counts, /*encrypted=*/false);
             // A run that decrypted nothing is not done: the key or strength opened no file.
-            if (done->Counts.Processed == 0) return kRefused;
+            if (done->Counts.Processed == 0) {
+                if (done->Counts.Total > 0) PrintError(kNoFileOpensText);
+                return kRefused;
+            }
         }
         return Finish(outcome, kDoneText, StoppedText(/*tree=*/true));
     }

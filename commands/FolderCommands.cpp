@@ -101,6 +101,7 @@ CommandReport DecryptFolder(const CommandRequest& request, RunState& state, ICom
         }
         if (done->Counts.Processed > 0) report.Status = StatusLabel::Done;
         if (done->Counts.Total > 0) ReportCounters(report, done->Counts, /*encrypted=*/false);
+        if (done->Counts.Total > 0 && done->Counts.Processed == 0) report.Tell(kNoFileOpensText);
         TellOmissions(report, done->LeftOut);
     } catch (const FileError& error) {
         report.Fail(error);

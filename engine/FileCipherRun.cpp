@@ -133,7 +133,7 @@ RunFailed Failed(const FileError& error, UnfinishedOutputs& unfinished) {
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
     if (Taken(request.Output)) {
-        return Refusal{RefusalId::OutputExists, request.Form, request.Form, true};
+        return Refusal{RefusalId::OutputExists, request.Form, request.Form, true, request.Output};
     }
     progress.WorkStarting();
     LearnCreationMask();
@@ -192,7 +192,9 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
                 IRunProgress& progress) {
     if (look.Failure) return RunFailed{*look.Failure, {}, {}};
     if (look.Refused) return *look.Refused;
-    if (Taken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
+    if (Taken(request.Output)) {
+        return Refusal{RefusalId::OutputExists, request.Form, request.Form, false, request.Output};
+    }
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
     progress.WorkStarting();
     LearnCreationMask();

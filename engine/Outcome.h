@@ -42,6 +42,9 @@ struct Refusal {
     FileForm Found = FileForm::Binary;  // OtherForm: the form the file is in
     bool Encrypting = false;            // OutputExists, DroppedTreeInItself: the output of
                                         // an encryption
+    // What is refused, so that the words can name it: the output that exists, the folder
+    // that exists, the mount point; empty where the refusal names nothing.
+    std::filesystem::path Subject = {};
 };
 
 // Why an entry of a tree was left out of a run.

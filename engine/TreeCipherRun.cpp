@@ -1,11 +1,14 @@
 #include "TreeCipherRun.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include "CipherFile.h"
 #include "FolderWalk.h"
@@ -151,7 +154,7 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
     if (OutputLiesInSource(TidyFolderPath(top).parent_path(), TidyFolderPath(source))) {
         return Refusal{RefusalId::OutputInSource};
     }
-    if (FolderExists(top)) return Refusal{RefusalId::FolderExists};
+    if (FolderExists(top)) return Refusal{RefusalId::FolderExists, {}, {}, false, top};
     return std::nullopt;
 }
 
@@ -249,6 +252,23 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     return outcome;
 }
 
+// Removes the folders of a tree that holds nothing else, the deepest first, and the tree's
+// own entry on the medium.
+void RemoveEmptyTree(const std::filesystem::path& top) {
+    std::vector<std::filesystem::path> folders;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(top, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a.native().size() > b.native().size(); });
+    for (const std::filesystem::path& folder : folders) RemoveEmptyFolder(folder);
+    RemoveEmptyFolder(top);
+    const std::filesystem::path holder = TidyFolderPath(top).parent_path();
+    SyncFolder(holder);
+}
+
 int JobsFor(int asked) {
     return asked > 0 ? asked : DefaultTreeJobs();
 }
@@ -285,8 +305,19 @@ Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress&
         return OpenForDecryption(folder, name, outputFolder, key.Material, request.Strength,
                                  leftOut, unfinished);
     };
-    return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, request.Strength,
-                   poll, progress, files);
+    Outcome outcome = RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key,
+                              request.Strength, poll, progress, files);
+    // The key or strength opened no file: the new tree holds only empty folders, which would
+    // pass for a result. They go.
+    if (const auto* done = outcome.If<RunDone>();
+        done && done->Counts.Total > 0 && done->Counts.Processed == 0) {
+        try {
+            RemoveEmptyTree(request.Top);
+        } catch (const FileError& error) {
+            return RunFailed{error, {request.Top}, done->Counts};
+        }
+    }
+    return outcome;
 }
 
 }  // namespace kelmora

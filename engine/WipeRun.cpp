@@ -101,7 +101,9 @@ std::filesystem::path WipeTarget(const std::filesystem::path& path) {
 Outcome Wipe(const WipeFileRequest& request, IRunProgress& progress) {
     // A bind-mounted file is another file's name: its overwrite would reach the real file,
     // and its deletion fail.
-    if (IsMountPoint(request.File)) return Refusal{RefusalId::MountedFile};
+    if (IsMountPoint(request.File)) {
+        return Refusal{RefusalId::MountedFile, {}, {}, false, request.File};
+    }
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
     try {
@@ -129,7 +131,7 @@ Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
     if (IsFileSystemRoot(chosen)) {
         return Refusal{RefusalId::RootFolder};
     }
-    if (IsMountPoint(chosen)) return Refusal{RefusalId::MountPoint};
+    if (IsMountPoint(chosen)) return Refusal{RefusalId::MountPoint, {}, {}, false, chosen};
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
     RunDone done;

@@ -1,5 +1,7 @@
 #include "RefusalText.h"
 
+#include "TextParts.h"
+
 namespace kelmora {
 
 namespace {
@@ -38,7 +40,9 @@ std::u16string OutputExistsText(FileForm form, bool encrypt) {
 
 }  // namespace
 
-std::u16string RefusalText(const Refusal& refusal) {
+namespace {
+
+std::u16string RefusalSentence(const Refusal& refusal) {
     switch (refusal.Id) {
         case RefusalId::EmptyInput:
             return u"Файл не содержит информации";
@@ -71,6 +75,15 @@ std::u16string RefusalText(const Refusal& refusal) {
                          u"бы внутри неё самой.";
     }
     return {};
+}
+
+}  // namespace
+
+std::u16string RefusalText(const Refusal& refusal) {
+    std::u16string text = RefusalSentence(refusal);
+    // The refusal's own words, then what it refuses, so that the user can find it.
+    if (!refusal.Subject.empty()) text += u"\r\n" + Quoted(refusal.Subject);
+    return text;
 }
 
 }  // namespace kelmora

@@ -15,6 +15,9 @@ inline constexpr std::u16string_view kDoneText = u"Всё! Готово";
 inline constexpr std::u16string_view kFileWipedText = u"Файл удалён";
 inline constexpr std::u16string_view kFolderWipedText = u"Папка удалена";
 inline constexpr std::u16string_view kNothingToEncryptText = u"Шифровать нечего, нет файлов";
+// A folder decryption that opened none of its files.
+inline constexpr std::u16string_view kNoFileOpensText =
+    u"С этим кодом и этой силой ни один файл папки не дешифруется: новая папка не создана.";
 inline constexpr std::u16string_view kOutOfMemoryText = u"Недостаточно памяти для этой операции";
 
 // What a stop leaves: "Процесс прерван. Удалите файл", or for a tree "... папки, файлы".

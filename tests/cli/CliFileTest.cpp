@@ -124,6 +124,7 @@ struct TakenCase {
     const char* name;
     std::vector<std::string> args;  // after the key; "taken" is the name in use
     const char* message;
+    const char* named;  // the output the refusal names, as the run spelt it
 };
 
 class CliTakenOutput : public CliTest, public ::testing::WithParamInterface<TakenCase> {};
@@ -138,7 +139,9 @@ TEST_P(CliTakenOutput, IsRefusedAndLeftAsItWas) {
     const CliResult r =
         RunKeyed(GetParam().args[0].c_str(), {GetParam().args.begin() + 1, GetParam().args.end()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message + std::string("\n\"") + GetParam().named + "\""),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(ReadFile(dir / "taken"), "do not touch");
     EXPECT_EQ(ReadFile(dir / "Ш Файлы" / "report.zor5"), "do not touch either");
     EXPECT_EQ(TreeListing(dir.path()), before);
@@ -148,16 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
     , CliTakenOutput,
     ::testing::Values(TakenCase{"EncryptExact",
                                 {"encrypt", "-o", "taken", "report.dat"},
-                                "Зашифрованный файл с таким именем уже существует."},
+                                "Зашифрованный файл с таким именем уже существует.",
+                                "taken"},
                       TakenCase{"EncryptTextExact",
                                 {"encrypt", "--form", "text", "-o", "taken", "report.dat"},
-                                "Файл с таким именем уже существует."},
+                                "Файл с таким именем уже существует.",
+                                "taken"},
                       TakenCase{"DecryptExact",
                                 {"decrypt", "-o", "taken", "sealed"},
-                                "Файл с таким именем уже существует."},
+                                "Файл с таким именем уже существует.",
+                                "taken"},
                       TakenCase{"EncryptIntoDropFolder",
                                 {"encrypt", "report.dat"},
-                                "Зашифрованный файл с таким именем уже существует."}),
+                                "Зашифрованный файл с таким именем уже существует.",
+                                "Ш Файлы/report.zor5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, WrongKeyWritesNothing) {

@@ -61,15 +61,20 @@ TEST_F(CliFolders, RefusalsOfAFolderRunEndWithStatus1) {
     ASSERT_EQ(RunKeyed("encrypt", {"--keep-extension", "--hidden", "tree"}).status, 0);
     EXPECT_TRUE(fs::is_regular_file(dir / "Ш Папка/tree/sub/b.dat"));
 
-    // The key opens nothing: counted, but not done.
+    // The key opens nothing: counted, but not done, said why, and no tree left.
     CliResult r = Run({"decrypt", "--key-stdin", "Ш Папка/tree"}, "другой ключ");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Всего файлов  4\nДешифровано файлов  0\n");
+    EXPECT_EQ(r.err,
+              "Всего файлов  4\nДешифровано файлов  0\n"
+              "С этим кодом и этой силой ни один файл папки не дешифруется: новая папка не "
+              "создана.\n");
+    EXPECT_FALSE(fs::exists(dir / "Ш Папка" / "Д Папка" / "tree"));
 
-    // The new tree's top exists already.
+    // The new tree's top exists already: named.
     r = RunKeyed("encrypt", {"tree"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Папка с таким именем уже существует\n");
+    EXPECT_EQ(r.err, "Папка с таким именем уже существует\n\"" +
+                         (dir / "Ш Папка" / "tree").string() + "\"\n");
 
     // The output parent inside the tree: asked again in the window, refused here.
     r = RunKeyed("encrypt", {"-o", "tree/sub", "tree"});

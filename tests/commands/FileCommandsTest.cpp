@@ -122,7 +122,8 @@ TEST_F(FileCommands, ExistingOutputIsNeverOverwritten) {
             Make(c.form == FileForm::Binary ? "report.doc" : "report.txt", "keep me");
         EncryptByDialog(source, dir / "report");
         ASSERT_EQ(frame.messages.size(), 1u);
-        EXPECT_TRUE(frame.messages[0] == c.message);
+        // The refusal's own words, then the output it names.
+        EXPECT_TRUE(frame.messages[0] == c.message + (u"\r\n\"" + PathToUtf16(source) + u"\""));
         EXPECT_EQ(ReadFile(source), "keep me");
         EXPECT_FALSE(frame.keyReadOnly);
     }
@@ -396,7 +397,8 @@ TEST_F(FileCommands, WrongKeyOrStrengthWritesNothing) {
     Make("back.doc", "already here");
     DecryptByDialog(dir / "a.zor5", dir / "back");
     ASSERT_EQ(frame.messages.size(), 1u);
-    EXPECT_TRUE(frame.messages[0] == u"Файл с таким именем уже существует.");
+    EXPECT_TRUE(frame.messages[0] == u"Файл с таким именем уже существует.\r\n\"" +
+                                         PathToUtf16(dir / "back.doc") + u"\"");
     EXPECT_EQ(ReadFile(dir / "back.doc"), "already here");
 }
 

@@ -130,6 +130,7 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         const char16_t* line2;
         const char16_t* message;  // nullptr: none; "$S/" stands for the source folder
         bool done;
+        bool treeMade = true;  // a decryption that opens nothing leaves no tree
     };
     // clang-format off
     const Case cases[] = {
@@ -193,10 +194,12 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
          {{".s.zor5", Encrypted(u"txt", "S")}, {".h/x.zor5", Encrypted(u"doc", "X")}},
          {{".s.txt", "S"}, {".h/x.doc", "X"}},
          u"Всего файлов  2", u"Дешифровано файлов  2", nullptr, true},
-        {"decrypt makes folders that yield nothing", DecryptFolder, true,
+        {"decrypt that opens nothing leaves no tree", DecryptFolder, true,
          {{"p/q/", ""}, {"p/plain", "zz"}},
-         {{"p/q/", ""}},
-         u"Всего файлов  1", u"Дешифровано файлов  0", nullptr, false},
+         {},
+         u"Всего файлов  1", u"Дешифровано файлов  0",
+         u"С этим кодом и этой силой ни один файл папки не дешифруется: новая папка не создана.",
+         false, false},
     };
     // clang-format on
     int n = 0;
@@ -209,8 +212,10 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         std::filesystem::create_directory(root / "out");
         ByBrowser(c.command, root / "S", root / "out");
 
-        ASSERT_TRUE(std::filesystem::is_directory(root / "out" / "S"));
-        EXPECT_EQ(TreeContents(root / "out" / "S"), AsTree(c.output));
+        ASSERT_EQ(std::filesystem::is_directory(root / "out" / "S"), c.treeMade);
+        if (c.treeMade) {
+            EXPECT_EQ(TreeContents(root / "out" / "S"), AsTree(c.output));
+        }
         EXPECT_EQ(frame.counterPanel, c.line1 != nullptr);
         if (c.line1) {
             EXPECT_EQ(frame.counter1, c.line1);
@@ -339,7 +344,10 @@ TEST_F(FolderCommands, OutputParentMustLieOutsideTheSource) {
             const bool askedAgain =
                 c.message && std::u16string_view(c.message) == u"Сохраните папку в другой папке";
             if (c.message) {
-                EXPECT_EQ(OnlyMessage(), c.message);
+                // The folder that exists is named.
+                EXPECT_EQ(OnlyMessage(),
+                          askedAgain ? std::u16string(c.message)
+                                     : c.message + (u"\r\n\"" + PathToUtf16(dir / "data") + u"\""));
             } else {
                 EXPECT_TRUE(frame.messages.empty());
             }
@@ -423,7 +431,8 @@ TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
     // The same drop again: the new tree's folder exists.
     Drop(dir / "P" / "X", DropAction::Encrypt);
     Run(EncryptFolder);
-    EXPECT_EQ(OnlyMessage(), u"Папка с таким именем уже существует");
+    EXPECT_EQ(OnlyMessage(), u"Папка с таким именем уже существует\r\n\"" +
+                                 PathToUtf16(dir / "P" / "Ш Папка" / "X") + u"\"");
     EXPECT_FALSE(runner.Pending());
 }
 
@@ -531,12 +540,15 @@ TEST_F(FolderCommands, WrongKeyOrStrengthPassesOverEveryFile) {
         const path out = dir / c.name;
         std::filesystem::create_directory(out);
         ByBrowser(DecryptFolder, dir / "enc" / "S", out);
-        EXPECT_EQ(TreeListing(out), (std::set<std::string>{"S/", "S/sub/"}));
+        // No tree of empty folders that would pass for a result, and the end says why.
+        EXPECT_EQ(TreeListing(out), std::set<std::string>{});
         EXPECT_EQ(frame.counter1, u"Всего файлов  3");
         EXPECT_EQ(frame.counter2, u"Дешифровано файлов  0");
         EXPECT_TRUE(frame.counterPanel);
         EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
-        EXPECT_TRUE(frame.messages.empty());
+        EXPECT_EQ(OnlyMessage(),
+                  u"С этим кодом и этой силой ни один файл папки не дешифруется: "
+                  u"новая папка не создана.");
     }
 }
 
