@@ -27,8 +27,8 @@
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
+#include "qtsupport/MainWindowHarness.h"
 #include "qtsupport/ModalAnswer.h"
-#include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
 using namespace kelmora;
@@ -65,42 +65,26 @@ QStringList FocusCycle(QWidget* start, Qt::Key key) {
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> dir_;
-    std::optional<WorkingFolder> workingFolder_;
-    FakeDialogs dialogs_;
-    FakeKeyState keys_;
-    FakeKeepAwake keepAwake_;
-    std::unique_ptr<MainWindow> form_;
+    MainWindowHarness harness_;
 
     template <typename T = QWidget>
     T* Control(const char* name) const {
-        return Child<T>(form_.get(), name);
+        return Child<T>(harness_.form.get(), name);
     }
     QPlainTextEdit* KeyEdit() const { return Control<QPlainTextEdit>("keyEdit"); }
 
     NotepadWindow* OpenNotepad() {
         Q_EMIT Control<ClickableLabel>("notepadLabel")->clicked();
-        auto* notepad = qobject_cast<NotepadWindow*>(form_->Notepad());
+        auto* notepad = qobject_cast<NotepadWindow*>(harness_.form->Notepad());
         return notepad && Activate(notepad) ? notepad : nullptr;
     }
 
   private Q_SLOTS:
     void init() {
-        dir_ = std::make_unique<TempDir>();
-        workingFolder_.emplace(dir_->path());  // the notepad's settings go here
-        NotepadMemory() = NotepadRunMemory{};
-        dialogs_ = FakeDialogs();
-        form_ = std::make_unique<MainWindow>(
-            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
-        form_->show();
-        QVERIFY(Activate(form_.get()));
+        harness_.Reset();
+        QVERIFY(Activate(&harness_.Show()));
     }
-    void cleanup() {
-        form_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        workingFolder_.reset();
-        dir_.reset();
-    }
+    void cleanup() { harness_.Close(); }
 
     void tabReadsTheMainWindowAndLeavesTheKeyAlone();
     void tabReadsTheNotepad();
@@ -256,9 +240,10 @@ void KeyboardTest::focusFrameShowsOnEveryGround() {
         QWidget* window;
         const char* name;
     };
-    for (const Target& target : {Target{form_.get(), "encryptFileLabel"},
-                                 Target{form_.get(), "wipeFileLabel"}, Target{notepad, "fontPanel"},
-                                 Target{wipe.data(), "yesPanel"}, Target{wipe.data(), "noPanel"}}) {
+    for (const Target& target :
+         {Target{harness_.form.get(), "encryptFileLabel"},
+          Target{harness_.form.get(), "wipeFileLabel"}, Target{notepad, "fontPanel"},
+          Target{wipe.data(), "yesPanel"}, Target{wipe.data(), "noPanel"}}) {
         QVERIFY(Activate(target.window));
         auto* widget = Child<QWidget>(target.window, target.name);
         widget->clearFocus();
@@ -288,7 +273,7 @@ void KeyboardTest::focusFrameShowsOnEveryGround() {
 void KeyboardTest::targetsAreNamedButtons() {
     NotepadWindow* notepad = OpenNotepad();
     QVERIFY(notepad);
-    QList<ClickableLabel*> targets = form_->findChildren<ClickableLabel*>();
+    QList<ClickableLabel*> targets = harness_.form->findChildren<ClickableLabel*>();
     for (StripPanel* panel : notepad->findChildren<StripPanel*>())
         if (panel->objectName() != u"strip"_s) targets << panel;
     QVERIFY(targets.size() > 20);

@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -17,9 +16,11 @@
 
 #include "dialogs/HelpWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/PathText.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
+#include "qtsupport/MainWindowHarness.h"
 #include "qtsupport/ModalAnswer.h"
 
 using namespace kelmora;
@@ -55,17 +56,14 @@ std::string Pattern(std::size_t n) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    FakeDialogs dialogs_;
-    FakeKeyState keys_;
-    FakeKeepAwake keepAwake_;
-    std::unique_ptr<MainWindow> form_;
-    std::unique_ptr<QTemporaryDir> dir_;
+    MainWindowHarness harness_;
 
-    QString Path(const QString& name) const { return dir_->filePath(name); }
+    QString Folder() const { return QStringFromPath(harness_.dir->path()); }
+    QString Path(const QString& name) const { return Folder() + u'/' + name; }
 
     template <typename T = QWidget>
     T* Control(const char* name) const {
-        return Child<T>(form_.get(), name);
+        return Child<T>(harness_.form.get(), name);
     }
     QCheckBox* Option(const char* name) const { return Control<QCheckBox>(name); }
     QPlainTextEdit* KeyEdit() const { return Control<QPlainTextEdit>("keyEdit"); }
@@ -86,9 +84,9 @@ class MainWindowTest : public QObject {
         // As the desktop delivers a drop: the drag enters, then it is dropped.
         QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, mime, Qt::LeftButton,
                               Qt::NoModifier);
-        QCoreApplication::sendEvent(form_.get(), &enter);
+        QCoreApplication::sendEvent(harness_.form.get(), &enter);
         QDropEvent drop(QPointF(200, 200), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form_.get(), &drop);
+        QCoreApplication::sendEvent(harness_.form.get(), &drop);
         delete mime;
         // The command runs once the drop event has returned.
         QCoreApplication::processEvents();
@@ -98,18 +96,13 @@ class MainWindowTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        dialogs_ = FakeDialogs();
-        keys_ = FakeKeyState();
-        dir_ = std::make_unique<QTemporaryDir>();
-        form_ = std::make_unique<MainWindow>(
-            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        harness_.Reset();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness_.Show()));
     }
-    void cleanup() { form_.reset(); }
+    void cleanup() { harness_.Close(); }
 
     void startState() {
-        QCOMPARE(form_->windowTitle(), u"Шифрование файлов 011"_s);
+        QCOMPARE(harness_.form->windowTitle(), u"Шифрование файлов 011"_s);
         QVERIFY(Strength(5)->isChecked());
         QVERIFY(Option("formatOption")->isChecked());
         QVERIFY(!Option("textOption")->isChecked() && !Option("folderOption")->isChecked() &&
@@ -128,13 +121,13 @@ class MainWindowTest : public QObject {
         QCOMPARE(Control<QLabel>("stopHint")->text(),
                  u"Чтобы остановить процесс, жмите клавишу  F3"_s);
         QCOMPARE(Control<QTimer>("keepAwakeTimer")->interval(), 50000);
-        const RunState& s = form_->State();
+        const RunState& s = harness_.form->State();
         QCOMPARE(int(s.WipePasses), 2);
-        QVERIFY(!form_->Pending());
+        QVERIFY(!harness_.form->Pending());
         QVERIFY(!s.NotepadOpen && !s.KeyFailed && !s.LastTextHasFile);
         QCOMPARE(s.StartDir, std::filesystem::current_path());
-        QCOMPARE(form_->size(), QSize(520, 314));
-        QCOMPARE(form_->minimumSize(), QSize(520, 314));
+        QCOMPARE(harness_.form->size(), QSize(520, 314));
+        QCOMPARE(harness_.form->minimumSize(), QSize(520, 314));
     }
 
     void optionInterplay() {
@@ -175,7 +168,7 @@ class MainWindowTest : public QObject {
                     wipe = Control("wipeFileLabel")->geometry(),
                     text = Option("textOption")->geometry();
         QCOMPARE(memo, QRect(10, 128, 425, 161));
-        form_->resize(720, 414);
+        harness_.form->resize(720, 414);
         QCoreApplication::processEvents();
         QCOMPARE(Control("openKeyLabel")->geometry(), open.translated(200, 100));
         QCOMPARE(KeyEdit()->geometry(), QRect(10, 128, 625, 261));
@@ -196,21 +189,23 @@ class MainWindowTest : public QObject {
     void roundTripInEveryFormByDialog() {
         QFETCH(QString, option);
         QFETCH(QString, encryptedName);
-        if (!option.isEmpty()) form_->findChild<QCheckBox*>(option)->click();
+        if (!option.isEmpty()) harness_.form->findChild<QCheckBox*>(option)->click();
         TypeKey(u"Мой ключ 2026"_s);
         const std::string content = Pattern(50000);
         WriteAll(Path(u"photo.jpg"_s), content);
-        dialogs_.files = {Path(u"photo.jpg"_s), Path(u"out"_s)};
-        Click(form_.get(), "encryptFileLabel");
-        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
+        harness_.dialogs.files = {Path(u"photo.jpg"_s), Path(u"out"_s)};
+        Click(harness_.form.get(), "encryptFileLabel");
+        QVERIFY2(harness_.dialogs.messages.isEmpty(),
+                 qPrintable(harness_.dialogs.messages.join(u'|')));
         QVERIFY(Control("doneStatus")->isVisible());
         QVERIFY(!KeyEdit()->isReadOnly());
         QVERIFY(!KeyEdit()->document()->isModified());
         QVERIFY(QFileInfo::exists(Path(encryptedName)));
 
-        dialogs_.files = {Path(encryptedName), Path(u"back"_s)};
-        Click(form_.get(), "decryptFileLabel");
-        QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u'|')));
+        harness_.dialogs.files = {Path(encryptedName), Path(u"back"_s)};
+        Click(harness_.form.get(), "decryptFileLabel");
+        QVERIFY2(harness_.dialogs.messages.isEmpty(),
+                 qPrintable(harness_.dialogs.messages.join(u'|')));
         QVERIFY(ReadAll(Path(u"back.jpg"_s)) == content);
         QCOMPARE(Control<QProgressBar>("progress")->value(), 0);
     }
@@ -219,14 +214,14 @@ class MainWindowTest : public QObject {
         TypeKey(u"k"_s);
         WriteAll(Path(u"a.doc"_s), "drop me");
         Drop({QUrl::fromLocalFile(Path(u"a.doc"_s)), QUrl::fromLocalFile(Path(u"other"_s))});
-        QVERIFY(dialogs_.fileCalls.empty());
+        QVERIFY(harness_.dialogs.fileCalls.empty());
         QVERIFY(QFileInfo::exists(Path(u"Ш Файлы/a.zor5"_s)));
 
-        keys_.control = keys_.shift = true;  // Ctrl wins over Shift
+        harness_.keys.control = harness_.keys.shift = true;  // Ctrl wins over Shift
         Drop(Path(u"Ш Файлы/a.zor5"_s));
         QCOMPARE(ReadAll(Path(u"Ш Файлы/Д Файлы/a.doc"_s)), std::string("drop me"));
-        QVERIFY(dialogs_.fileCalls.empty());
-        QVERIFY(!form_->Pending());
+        QVERIFY(harness_.dialogs.fileCalls.empty());
+        QVERIFY(!harness_.form->Pending());
     }
 
     // The program only reads what is dropped: a drop the desktop proposes as a move (Shift
@@ -234,7 +229,7 @@ class MainWindowTest : public QObject {
     // removes the original on its own.
     void dropIsAnsweredAsACopy() {
         WriteAll(Path(u"keep.doc"_s), "my only copy");
-        keys_.shift = true;
+        harness_.keys.shift = true;
         const ModalAnswer<> no([](QWidget* modal) { modal->close(); });
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(Path(u"keep.doc"_s))});
@@ -242,11 +237,11 @@ class MainWindowTest : public QObject {
         QDragEnterEvent enter(QPoint(200, 200), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         if (enter.proposedAction() != Qt::MoveAction)
             QSKIP("this platform proposes no move for Shift");
-        QCoreApplication::sendEvent(form_.get(), &enter);
+        QCoreApplication::sendEvent(harness_.form.get(), &enter);
         QVERIFY(enter.isAccepted());
         QCOMPARE(enter.dropAction(), Qt::CopyAction);
         QDropEvent drop(QPointF(200, 200), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
-        QCoreApplication::sendEvent(form_.get(), &drop);
+        QCoreApplication::sendEvent(harness_.form.get(), &drop);
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
         QTRY_VERIFY(no.Shown());  // the wipe asked, and was told no
@@ -277,8 +272,8 @@ class MainWindowTest : public QObject {
         const QPoint at = target->rect().center();
 
         QMimeData mime;
-        if (withFile) mime.setUrls({QUrl::fromLocalFile(dir_->path())});
-        mime.setText(u"file://"_s + dir_->path());  // as file managers add
+        if (withFile) mime.setUrls({QUrl::fromLocalFile(Folder())});
+        mime.setText(u"file://"_s + Folder());  // as file managers add
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
         const auto keys = Qt::KeyboardModifiers(modifiers);
         QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, keys);
@@ -295,33 +290,34 @@ class MainWindowTest : public QObject {
             QCOMPARE(event->isAccepted(), withFile);
             if (withFile) QCOMPARE(event->dropAction(), Qt::CopyAction);
         }
-        QCOMPARE(dialogs_.messages,
+        QCOMPARE(harness_.dialogs.messages,
                  withFile ? QStringList{u"Включите флажок \"Папка\"."_s} : QStringList{});
         QCOMPARE(KeyEdit()->toPlainText(), u"мой ключ"_s);
         QVERIFY(!KeyEdit()->document()->isModified());
     }
 
     void dropOfTheWrongKindNamesTheOption() {
-        Drop(dir_->path());  // a folder while "Папка" is off
-        QCOMPARE(dialogs_.messages, QStringList{u"Включите флажок \"Папка\"."_s});
+        Drop(Folder());  // a folder while "Папка" is off
+        QCOMPARE(harness_.dialogs.messages, QStringList{u"Включите флажок \"Папка\"."_s});
         Option("folderOption")->click();
         WriteAll(Path(u"f.bin"_s), "x");
         Drop(Path(u"f.bin"_s));
-        QCOMPARE(dialogs_.messages.last(), u"Выключите флажок \"Папка\"."_s);
+        QCOMPARE(harness_.dialogs.messages.last(), u"Выключите флажок \"Папка\"."_s);
         Drop(Path(u"missing"_s));
-        QCOMPARE(dialogs_.messages.size(), 3);
-        QVERIFY(!form_->Pending());
+        QCOMPARE(harness_.dialogs.messages.size(), 3);
+        QVERIFY(!harness_.form->Pending());
     }
 
     void dropLeftPendingIsTakenByTheNextClick() {
         KeyEdit()->clear();
         WriteAll(Path(u"p.doc"_s), "pending");
         Drop(Path(u"p.doc"_s));
-        QCOMPARE(dialogs_.messages, QStringList{u"Нет кода"_s});
-        QVERIFY(form_->Pending() && form_->Pending()->Action == DropAction::Encrypt);
+        QCOMPARE(harness_.dialogs.messages, QStringList{u"Нет кода"_s});
+        QVERIFY(harness_.form->Pending() &&
+                harness_.form->Pending()->Action == DropAction::Encrypt);
         TypeKey(u"теперь есть"_s);
-        Click(form_.get(), "encryptFileLabel");
-        QVERIFY(dialogs_.fileCalls.empty());
+        Click(harness_.form.get(), "encryptFileLabel");
+        QVERIFY(harness_.dialogs.fileCalls.empty());
         QVERIFY(QFileInfo::exists(Path(u"Ш Файлы/p.zor5"_s)));
     }
 
@@ -329,11 +325,11 @@ class MainWindowTest : public QObject {
     void stopKeyAtAPollRemovesThePartialOutput() {
         TypeKey(u"k"_s);
         WriteAll(Path(u"big.bin"_s), Pattern(30 * 12288));
-        keys_.stopKey = [](int) { return true; };
-        dialogs_.files = {Path(u"big.bin"_s), Path(u"big"_s)};
-        Click(form_.get(), "encryptFileLabel");
-        QCOMPARE(keys_.polls, 1);
-        QCOMPARE(dialogs_.messages,
+        harness_.keys.stopKey = [](int) { return true; };
+        harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"big"_s)};
+        Click(harness_.form.get(), "encryptFileLabel");
+        QCOMPARE(harness_.keys.polls, 1);
+        QCOMPARE(harness_.dialogs.messages,
                  QStringList{u"Процесс прерван. Незавершённый файл удалён: \""_s +
                              Path(u"big.zor5"_s) + u"\""_s});
         QVERIFY(!QFileInfo::exists(Path(u"big.zor5"_s)));
@@ -345,18 +341,18 @@ class MainWindowTest : public QObject {
     void oneCommandAtATime() {
         TypeKey(u"k"_s);
         WriteAll(Path(u"big.bin"_s), Pattern(40 * 12288));
-        dialogs_.files = {Path(u"big.bin"_s), Path(u"calm"_s)};
-        Click(form_.get(), "encryptFileLabel");
-        keys_.stopKey = [this](int) {
-            dialogs_.files = {Path(u"big.bin"_s), Path(u"intruder"_s)};
-            form_->EncryptFileClicked();
-            form_->DecryptFileClicked();
-            form_->ClearKeyClicked();
+        harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"calm"_s)};
+        Click(harness_.form.get(), "encryptFileLabel");
+        harness_.keys.stopKey = [this](int) {
+            harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"intruder"_s)};
+            harness_.form->EncryptFileClicked();
+            harness_.form->DecryptFileClicked();
+            harness_.form->ClearKeyClicked();
             return false;
         };
-        dialogs_.files = {Path(u"big.bin"_s), Path(u"busy"_s)};
-        Click(form_.get(), "encryptFileLabel");
-        QVERIFY(keys_.polls > 0);
+        harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"busy"_s)};
+        Click(harness_.form.get(), "encryptFileLabel");
+        QVERIFY(harness_.keys.polls > 0);
         QVERIFY(!QFileInfo::exists(Path(u"intruder.zor5"_s)));
         QVERIFY(ReadAll(Path(u"busy.zor5"_s)) == ReadAll(Path(u"calm.zor5"_s)));
         QCOMPARE(KeyEdit()->toPlainText(), u"k"_s);
@@ -365,36 +361,36 @@ class MainWindowTest : public QObject {
     void closingDuringARunStopsAtTheNextBlockThenCloses() {
         TypeKey(u"k"_s);
         WriteAll(Path(u"big.bin"_s), Pattern(40 * 12288));
-        keys_.stopKey = [this](int) {
-            form_->close();
+        harness_.keys.stopKey = [this](int) {
+            harness_.form->close();
             return false;
         };
-        dialogs_.files = {Path(u"big.bin"_s), Path(u"closing"_s)};
-        Click(form_.get(), "encryptFileLabel");
+        harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"closing"_s)};
+        Click(harness_.form.get(), "encryptFileLabel");
         // Stopped at the next block: the output cut short goes with the window.
-        QTRY_VERIFY(!form_->isVisible());
+        QTRY_VERIFY(!harness_.form->isVisible());
         QVERIFY(!QFileInfo::exists(Path(u"closing.zor5"_s)));
     }
 
     void keyFileSavedClearedAndOpenedAgain() {
         const QString key = u"первая строка ключа\nвторая\tстрока"_s;
         KeyEdit()->setPlainText(key);
-        dialogs_.files = {Path(u"key"_s)};
-        Click(form_.get(), "saveKeyLabel");
-        QCOMPARE(dialogs_.fileCalls.back().defaultSuffix, u"txt"_s);
+        harness_.dialogs.files = {Path(u"key"_s)};
+        Click(harness_.form.get(), "saveKeyLabel");
+        QCOMPARE(harness_.dialogs.fileCalls.back().defaultSuffix, u"txt"_s);
         QVERIFY(QFileInfo::exists(Path(u"key.txt"_s)));
-        Click(form_.get(), "clearKeyLabel");
+        Click(harness_.form.get(), "clearKeyLabel");
         QVERIFY(KeyEdit()->toPlainText().isEmpty() && KeyEdit()->document()->isModified());
         KeyEdit()->document()->setModified(false);
-        dialogs_.files = {Path(u"key.txt"_s)};
-        Click(form_.get(), "openKeyLabel");
+        harness_.dialogs.files = {Path(u"key.txt"_s)};
+        Click(harness_.form.get(), "openKeyLabel");
         QCOMPARE(KeyEdit()->toPlainText(), key);
         QVERIFY(KeyEdit()->document()->isModified());
 
-        Click(form_.get(), "hideKeyLabel");
+        Click(harness_.form.get(), "hideKeyLabel");
         QVERIFY(!KeyEdit()->isVisible() && Control("showKeyLabel")->isVisible() &&
                 !Control("hideKeyLabel")->isVisible());
-        Click(form_.get(), "showKeyLabel");
+        Click(harness_.form.get(), "showKeyLabel");
         QVERIFY(KeyEdit()->isVisible() && !Control("showKeyLabel")->isVisible());
     }
 
@@ -409,7 +405,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, status);
         const char* statuses[] = {"doneStatus", "fileWipedStatus", "folderWipedStatus"};
         for (const char* name : statuses) Control(name)->show();
-        Click(form_.get(), qPrintable(status));
+        Click(harness_.form.get(), qPrintable(status));
         for (const char* name : statuses) {
             QCOMPARE(Control(name)->isVisible(), status != QLatin1StringView(name));
         }
@@ -421,8 +417,8 @@ class MainWindowTest : public QObject {
             shown << help;
             help->close();
         });
-        Click(form_.get(), "helpLabel");
-        Click(form_.get(), "helpLabel");
+        Click(harness_.form.get(), "helpLabel");
+        Click(harness_.form.get(), "helpLabel");
         QCOMPARE(close.Count(), 2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QPointer<HelpWindow>& help : shown) QVERIFY(help.isNull());
@@ -430,9 +426,9 @@ class MainWindowTest : public QObject {
 
     void keepAwakeTicks() {
         QVERIFY(Control<QTimer>("keepAwakeTimer")->isActive());
-        const int before = keepAwake_.ticks;
+        const int before = harness_.keepAwake.ticks;
         Control<QTimer>("keepAwakeTimer")->setInterval(1);
-        QTRY_VERIFY(keepAwake_.ticks > before);
+        QTRY_VERIFY(harness_.keepAwake.ticks > before);
     }
 };
 

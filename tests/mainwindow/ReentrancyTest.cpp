@@ -30,9 +30,9 @@
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
+#include "qtsupport/MainWindowHarness.h"
 #include "qtsupport/ModalAnswer.h"
 #include "qtsupport/NotepadControls.h"
-#include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
 using namespace kelmora;
@@ -148,12 +148,7 @@ struct RunStateView {
 class ReentrancyTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> dir_;
-    std::optional<WorkingFolder> workingFolder_;
-    FakeDialogs dialogs_;
-    FakeKeyState keys_;
-    FakeKeepAwake keepAwake_;
-    std::unique_ptr<MainWindow> form_;
+    MainWindowHarness harness_;
 
     // What the hooks do in the run under test; nothing in an undisturbed run.
     Hook hook_ = hkNone;
@@ -165,13 +160,15 @@ class ReentrancyTest : public QObject {
     bool closeByLabel_ = false;
     bool closed_ = false;
 
-    fs::path Dir(const char* name) const { return dir_->path() / name; }
+    fs::path Dir(const char* name) const { return harness_.dir->path() / name; }
     fs::path Intruder() const { return Dir("intruder"); }
-    NotepadWindow* Notepad() const { return qobject_cast<NotepadWindow*>(form_->Notepad()); }
+    NotepadWindow* Notepad() const {
+        return qobject_cast<NotepadWindow*>(harness_.form->Notepad());
+    }
 
     template <typename T = QWidget>
     T* Control(const char* name) const {
-        return Child<T>(form_.get(), name);
+        return Child<T>(harness_.form.get(), name);
     }
     QCheckBox* Option(const char* name) const { return Control<QCheckBox>(name); }
     QPlainTextEdit* KeyEdit() const { return Control<QPlainTextEdit>("keyEdit"); }
@@ -222,10 +219,10 @@ class ReentrancyTest : public QObject {
 
     Trace TakeTrace() const {
         NotepadWindow* notepad = Notepad();
-        return {dialogs_.fileCalls.size(),
-                dialogs_.folderPrompts.size(),
-                dialogs_.messages.size(),
-                RunStateView(form_->State(), form_->Pending()),
+        return {harness_.dialogs.fileCalls.size(),
+                harness_.dialogs.folderPrompts.size(),
+                harness_.dialogs.messages.size(),
+                RunStateView(harness_.form->State(), harness_.form->Pending()),
                 KeyEdit()->toPlainText(),
                 KeyEdit()->document()->isModified(),
                 notepad,
@@ -258,9 +255,9 @@ class ReentrancyTest : public QObject {
         mime.setUrls({QUrl::fromLocalFile(Q(path))});
         QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton,
                               Qt::NoModifier);
-        QCoreApplication::sendEvent(form_.get(), &enter);
+        QCoreApplication::sendEvent(harness_.form.get(), &enter);
         QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form_.get(), &drop);
+        QCoreApplication::sendEvent(harness_.form.get(), &drop);
         return drop.isAccepted();
     }
 
@@ -269,12 +266,13 @@ class ReentrancyTest : public QObject {
     void Intrude() {
         intruding_ = true;
         ++intrusions_;
-        if (!form_->CommandRunning()) faults_ << u"an attempt came while nothing ran"_s;
-        auto files =
-            std::exchange(dialogs_.files, {Q(Intruder() / "in.bin"), Q(Intruder() / "out"),
-                                           Q(Intruder() / "in.bin"), Q(Intruder() / "out2")});
-        auto folders = std::exchange(dialogs_.folders, {Q(Intruder() / "folder"), Q(Intruder()),
-                                                        Q(Intruder() / "folder"), Q(Intruder())});
+        if (!harness_.form->CommandRunning()) faults_ << u"an attempt came while nothing ran"_s;
+        auto files = std::exchange(harness_.dialogs.files,
+                                   {Q(Intruder() / "in.bin"), Q(Intruder() / "out"),
+                                    Q(Intruder() / "in.bin"), Q(Intruder() / "out2")});
+        auto folders = std::exchange(
+            harness_.dialogs.folders,
+            {Q(Intruder() / "folder"), Q(Intruder()), Q(Intruder() / "folder"), Q(Intruder())});
 
         const std::pair<QString, const char*> labels[] = {
             {u"шифровать"_s, "encryptFileLabel"},
@@ -309,8 +307,8 @@ class ReentrancyTest : public QObject {
             Attempt(u"блокнот"_s,
                     [&] { Q_EMIT Control<ClickableLabel>("notepadLabel")->clicked(); });
         }
-        dialogs_.files = std::move(files);
-        dialogs_.folders = std::move(folders);
+        harness_.dialogs.files = std::move(files);
+        harness_.dialogs.folders = std::move(folders);
         intruding_ = false;
     }
 
@@ -349,11 +347,11 @@ class ReentrancyTest : public QObject {
     void CloseOnce() {
         if (closed_) return;
         closed_ = true;
-        if (!form_->CommandRunning()) faults_ << u"the close came while nothing ran"_s;
+        if (!harness_.form->CommandRunning()) faults_ << u"the close came while nothing ran"_s;
         if (closeByLabel_) {
             Q_EMIT Control<ClickableLabel>("closeLabel")->clicked();
         } else {
-            form_->close();
+            harness_.form->close();
         }
     }
 
@@ -375,38 +373,38 @@ class ReentrancyTest : public QObject {
             case cmEncryptFile:
             case cmStoppedByF3:
                 WriteFile(root / "photo.jpg", Pattern(40 * kBlock + 77, 1));
-                dialogs_.files = {Q(root / "photo.jpg"), Q(root / "out")};
+                harness_.dialogs.files = {Q(root / "photo.jpg"), Q(root / "out")};
                 break;
             case cmSmallFile:
                 WriteFile(root / "small.txt", Pattern(5000, 2));
-                dialogs_.files = {Q(root / "small.txt"), Q(root / "out")};
+                harness_.dialogs.files = {Q(root / "small.txt"), Q(root / "out")};
                 break;
             case cmEncryptDrop:
                 WriteFile(root / "drop.doc", Pattern(40 * kBlock + 5, 3));
                 break;
             case cmDecryptFile:
                 WriteFile(root / "photo.jpg", Pattern(40 * kBlock + 77, 1));
-                dialogs_.files = {Q(root / "photo.jpg"), Q(root / "sealed")};
-                Click(form_.get(), "encryptFileLabel");
-                dialogs_.files = {Q(root / "sealed.zor5"), Q(root / "back")};
+                harness_.dialogs.files = {Q(root / "photo.jpg"), Q(root / "sealed")};
+                Click(harness_.form.get(), "encryptFileLabel");
+                harness_.dialogs.files = {Q(root / "sealed.zor5"), Q(root / "back")};
                 break;
             case cmEncryptFolder:
                 WriteSourceTree(root / "src");
                 fs::create_directories(root / "out");
-                dialogs_.folders = {Q(root / "src"), Q(root / "out")};
+                harness_.dialogs.folders = {Q(root / "src"), Q(root / "out")};
                 break;
             case cmDecryptFolder:
                 WriteSourceTree(root / "src");
                 fs::create_directories(root / "out");
-                dialogs_.folders = {Q(root / "src"), Q(root / "out")};
-                Click(form_.get(), "encryptFolderLabel");
+                harness_.dialogs.folders = {Q(root / "src"), Q(root / "out")};
+                Click(harness_.form.get(), "encryptFolderLabel");
                 fs::create_directories(root / "back");
-                dialogs_.folders = {Q(root / "out" / "src"), Q(root / "back")};
+                harness_.dialogs.folders = {Q(root / "out" / "src"), Q(root / "back")};
                 break;
             case cmWipeFile:
                 WriteFile(root / "victim.bin", Pattern(250 * kBlock + 9, 4));
                 WriteFile(root / "bystander.txt", "stays");
-                dialogs_.files = {Q(root / "victim.bin")};
+                harness_.dialogs.files = {Q(root / "victim.bin")};
                 break;
             case cmWipeFolder:
                 fs::create_directories(root / "doomed" / "sub");
@@ -415,16 +413,16 @@ class ReentrancyTest : public QObject {
                 WriteFile(root / "doomed" / "c.txt", Pattern(100, 6));
                 WriteFile(root / "doomed" / "sub" / "d.txt", Pattern(100, 7));
                 WriteFile(root / "bystander.txt", "stays");
-                dialogs_.folders = {Q(root / "doomed")};
+                harness_.dialogs.folders = {Q(root / "doomed")};
                 break;
             case cmSaveKey:
-                dialogs_.files = {Q(root / "key")};
+                harness_.dialogs.files = {Q(root / "key")};
                 break;
             case cmOpenKey:
-                dialogs_.files = {Q(root / "k")};
-                Click(form_.get(), "saveKeyLabel");
+                harness_.dialogs.files = {Q(root / "k")};
+                Click(harness_.form.get(), "saveKeyLabel");
                 TypeKey(u"другой ключ"_s);
-                dialogs_.files = {Q(root / "k.txt")};
+                harness_.dialogs.files = {Q(root / "k.txt")};
                 break;
             case cmNoKey:
                 TypeKey(QString());
@@ -439,7 +437,7 @@ class ReentrancyTest : public QObject {
             case cmSmallFile:
             case cmStoppedByF3:
             case cmNoKey:
-                return Click(form_.get(), "encryptFileLabel");
+                return Click(harness_.form.get(), "encryptFileLabel");
             case cmEncryptDrop:
                 QVERIFY(SendDrop(root / "drop.doc"));
                 // The command runs once the drop event has returned.
@@ -447,19 +445,19 @@ class ReentrancyTest : public QObject {
                 QCoreApplication::processEvents();
                 return;
             case cmDecryptFile:
-                return Click(form_.get(), "decryptFileLabel");
+                return Click(harness_.form.get(), "decryptFileLabel");
             case cmEncryptFolder:
-                return Click(form_.get(), "encryptFolderLabel");
+                return Click(harness_.form.get(), "encryptFolderLabel");
             case cmDecryptFolder:
-                return Click(form_.get(), "decryptFolderLabel");
+                return Click(harness_.form.get(), "decryptFolderLabel");
             case cmWipeFile:
-                return Click(form_.get(), "wipeFileLabel");
+                return Click(harness_.form.get(), "wipeFileLabel");
             case cmWipeFolder:
-                return Click(form_.get(), "wipeFolderLabel");
+                return Click(harness_.form.get(), "wipeFolderLabel");
             case cmSaveKey:
-                return Click(form_.get(), "saveKeyLabel");
+                return Click(harness_.form.get(), "saveKeyLabel");
             case cmOpenKey:
-                return Click(form_.get(), "openKeyLabel");
+                return Click(harness_.form.get(), "openKeyLabel");
         }
     }
 
@@ -475,7 +473,7 @@ class ReentrancyTest : public QObject {
     };
 
     Outcome Run(Command command, const fs::path& root) {
-        const qsizetype before = dialogs_.messages.size();
+        const qsizetype before = harness_.dialogs.messages.size();
         {
             // "Да" to the wipe confirmation, once the hook has had its turn.
             ModalAnswer<WipeConfirmDialog> yes([this](WipeConfirmDialog* dialog) {
@@ -488,7 +486,7 @@ class ReentrancyTest : public QObject {
         }
         // Whatever a refused attempt may have left for later.
         QTest::qWait(20);
-        QStringList messages = dialogs_.messages.mid(before);
+        QStringList messages = harness_.dialogs.messages.mid(before);
         messages.replaceInStrings(QString::fromStdString(root.string()), u"<root>"_s);
         return {messages,
                 Control("doneStatus")->isVisible(),
@@ -496,43 +494,43 @@ class ReentrancyTest : public QObject {
                 Control("folderWipedStatus")->isVisible(),
                 KeyEdit()->toPlainText(),
                 ReadTree(root),
-                form_->Pending().has_value(),
-                form_->Pending() ? form_->Pending()->Action : DropAction::None};
+                harness_.form->Pending().has_value(),
+                harness_.form->Pending() ? harness_.form->Pending()->Action : DropAction::None};
     }
 
     // A notepad beside the main window with a history: a note saved before (so "Файл" has
     // one to open), the text of an earlier notepad kept for "Текст", and changed text now.
     void OpenNotepadWithAHistory() {
-        Click(form_.get(), "notepadLabel");
+        Click(harness_.form.get(), "notepadLabel");
         NotepadWindow* notepad = Notepad();
         QVERIFY(notepad);
         NoteEdit(notepad)->setPlainText(u"старая заметка"_s);
-        dialogs_.files = {Q(Dir("old"))};
+        harness_.dialogs.files = {Q(Dir("old"))};
         Q_EMIT Child<StripPanel>(notepad, "saveAsPanel")->clicked();
         QVERIFY(fs::exists(Dir("old.zor5")));
         NoteEdit(notepad)->setPlainText(u"заметка в работе"_s);
         NoteEdit(notepad)->document()->setModified(true);
-        form_->State().LastText = u"текст прошлого блокнота";
-        dialogs_.messages.clear();
-        dialogs_.fileCalls.clear();
+        harness_.form->State().LastText = u"текст прошлого блокнота";
+        harness_.dialogs.messages.clear();
+        harness_.dialogs.fileCalls.clear();
     }
 
     // One run of the notepad on `note`, named `name`: what it wrote (or, for an open, the text
     // it shows), with the hook armed while the note's blocks move.
     std::string RunNote(NoteRun run, const std::u16string& note, const char* name, Hook hook) {
-        if (!Notepad() || !form_->State().NotepadOpen) {
-            Click(form_.get(), "notepadLabel");
+        if (!Notepad() || !harness_.form->State().NotepadOpen) {
+            Click(harness_.form.get(), "notepadLabel");
         }
         NotepadWindow* notepad = Notepad();
         if (!notepad) return {};
         const fs::path file = Dir(name).concat(".zor5");
         NoteEdit(notepad)->setPlainText(MemoTextFromCrLf(note));
         NoteEdit(notepad)->document()->setModified(true);
-        dialogs_.files = {Q(Dir(name))};
+        harness_.dialogs.files = {Q(Dir(name))};
         if (run == nrSave || run == nrOpen) {
             // A note on disk; "Сохранить" replaces the file that an open made current.
             Q_EMIT Child<StripPanel>(notepad, "saveAsPanel")->clicked();
-            dialogs_.files = {Q(file)};
+            harness_.dialogs.files = {Q(file)};
             if (run == nrOpen) {
                 NoteEdit(notepad)->clear();
             } else {
@@ -543,7 +541,7 @@ class ReentrancyTest : public QObject {
         QTimer between;
         between.setInterval(0);
         connect(&between, &QTimer::timeout, this, [this] {
-            if (form_->CommandRunning()) OnHook(hkBetween);
+            if (harness_.form->CommandRunning()) OnHook(hkBetween);
         });
         hook_ = hook;
         // The window lets events through at most every few milliseconds: after a pause, at
@@ -576,18 +574,13 @@ class ReentrancyTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        dir_ = std::make_unique<TempDir>();
-        // The notepad's files go to the start folder.
-        workingFolder_.emplace(dir_->path());
-        NotepadMemory() = NotepadRunMemory{};
-        dialogs_ = FakeDialogs();
-        keys_ = FakeKeyState();
-        keys_.stopKey = [this](int) {
+        harness_.Reset();
+        harness_.keys.stopKey = [this](int) {
             OnHook(hkPoll);
             return stopByF3_;
         };
-        dialogs_.onDialog = [this] { OnHook(hkDialog); };
-        dialogs_.onMessage = [this](const QString&) { OnHook(hkMessage); };
+        harness_.dialogs.onDialog = [this] { OnHook(hkDialog); };
+        harness_.dialogs.onMessage = [this](const QString&) { OnHook(hkMessage); };
         hook_ = hkNone;
         action_ = nullptr;
         stopByF3_ = intruding_ = closeByLabel_ = closed_ = false;
@@ -598,19 +591,11 @@ class ReentrancyTest : public QObject {
         WriteFile(Intruder() / "folder" / "f.bin", Pattern(3 * kBlock, 10));
 
         // One file after the other, so that a stop at a given poll leaves a known prefix.
-        form_ = std::make_unique<MainWindow>(
-            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}, 1});
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(&harness_.Show(1)));
         TypeKey(QString::fromUtf16(kKey));
     }
 
-    void cleanup() {
-        form_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        workingFolder_.reset();
-        dir_.reset();
-    }
+    void cleanup() { harness_.Close(); }
 
     void refusedDuringARun_data();
     void refusedDuringARun();
@@ -739,7 +724,7 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
 
     std::optional<ModalAnswer<SaveChangesDialog>> no;
     if (changedNote) {
-        Click(form_.get(), "notepadLabel");
+        Click(harness_.form.get(), "notepadLabel");
         NoteEdit(Notepad())->insertPlainText(u"несохранённая мысль"_s);
         no.emplace([](SaveChangesDialog* prompt) { prompt->NoClicked(); });
     }
@@ -751,7 +736,7 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     hook_ = hkNone;
     QVERIFY(closed_);
     QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
-    QTRY_VERIFY(!form_->isVisible());
+    QTRY_VERIFY(!harness_.form->isVisible());
     QVERIFY(!stopped.done && !stopped.fileWiped && !stopped.folderWiped);
 
     const std::string wiped =
@@ -819,8 +804,8 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     }
     if (changedNote) {
         QCOMPARE(no->Count(), 1);
-        QVERIFY(form_->State().LastText == u"несохранённая мысль");
-        QVERIFY(!form_->State().NotepadOpen);
+        QVERIFY(harness_.form->State().LastText == u"несохранённая мысль");
+        QVERIFY(!harness_.form->State().NotepadOpen);
     }
 }
 
@@ -838,7 +823,7 @@ void ReentrancyTest::noteRunRefusesTheWindow() {
     QFETCH(int, run);
     const std::u16string note = LongNote(2'000'000);
     const Tree intruderBefore = ReadTree(Intruder());
-    form_->State().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
+    harness_.form->State().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
     const std::string calm = RunNote(NoteRun(run), note, "calm", hkNone);
     QVERIFY(!calm.empty());
 
@@ -853,10 +838,10 @@ void ReentrancyTest::noteRunRefusesTheWindow() {
     } else {
         QVERIFY(busy == calm);
     }
-    QVERIFY(dialogs_.messages.isEmpty());
+    QVERIFY(harness_.dialogs.messages.isEmpty());
     QVERIFY(ReadTree(Intruder()) == intruderBefore);
     QCOMPARE(KeyEdit()->toPlainText(), QString::fromUtf16(kKey));
-    QCOMPARE(form_->State().NotepadOpen, run != nrSaveOnClosing);
+    QCOMPARE(harness_.form->State().NotepadOpen, run != nrSaveOnClosing);
 }
 
 void ReentrancyTest::closingWaitsForTheNoteRun_data() {
@@ -877,9 +862,9 @@ void ReentrancyTest::closingWaitsForTheNoteRun() {
     QVERIFY(closed_);
     QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u"\n"_s)));
     if (run != nrOpen) QVERIFY(busy == calm);
-    QTRY_VERIFY(!form_->isVisible());
-    QVERIFY(!form_->State().NotepadOpen);
-    QVERIFY(form_->State().LastText == note);
+    QTRY_VERIFY(!harness_.form->isVisible());
+    QVERIFY(!harness_.form->State().NotepadOpen);
+    QVERIFY(harness_.form->State().LastText == note);
 }
 
 // Text typed while a long save runs is not in the file; the notepad still counts it as

@@ -24,8 +24,8 @@
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
+#include "qtsupport/MainWindowHarness.h"
 #include "qtsupport/ModalAnswer.h"
-#include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
 using namespace kelmora;
@@ -35,29 +35,25 @@ using namespace Qt::StringLiterals;
 class ScreenFitTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> dir_;
-    std::optional<WorkingFolder> workingFolder_;
-    FakeDialogs dialogs_;
-    FakeKeyState keys_;
-    FakeKeepAwake keepAwake_;
-    std::unique_ptr<MainWindow> form_;
+    MainWindowHarness harness_;
     SaveChangesAnswer saveAnswer_ = SaveChangesAnswer::None;
     WipeAnswer wipeAnswer_;
 
     // The window of a row, made and shown beside the main window.
     QWidget* Open(const QString& which) {
-        if (which == u"main window") return form_.get();
+        if (which == u"main window") return harness_.form.get();
         if (which.startsWith(u"notepad")) {
-            Q_EMIT Child<ClickableLabel>(form_.get(), "notepadLabel")->clicked();
-            return form_->Notepad();
+            Q_EMIT Child<ClickableLabel>(harness_.form.get(), "notepadLabel")->clicked();
+            return harness_.form->Notepad();
         }
         QWidget* window = nullptr;
-        if (which == u"help") window = new HelpWindow(form_.get(), [](const QUrl&) {});
+        if (which == u"help") window = new HelpWindow(harness_.form.get(), [](const QUrl&) {});
         if (which == u"wipe confirmation") {
             window = new WipeConfirmDialog(WipeQuestion{u"Удалить файл\r\n\"a\" ?", false, 2},
-                                           wipeAnswer_, form_.get());
+                                           wipeAnswer_, harness_.form.get());
         }
-        if (which == u"save changes") window = new SaveChangesDialog(saveAnswer_, form_.get());
+        if (which == u"save changes")
+            window = new SaveChangesDialog(saveAnswer_, harness_.form.get());
         if (window) window->show();
         return window;
     }
@@ -69,20 +65,10 @@ class ScreenFitTest : public QObject {
         QCOMPARE(screen->availableGeometry().size(), QSize(640, 400));
     }
     void init() {
-        dir_ = std::make_unique<TempDir>();
-        workingFolder_.emplace(dir_->path());  // the notepad's settings files
-        NotepadMemory() = NotepadRunMemory{};
-        form_ = std::make_unique<MainWindow>(
-            MainWindow::Services{dialogs_, keys_, keepAwake_, [](const QUrl&) {}});
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        harness_.Reset();
+        QVERIFY(QTest::qWaitForWindowExposed(&harness_.Show()));
     }
-    void cleanup() {
-        form_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        workingFolder_.reset();
-        dir_.reset();
-    }
+    void cleanup() { harness_.Close(); }
 
     void everyWindowOpensInsideTheScreen_data();
     void everyWindowOpensInsideTheScreen();
@@ -109,7 +95,8 @@ void ScreenFitTest::everyWindowOpensInsideTheScreen() {
     QFETCH(QString, which);
     QFETCH(QString, settings);
     QFETCH(QSize, kept);
-    if (!settings.isEmpty()) WriteFile(dir_->path() / "Блокнот.ini", settings.toStdString());
+    if (!settings.isEmpty())
+        WriteFile(harness_.dir->path() / "Блокнот.ini", settings.toStdString());
     QWidget* window = Open(which);
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -133,7 +120,7 @@ void ScreenFitTest::everyWindowOpensInsideTheScreen() {
             QVERIFY2(inside.contains(where), qPrintable(control->objectName()));
         }
     }
-    if (window != form_.get()) window->close();
+    if (window != harness_.form.get()) window->close();
 }
 
 void ScreenFitTest::standardDialogsOpenInsideTheScreen_data() {
@@ -153,7 +140,7 @@ void ScreenFitTest::standardDialogsOpenInsideTheScreen() {
             area = dialog->screen()->availableGeometry();
             dialog->reject();
         });
-        QWidget* owner = form_.get();
+        QWidget* owner = harness_.form.get();
         switch (which) {
             case 0:
                 dialogs.OpenFile(owner, u"Все файлы"_s, QString());

@@ -71,7 +71,7 @@ TEST_F(Junctions, FolderRunsLeaveAJunctionOutAndAWipeRemovesOnlyIt) {
 
     struct Case {
         const char* name;
-        void (*command)(RunState&, ICommandFrame&);
+        CommandRunner::Command command;
         std::map<std::string, std::string> output;
         const char16_t* line2;
     };

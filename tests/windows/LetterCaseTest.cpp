@@ -33,7 +33,7 @@ TEST_F(LetterCase, FileOutputSpeltInAnotherCaseIsTaken) {
     struct Case {
         const char* what;
         DropAction action;
-        void (*command)(RunState&, ICommandFrame&);
+        CommandRunner::Command command;
         const char* input;
         const char* taken;  // an existing file: the output's name in other letters
         const char16_t* message;
@@ -61,7 +61,7 @@ TEST_F(LetterCase, FileOutputSpeltInAnotherCaseIsTaken) {
 TEST_F(LetterCase, TreeOutputsSpeltAlikeMeetAsEqualNamesDo) {
     struct Case {
         const char* what;
-        void (*command)(RunState&, ICommandFrame&);
+        CommandRunner::Command command;
         std::vector<Entry> source;
         std::map<std::string, std::string> output;
         const char16_t* line2;
