@@ -304,7 +304,11 @@ TEST_F(FolderCommands, OutputParentMustLieOutsideTheSource) {
 #if defined(_WIN32)
     GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
 #endif
-    MakeTree(dir.path(), {{"data/inner/f", "f"}, {"data2/", ""}, {"elsewhere/", ""}});
+    // One file each command can open, so that an accepted run makes its tree.
+    MakeTree(dir.path(), {{"data/inner/f", "f"},
+                          {"data/e.zor5", Encrypted(u"txt", "e")},
+                          {"data2/", ""},
+                          {"elsewhere/", ""}});
     std::filesystem::create_directory_symlink(dir / "data", dir / "link");
     struct Case {
         const char* name;
@@ -437,7 +441,7 @@ TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
 }
 
 TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
-    MakeTree(dir / "P", {{"X/x1", "x"}});
+    MakeTree(dir / "P", {{"X/x1.zor5", Encrypted(u"", "x")}});
     Drop(dir / "P" / "X", DropAction::Wipe);
     Run(EncryptFolder);
     EXPECT_EQ(frame.browsePrompts.size(), 1u) << "another command's drop: the browser is asked";
@@ -452,7 +456,7 @@ TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
     EXPECT_FALSE(std::filesystem::exists(dir / "P" / "Д Папка"));
     EXPECT_FALSE(frame.keyReadOnly);
 
-    frame.keyText = u"ключ";
+    frame.keyText = FakeFrame().keyText;
     Run(DecryptFolder);
     EXPECT_TRUE(frame.browsePrompts.empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "P" / "Д Папка" / "X"));
