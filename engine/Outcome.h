@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -141,9 +142,9 @@ class Outcome {
 
     Outcome(RunDone done) : value_(std::move(done)) {}
     Outcome(RunStopped stopped) : value_(std::move(stopped)) {}
-    Outcome(RunRefused refused) : value_(refused) {}
+    Outcome(RunRefused refused) : value_(std::move(refused)) {}
     Outcome(RunFailed failed) : value_(std::move(failed)) {}
-    Outcome(kelmora::Refusal refusal) : value_(RunRefused{refusal}) {}
+    Outcome(kelmora::Refusal refusal) : value_(RunRefused{std::move(refusal)}) {}
 
     template <typename End>
     bool Is() const {
