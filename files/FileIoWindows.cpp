@@ -486,11 +486,21 @@ File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) 
 std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
     DWORD error = 0;
     OwnedHandle handle(OpenFolderAt(path, /*followLink=*/true, error));
+    // The reason in errno, as the POSIX open leaves it, so that a walk can say why.
+    if (!handle.Valid()) {
+        errno = windows::ErrnoOf(error);
+        return std::nullopt;
+    }
     FolderId id;
     DWORD attributes = 0;
-    if (!handle.Valid() || !windows::IdOfHandle(handle.Get(), id, &attributes) ||
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    if (!windows::IdOfHandle(handle.Get(), id, &attributes)) {
+        errno = windows::ErrnoOf(::GetLastError());
         return std::nullopt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        errno = ENOTDIR;
+        return std::nullopt;
+    }
     return Folder(handle.Release(), path.native(), id);
 }
 

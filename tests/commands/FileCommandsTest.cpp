@@ -261,29 +261,46 @@ TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
 }
 
 // A source that grows or is written to in place while it is read gives an output that is
-// neither the old file's nor the new one's: never called done, the output removed.
+// neither the old file's nor the new one's: never called done, the output removed. On
+// Windows an input is shared for reading only, so the other writer is refused instead and
+// the output is the file as it was.
 TEST_F(FileCommands, SourceThatChangesWhileReadIsAnError) {
     struct Case {
         const char* name;
-        void (*change)(const path& source);
+        bool (*change)(const path& source);  // false: the file could not be opened to write
     };
     const Case cases[] = {
-        {"grows", [](const path& s) { std::ofstream(s, std::ios::app) << "more"; }},
+        {"grows",
+         [](const path& s) {
+             std::ofstream file(s, std::ios::app);
+             file << "more";
+             return file.good();
+         }},
         {"rewritten in place",
          [](const path& s) {
              std::fstream file(s, std::ios::in | std::ios::out | std::ios::binary);
              file.seekp(0);
              file << "rewritten";
+             return file.good();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frame = FakeFrame();
-        const path source = Make("changing.bin", PatternBytes(30 * 12288));
+        const std::string content = PatternBytes(30 * 12288);
+        const path source = Make("changing.bin", content);
+        bool changed = false;
         frame.onAdvance = [&](int advance) {
-            if (advance == 1) c.change(source);
+            if (advance == 1) changed = c.change(source);
         };
         EncryptByDialog(source, dir / "changing");
+#if defined(_WIN32)
+        EXPECT_FALSE(changed) << "another program wrote to an input being read";
+        EXPECT_TRUE(frame.messages.empty());
+        EXPECT_TRUE(ReadFile(dir / "changing.zor5") == Expected(FileForm::Binary, u"bin", content));
+        std::filesystem::remove(dir / "changing.zor5");
+#else
+        ASSERT_TRUE(changed);
         ASSERT_EQ(frame.messages.size(), 1u);
         EXPECT_EQ(frame.messages[0].find(u"Файл изменился во время чтения\r\n\"" +
                                          PathToUtf16(source) + u"\""),
@@ -292,6 +309,7 @@ TEST_F(FileCommands, SourceThatChangesWhileReadIsAnError) {
         EXPECT_NE(frame.messages[0].find(u"Незавершённый файл удалён"), std::u16string::npos);
         EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
         EXPECT_FALSE(std::filesystem::exists(dir / "changing.zor5"));
+#endif
     }
 }
 

@@ -480,7 +480,8 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
     EXPECT_EQ(OnlyMessage().find(u"Не удалось прочитать папок: 1, их файлы не обработаны. "
                                  u"Первая:\r\n\"" +
                                  PathToUtf16(file) + u"\"\r\n"),
-              0u);
+              0u)
+        << Utf16ToUtf8(OnlyMessage());
     EXPECT_FALSE(frame.counterPanel);
     EXPECT_EQ(ReadFile(file), "not a folder");
 }

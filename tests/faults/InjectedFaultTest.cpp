@@ -172,8 +172,8 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         WithFault(k.point, Is(out / k.failing), k.call, EIO,
                   [&] { ByBrowser(k.command, dir / k.input, out); });
         ExpectOnlyMessage(FileErrorText(k.error, out / k.failing, EIO) +
-                          u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(out / k.failing) +
-                          u"\"");
+                          u"\r\nНезавершённый файл удалён: \"" +
+                          PathToUtf16(path(out / k.failing).make_preferred()) + u"\"");
         ExpectPutBackAfterError();
         std::map<std::string, std::string> made;
         for (const std::string& name : TreeListing(out))
