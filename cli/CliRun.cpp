@@ -112,7 +112,8 @@ class CliRun {
         std::optional<KeyMaterial> material = PrepareKeyMaterial(text->view(), StopSignalled);
         if (!material && StopSignalled()) return kStopped;
         if (!material) {
-            PrintError(kNoKeyText);
+            PrintError(options_.Key == KeySource::File ? EmptyKeyFileText(options_.KeyFile)
+                                                       : std::u16string(kNoKeyText));
             return kRefused;
         }
         key_ = std::move(*material);

@@ -34,8 +34,9 @@ ArgumentsRead ProgramArguments(int argc, char* argv[]);
 // True when `fd` is a terminal (on Windows: a console).
 bool IsTerminal(int fd);
 
-// Writes all of `bytes` to `fd` as far as it takes them: a stream that is closed ends it.
-void WriteAllBytes(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd` as far as it takes them: a stream that is closed or full
+// ends it, and the answer is false.
+bool WriteAllBytes(int fd, std::string_view bytes);
 
 // Requests to stop: Ctrl-C (SIGINT; on Windows also Ctrl-Break), Ctrl-\ (SIGQUIT), SIGTERM,
 // and SIGHUP (the terminal went away; on Windows the console window closed). The first one

@@ -49,14 +49,15 @@ bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
 }
 
-void WriteAllBytes(int fd, std::string_view bytes) {
+bool WriteAllBytes(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const auto put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
+        if (put <= 0) return false;
         done += static_cast<std::size_t>(put);
     }
+    return true;
 }
 
 void InstallStopRequests() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "RunEndText.h"
 #include "TextParts.h"
 #include "files/TextEncoding.h"
 
@@ -12,6 +13,10 @@ std::u16string FormOptionText(FileForm found) {
                            : found == FileForm::Digits ? u"digits"
                                                        : u"binary";
     return u"Этот файл зашифрован в другом виде: укажите --form " + std::u16string(name) + u".";
+}
+
+std::u16string EmptyKeyFileText(const std::filesystem::path& keyFile) {
+    return std::u16string(kNoKeyText) + u"\r\n" + Quoted(keyFile);
 }
 
 std::u16string OutputIsAFolderText(const std::filesystem::path& output) {

@@ -16,8 +16,15 @@ inline constexpr std::u16string_view kKeyAgainPrompt = u"Ключ ещё раз:
 inline constexpr std::u16string_view kKeysDifferText =
     u"Ключи не совпадают: ничего не записано. Наберите ключ ещё раз.";
 
+// The help or the version did not all reach standard output (a full disk, a closed pipe).
+inline constexpr std::u16string_view kStandardOutputFailedText =
+    u"Ошибка записи в стандартный вывод: текст выведен не полностью.";
+
 // An encrypted file of `found`, which --form does not name.
 std::u16string FormOptionText(FileForm found);
+
+// "Нет кода" for a key file that holds no key, naming the file: it may be the wrong one.
+std::u16string EmptyKeyFileText(const std::filesystem::path& keyFile);
 
 // -o names a folder where a file's output is asked for.
 std::u16string OutputIsAFolderText(const std::filesystem::path& output);

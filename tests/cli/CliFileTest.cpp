@@ -2,6 +2,9 @@
 // exit statuses, and files that the window's commands read and write alike.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -216,14 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"encrypt", "--key-stdin", "plain.dat"},
                     "\n\r\n  \n",
                     "Нет кода"},
+        // A key file that holds no key is named.
         RefusalCase{"BlankKeyFile",
                     {"decrypt", "--key-file", "blank.key", "binary.zor5"},
                     std::nullopt,
-                    "Нет кода"},
+                    "Нет кода\n\"blank.key\""},
         RefusalCase{"KeyFileOfOnlyAMark",
                     {"encrypt", "--key-file", "bom-only.key", "plain.dat"},
                     std::nullopt,
-                    "Нет кода"},
+                    "Нет кода\n\"bom-only.key\""},
         RefusalCase{"NotEncrypted",
                     {"decrypt", "--key-file", kKeyFile, "plain.dat"},
                     std::nullopt,
@@ -356,6 +360,21 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     r = RunCli(dir.path(), {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
+}
+
+// Saved into a full disk, the help and the version are not there: a script must know.
+TEST_F(CliTest, HelpAndVersionIntoAFullDiskFail) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const std::string command = std::string("'") + CliBinary() + "' " + option +
+                                    " > /dev/full 2> '" + (dir / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_EQ(ReadFile(dir / "err"),
+                  "Ошибка записи в стандартный вывод: текст выведен не полностью.\n");
+    }
 }
 
 // A write that fails half-way (the file size limit of the process): the cut-short output is

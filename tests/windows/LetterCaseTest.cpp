@@ -13,6 +13,7 @@
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "fileforms/EncryptedImage.h"
+#include "files/FileNames.h"
 #include "files/TextEncoding.h"
 
 namespace kelmora::testing {
