@@ -69,4 +69,28 @@ std::u16string AsciiLower(std::u16string_view text) {
     return lower;
 }
 
+bool NameWindowsHolds(std::u16string_view name) {
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (const char16_t c : name) {
+        if (c < u' ' || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos)
+            return false;
+    }
+    if (name.back() == u'.' || name.back() == u' ') return false;
+    // The part before the first dot, blanks at its end ignored, as Windows reads a device name.
+    std::u16string stem = AsciiLower(name.substr(0, name.find(u'.')));
+    while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+    for (const std::u16string_view device :
+         {u"con", u"prn", u"aux", u"nul", u"conin$", u"conout$"}) {
+        if (stem == device) return false;
+    }
+    if (stem.size() == 4 && (stem.starts_with(u"com") || stem.starts_with(u"lpt"))) {
+        const char16_t digit = stem[3];
+        // 1-9, and the superscripts ¹ ² ³ that Windows also takes for device numbers.
+        if ((digit >= u'1' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' ||
+            digit == u'\u00B3')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace kelmora

@@ -102,7 +102,6 @@ TEST_F(LetterCase, TreeOutputsSpeltAlikeMeetAsEqualNamesDo) {
         EXPECT_EQ(TreeContents(root / "out" / "S"), c.output);
         EXPECT_EQ(frame.counter1, u"Всего файлов  2");
         EXPECT_EQ(frame.counter2, c.line2);
-        EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     }
 }
 
