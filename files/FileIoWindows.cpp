@@ -171,6 +171,13 @@ HANDLE OpenInFolder(HANDLE folder, const std::filesystem::path& name, ACCESS_MAS
         error = ERROR_INVALID_NAME;
         return INVALID_HANDLE_VALUE;
     }
+    // The system below would make "a?b", "name." or "CON" in a folder opened this way, and
+    // no Windows program could then open, rename or delete it: such a name is never made.
+    const bool makes = disposition != FILE_OPEN && disposition != FILE_OVERWRITE;
+    if (makes && !NameWindowsHolds(PathToUtf16(name))) {
+        error = ERROR_INVALID_NAME;
+        return INVALID_HANDLE_VALUE;
+    }
     UNICODE_STRING unicode;
     unicode.Buffer = const_cast<wchar_t*>(text.c_str());
     unicode.Length = static_cast<USHORT>(text.size() * sizeof(wchar_t));
@@ -254,6 +261,12 @@ int KeepRegular(HANDLE handle, FileOp refused, const std::filesystem::path& show
 HANDLE CreateAt(const std::filesystem::path& path, ACCESS_MASK access, DWORD disposition,
                 DWORD flags, DWORD& error, DWORD share = kShareAll,
                 SECURITY_ATTRIBUTES* security = nullptr) {
+    // A name Windows programs cannot hold is never made (see OpenInFolder).
+    if (disposition != OPEN_EXISTING && disposition != TRUNCATE_EXISTING && path.has_filename() &&
+        !NameWindowsHolds(PathToUtf16(path.filename()))) {
+        error = ERROR_INVALID_NAME;
+        return INVALID_HANDLE_VALUE;
+    }
     const HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), access, share, security,
                                         disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) error = ::GetLastError();
@@ -505,6 +518,9 @@ std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
 }
 
 Folder Folder::Make(const std::filesystem::path& path) {
+    const std::filesystem::path name = (path.has_filename() ? path : path.parent_path()).filename();
+    if (!name.empty() && !NameWindowsHolds(PathToUtf16(name)))
+        ThrowSystem(FileOp::MakeFolder, path, ERROR_INVALID_NAME);
     if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr))
         ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
     DWORD error = 0;
