@@ -47,7 +47,7 @@ class ScriptedDialogs : public kelmora::IDialogs {
     }
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
     std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return std::nullopt; }
-    void Message(QWidget*, const QString& text) override {
+    void Message(QWidget*, const QString&, const QString& text) override {
         QTextStream(stderr) << "message: " << text << '\n';
     }
 

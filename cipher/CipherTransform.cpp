@@ -128,29 +128,81 @@ bool WalkWithFullBlockMasks(CipherRun& run, const KeyMaterial& key, std::int32_t
     return true;
 }
 
-// The walk of one data block of n bytes over every key block, flipping `target`.
-void WalkKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
-                   std::uint8_t* target, int n) {
+// Moves KeyIndex over the repeats of every key block as a data block's walk does, calling
+// atKeyBlock(starts) with the starts of each key block's repeats. The starts depend only on
+// the key, the repeat count and where the walk enters, never on the block's length.
+template <typename AtKeyBlock>
+void StepKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
+                   AtKeyBlock&& atKeyBlock) {
     assert(run.RepeatCount >= 1 && run.RepeatCount <= kMostRepeats);
-    std::array<std::uint8_t, kDataBlockSize> shared;
     std::array<std::int32_t, kMostRepeats> starts{};
-    const std::int32_t window = run.PassCount * n;
     for (std::int32_t k = 0; k < key.KeyBlockCount; ++k) {
         for (std::int32_t r = 0; r < run.RepeatCount; ++r) {
             KeyIndex += StepValue(key, KeyIndex);
             if (KeyIndex > run.IndexLimit) KeyIndex -= kKeyBlockDigits;
             starts[static_cast<std::size_t>(r)] = KeyIndex;
         }
-        ApplyRepeats(key.BitMasks.data(), starts.data(), run.RepeatCount, window, target, n,
-                     shared.data());
+        atKeyBlock(starts.data());
         if (key.KeyBlockCount > 1) {
             run.BlockCounter += 1;
             KeyIndex = run.BlockCounter * kKeyBlockStride;
             run.IndexLimit = KeyIndex + kKeyBlockDigits;
         }
     }
+}
+
+// The whole walk from `entry` with `repeats` repeats, when the key keeps it.
+const SecureBytes* WholeWalkFrom(const KeyMaterial& key, std::int32_t entry, std::int32_t repeats) {
+    for (const EntryWalkMasks& walk : key.EntryWalks) {
+        const SecureBytes& masks = walk.ByRepeatCount[static_cast<std::size_t>(repeats - 1)];
+        if (walk.Entry == entry && !masks.empty()) return &masks;
+    }
+    return nullptr;
+}
+
+// The walk of one data block of n bytes over every key block, flipping `target`.
+void WalkKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex,
+                   std::uint8_t* target, int n) {
+    const std::int32_t window = run.PassCount * n;
+    if (const SecureBytes* whole = WholeWalkFrom(key, KeyIndex, run.RepeatCount);
+        whole && window <= kKeyBlockDigits) {
+        StepKeyBlocks(run, key, KeyIndex, [](const std::int32_t*) {});
+        FoldMasks(whole->data(), 0, window, target, n, 0);
+        return;
+    }
+    std::array<std::uint8_t, kDataBlockSize> shared;
+    StepKeyBlocks(run, key, KeyIndex, [&](const std::int32_t* starts) {
+        ApplyRepeats(key.BitMasks.data(), starts, run.RepeatCount, window, target, n,
+                     shared.data());
+    });
     // The shared folds are made of key masks.
     SecureZero(shared.data(), static_cast<std::size_t>(n));
+}
+
+// Fills key.EntryWalks for the walks entering at a body's start and at 0 (see KeyMaterial).
+// A block's window is at most one key block long, so that is what each one keeps.
+void PrepareEntryWalks(KeyMaterial& key) {
+    CipherRun probe;
+    std::int32_t start = 0;
+    StartKeyIndex(probe, key, start);
+    const std::array<std::int32_t, 2> entries = {start, 0};
+    const bool several = key.KeyBlockCount > 1;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        EntryWalkMasks& walk = key.EntryWalks[e];
+        // With one key block, later blocks enter where the last one left: only the start.
+        if (e > 0 && (!several || entries[e] == entries[0])) break;
+        walk.Entry = entries[e];
+        for (std::int32_t repeats = 1; repeats <= kMostRepeats; ++repeats) {
+            SecureBytes& masks = walk.ByRepeatCount[static_cast<std::size_t>(repeats - 1)];
+            masks.resize(kKeyBlockDigits);
+            CipherRun run;
+            run.RepeatCount = repeats;
+            std::int32_t index = walk.Entry;
+            StepKeyBlocks(run, key, index, [&](const std::int32_t* starts) {
+                XorMaskRuns(masks.data(), kKeyBlockDigits, key.BitMasks.data(), starts, repeats);
+            });
+        }
+    }
 }
 
 }  // namespace
@@ -172,8 +224,13 @@ void PrepareTransformTables(KeyMaterial& key) {
         key.BitMasks[i] = static_cast<std::uint8_t>(1u << (key.KeyDigits[i] & 7));
     }
     for (auto& table : key.FullBlockMasks) table.clear();
-    // Only a whole single key block has them (hand-made material in tests may be shorter).
-    if (key.KeyBlockCount != 1 || length < static_cast<std::size_t>(kKeyBlockStride) + 1) return;
+    key.EntryWalks = {};
+    // Only whole key blocks have them (hand-made material in tests may be shorter).
+    if (key.KeyBlockCount < 1 ||
+        length < static_cast<std::size_t>(key.KeyBlockCount) * kKeyBlockStride + 1)
+        return;
+    PrepareEntryWalks(key);
+    if (key.KeyBlockCount != 1) return;
     // A repeat's walk starts at most at the limit 61440, and its last pass ends inside the
     // second copy of the block.
     const std::size_t starts = kKeyBlockDigits + kDataBlockSize;

@@ -33,7 +33,7 @@ struct OptionSpec {
     bool encrypt, decrypt, wipe;  // the subcommands it belongs to
 };
 
-constexpr std::array<OptionSpec, 16> kOptions{{
+constexpr std::array<OptionSpec, 17> kOptions{{
     {"--strength", OptionId::Strength, true, true, true, false},
     {"--form", OptionId::Form, true, true, true, false},
     {"--keep-extension", OptionId::KeepExtension, false, true, false, false},
@@ -50,6 +50,7 @@ constexpr std::array<OptionSpec, 16> kOptions{{
     {"--help", OptionId::Help, false, true, true, true},
     {"-h", OptionId::Help, false, true, true, true},
     {"--version", OptionId::Version, false, true, true, true},
+    {"-V", OptionId::Version, false, true, true, true},
 }};
 
 std::string_view CommandName(CliCommand command) {
@@ -162,6 +163,21 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
     }
 }
 
+// Standard input can be read once, and the data and the key cannot both come from it.
+void CheckStreams(const CliOptions& options) {
+    const bool fromStream =
+        std::any_of(options.Inputs.begin(), options.Inputs.end(), IsStandardStream);
+    const bool toStream = options.Output && IsStandardStream(*options.Output);
+    if (fromStream && options.Command == CliCommand::Wipe)
+        throw UsageError("wipe: стандартный ввод не затирается, укажите файл или папку");
+    if (fromStream && options.Inputs.size() > 1)
+        throw UsageError("\"-\" (стандартный ввод) не указывается вместе с другими входами");
+    if (fromStream && options.Key == KeySource::Stdin)
+        throw UsageError("--key-stdin и \"-\": стандартный ввод один, укажите --key-file ФАЙЛ");
+    if (toStream && options.Inputs.size() > 1)
+        throw UsageError("-o -: в стандартный вывод идёт только один вход");
+}
+
 }  // namespace
 
 CliOptions ParseCliOptions(const std::vector<std::string>& args) {
@@ -172,7 +188,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         options.ShowHelp = true;
         return options;
     }
-    if (first == "--version") {
+    if (first == "--version" || first == "-V") {
         options.ShowVersion = true;
         return options;
     }
@@ -228,22 +244,28 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
     }
     if (options.ShowHelp || options.ShowVersion) return options;
     if (paths.empty()) throw UsageError("не указан файл или папка");
-    if (paths.size() > 1)
-        throw UsageError("лишний аргумент \"" + paths[1] +
-                         "\" (ключ в командной строке не принимается)");
-    if (paths.front().empty()) throw UsageError("пустой путь");
-    options.Input = PathFromUtf8(paths.front());
+    for (const std::string& path : paths) {
+        if (path.empty()) throw UsageError("пустой путь");
+        options.Inputs.push_back(PathFromUtf8(path));
+    }
+    CheckStreams(options);
     return options;
+}
+
+bool IsStandardStream(const std::filesystem::path& path) {
+    return path == "-";
 }
 
 std::string UsageText() {
     return "Использование:\n"
-           "  kelmora-cli encrypt [параметры] ФАЙЛ|ПАПКА\n"
-           "  kelmora-cli decrypt [параметры] ФАЙЛ|ПАПКА\n"
-           "  kelmora-cli wipe [--passes N] [--yes] ФАЙЛ|ПАПКА\n"
+           "  kelmora-cli encrypt [параметры] ФАЙЛ|ПАПКА|- ...\n"
+           "  kelmora-cli decrypt [параметры] ФАЙЛ|ПАПКА|- ...\n"
+           "  kelmora-cli wipe [--passes N] [--yes] ФАЙЛ|ПАПКА ...\n"
            "  kelmora-cli --help | --version\n"
            "\n"
            "Без -o результат ложится рядом с исходным: \"Ш Файлы\", \"Д Файлы\", \"Ш Папка\", ...\n"
+           "Несколько входов делаются каждый как один, ключ запрашивается один раз.\n"
+           "\"-\" - стандартный ввод; его результат идёт в стандартный вывод.\n"
            "\n"
            "Параметры encrypt и decrypt:\n"
            "  --strength 0..5         стойкость (по умолчанию 5)\n"
@@ -254,7 +276,8 @@ std::string UsageText() {
            "  --jobs N                папка: файлов в работе одновременно (по умолчанию\n"
            "                          по числу ядер; 1 - строго по одному)\n"
            "  -o, --output ПУТЬ       файл: точный путь результата; папка: куда положить\n"
-           "                          новую папку\n"
+           "                          новую папку; несколько входов: существующая папка;\n"
+           "                          \"-\" - стандартный вывод (не терминал)\n"
            "  --key-file ФАЙЛ         ключ из файла ключа\n"
            "  --key-stdin             ключ со стандартного ввода\n"
            "                          (иначе ключ запрашивается на терминале без эха)\n"
@@ -264,10 +287,11 @@ std::string UsageText() {
            "Общие:\n"
            "  -q, --quiet             без индикатора хода и счётчиков\n"
            "  -h, --help              эта справка\n"
+           "  -V, --version           версия программы\n"
            "\n"
            "Коды завершения: 0 готово, 1 отказ, 2 ошибка в командной строке,\n"
            "3 ошибка ввода-вывода, 4 готово, но не всё (пропущенное названо),\n"
-           "130 прервано (Ctrl-C).\n";
+           "130 прервано (Ctrl-C); у нескольких входов - худший из их кодов.\n";
 }
 
 }  // namespace kelmora::cli

@@ -20,20 +20,24 @@ struct CliOptions {
     bool ShowHelp = false;
     bool ShowVersion = false;
     CliCommand Command = CliCommand::Encrypt;
-    std::filesystem::path Input;
+    // The files and folders, each done as if it were the only one; "-" is standard input.
+    std::vector<std::filesystem::path> Inputs;
     int Strength = 5;
     CliForm Form = CliForm::Binary;
     bool FormGiven = false;  // --form was given: a folder refuses it
     bool KeepExtension = false;
     bool IncludeHidden = false;  // --hidden: a tree's hidden entries are encrypted too
     int Jobs = 0;                // --jobs: files of a tree at work at once; 0: one per core
-    std::optional<std::filesystem::path> Output;
+    std::optional<std::filesystem::path> Output;  // "-" is standard output
     int Passes = 2;
     bool Yes = false;
     bool Quiet = false;
     KeySource Key = KeySource::Prompt;
     std::filesystem::path KeyFile;
 };
+
+// "-", which names standard input as an input and standard output as -o.
+bool IsStandardStream(const std::filesystem::path& path);
 
 // A command line that cannot be run; what() says why, in the user's words.
 class UsageError : public std::runtime_error {

@@ -53,18 +53,31 @@ std::string TerminalText(std::u16string_view text) {
     return Utf16ToUtf8(shown);
 }
 
-void PrintError(std::u16string_view text) {
-    WriteAllBytes(kStandardError, TerminalText(text) + '\n');
-}
+namespace {
 
-void PrintError(std::string_view utf8) {
-    // Line breaks here are single LFs.
+// UTF-8 text with single-LF line breaks as a text of the program.
+std::u16string ProgramText(std::string_view utf8) {
     std::u16string text;
     for (const char16_t unit : Utf8ToUtf16(utf8)) {
         if (unit == u'\n') text += u'\r';
         text += unit;
     }
-    PrintError(std::u16string_view(text));
+    return text;
+}
+
+}  // namespace
+
+void PrintError(std::u16string_view text) {
+    WriteAllBytes(kStandardError,
+                  TerminalText(std::u16string(kMessagePrefix) + std::u16string(text)) + '\n');
+}
+
+void PrintError(std::string_view utf8) {
+    PrintError(std::u16string_view(ProgramText(utf8)));
+}
+
+void PrintLine(std::string_view utf8) {
+    WriteAllBytes(kStandardError, TerminalText(ProgramText(utf8)) + '\n');
 }
 
 }  // namespace kelmora::cli

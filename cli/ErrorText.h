@@ -10,9 +10,17 @@ namespace kelmora::cli {
 // escaped (\t, \n, \r, \x1B ...): an escape sequence in a name never reaches the terminal.
 std::string TerminalText(std::u16string_view text);
 
-// Writes a text of the program on standard error as TerminalText gives it, and ends the line.
+// Every message of the program begins with this, as those of the standard tools do.
+inline constexpr std::u16string_view kMessagePrefix = u"kelmora-cli: ";
+
+// Writes a message of the program on standard error, after kMessagePrefix, as TerminalText
+// gives it, and ends the line.
 void PrintError(std::u16string_view text);
 // The same for UTF-8 text whose line breaks are single LFs.
 void PrintError(std::string_view utf8);
+
+// Writes a line that is no message of its own (the usage synopsis, the end of a line that
+// a prompt left open) as it is.
+void PrintLine(std::string_view utf8);
 
 }  // namespace kelmora::cli

@@ -36,29 +36,33 @@ void ReadStandardInput(SecretBytes& bytes) {
     }
 }
 
-void ReadLine(std::string_view prompt, SecretBytes& bytes) {
-    switch (ReadTerminalLine(kStandardInput, prompt, /*echo=*/false, bytes)) {
+void ReadLine(int terminal, std::string_view prompt, SecretBytes& bytes) {
+    switch (ReadTerminalLine(terminal, prompt, /*echo=*/false, bytes)) {
         case LineResult::Line:
         case LineResult::EndOfInput:
             return;
         case LineResult::Interrupted:
-            PrintError("");  // the line that Enter would have ended
+            PrintLine("");  // the line that Enter would have ended
             throw KeyInputStopped{};
         case LineResult::Failed:
             throw FileError(FileOp::Read, "/dev/stdin", errno);
     }
 }
 
-// One line typed without echo; `twice`: asked again, and two different lines are refused, as
-// a typo would make a file that no one can decrypt.
+// One line typed without echo on the terminal, also when standard input brings the data
+// ("-" reads it from a pipe); `twice`: asked again, and two different lines are refused, as a
+// typo would make a file that no one can decrypt.
 void ReadFromPrompt(SecretBytes& bytes, bool twice) {
-    if (!IsTerminal(kStandardInput)) {
+    const QuestionTerminal terminal;
+    if (terminal.Fd() < 0) {
         throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
     }
-    ReadLine("Ключ: ", bytes);
-    if (!twice) return;
+    ReadLine(terminal.Fd(), "Ключ: ", bytes);
+    // Nothing typed but blanks (or Ctrl-D at once) holds no key: refused without asking again.
+    const std::string_view typed = bytes.view();
+    if (!twice || typed.find_first_not_of(" \t") == std::string_view::npos) return;
     SecretBytes again;
-    ReadLine(Utf16ToUtf8(kKeyAgainPrompt), again);
+    ReadLine(terminal.Fd(), Utf16ToUtf8(kKeyAgainPrompt), again);
     if (again.view() != bytes.view()) throw KeysDiffer{};
 }
 

@@ -1,6 +1,7 @@
 #include "ProgressMeter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "files/Console.h"
@@ -36,6 +37,18 @@ std::string ByteCountText(std::int64_t bytes) {
     return text;
 }
 
+std::string TimeLeftText(double seconds) {
+    const long long total = std::llround(seconds);
+    char text[32];
+    if (total >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                      total % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+    }
+    return text;
+}
+
 ProgressMeter::ProgressMeter(bool on) : on_(on) {}
 
 void ProgressMeter::SetMaximum(std::int32_t maximum) {
@@ -65,7 +78,7 @@ std::int64_t ProgressMeter::CurrentBytes() const {
 }
 
 void ProgressMeter::Refresh() {
-    if (!on_ || !started_ || maximum_ <= 0) return;
+    if (!on_ || !started_ || maximum_ == 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (drawnWidth_ > 0 && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
@@ -73,18 +86,27 @@ void ProgressMeter::Refresh() {
 }
 
 void ProgressMeter::Draw() {
-    const int percent =
-        static_cast<int>(std::min<std::int64_t>(100, std::int64_t{position_} * 100 / maximum_));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const std::int64_t done = BytesDone();
-    char rate[32] = "";
-    if (seconds > 0.2)
-        std::snprintf(rate, sizeof rate, "  %.1f МБ/с",
-                      static_cast<double>(done) / (1 << 20) / seconds);
-    char head[16];
-    std::snprintf(head, sizeof head, "%3d%%  ", percent);
-    std::string line = head + ByteCountText(done) + rate;
+    std::string line;
+    if (maximum_ > 0) {
+        char head[16];
+        const int percent =
+            static_cast<int>(std::min<std::int64_t>(100, std::int64_t{position_} * 100 / maximum_));
+        std::snprintf(head, sizeof head, "%3d%%  ", percent);
+        line = head;
+    }
+    line += ByteCountText(done);
+    if (seconds > 0.2) {
+        const double rate = static_cast<double>(done) / seconds;
+        char text[32];
+        std::snprintf(text, sizeof text, "  %.1f МБ/с", rate / (1 << 20));
+        line += text;
+        // The time left, once the rate has had half a second to settle.
+        if (runSize_ > done && seconds >= 0.5 && rate > 0)
+            line += "  осталось " + TimeLeftText(static_cast<double>(runSize_ - done) / rate);
+    }
     const std::size_t width = ScreenWidth(line);
     if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
     line.insert(line.begin(), '\r');

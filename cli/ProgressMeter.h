@@ -7,13 +7,18 @@
 namespace kelmora::cli {
 
 // One line of progress on the terminal: the current file's percentage, the bytes worked
-// through since the start of the run and the rate. The commands set a maximum per file
-// (or per wipe pass) and then advance the position in bytes, or, for files above about
-// 2 GB, in blocks of 12288 bytes; which of the two is told by the first step.
+// through since the start of the run, the rate and, when the run's size is known, the time
+// left. The commands set a maximum per file (or per wipe pass) and then advance the
+// position in bytes, or, for files above about 2 GB, in blocks of 12288 bytes; which of the
+// two is told by the first step. A stream's maximum is -1: its length is not known.
 class ProgressMeter {
   public:
     // A meter that is off draws nothing.
     explicit ProgressMeter(bool on);
+
+    // The bytes the whole run works through (a file's, or all its wipe passes'), for the
+    // time left; 0, the start value, when it is not known (a tree, a stream).
+    void SetRunSize(std::int64_t bytes) { runSize_ = bytes; }
 
     void SetMaximum(std::int32_t maximum);
     void SetPosition(std::int32_t position);
@@ -40,6 +45,7 @@ class ProgressMeter {
     std::int64_t unit_ = 0;  // bytes per position step; 0 until the first step tells
     std::int64_t finishedBytes_ = 0;
     std::int64_t runBytes_ = -1;  // told by a run with workers; -1 until then
+    std::int64_t runSize_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
     bool started_ = false;
@@ -48,5 +54,8 @@ class ProgressMeter {
 
 // "1.5 ГБ", "12.0 МБ", "300 КБ", "12 Б".
 std::string ByteCountText(std::int64_t bytes);
+
+// A time left as a clock shows it: "0:07", "12:30", "1:02:03".
+std::string TimeLeftText(double seconds);
 
 }  // namespace kelmora::cli

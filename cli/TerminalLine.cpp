@@ -29,6 +29,9 @@ LineResult ReadTerminalLine(int fd, std::string_view prompt, bool echo, SecretBy
             break;
         }
         if (got == 0) {
+            // Ctrl-D ends the input without the Enter that moves on: the next message starts
+            // on a line of its own.
+            WriteAllBytes(kStandardError, "\n");
             if (line.size() == 0) result = LineResult::EndOfInput;
             break;
         }

@@ -18,6 +18,9 @@ class TerminalProgress final : public IRunProgress {
     bool StopKeyHeld() override;
     bool StopRequested() override;
 
+    // The bytes the whole run works through, for the time left; 0 when not known.
+    void SetRunSize(std::int64_t bytes) { meter_.SetRunSize(bytes); }
+
     // Removes the line, so that a message starts at the left margin.
     void Clear() { meter_.Clear(); }
 

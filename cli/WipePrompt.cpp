@@ -44,7 +44,7 @@ bool AskWipeQuestion(std::u16string_view question, int passes) {
     SecretBytes answer;
     const LineResult result = ReadTerminalLine(terminal.Fd(), prompt, /*echo=*/true, answer);
     if (result != LineResult::Line) {
-        PrintError("");
+        if (result != LineResult::EndOfInput) PrintLine("");
         return false;
     }
     return ConfirmsWipe(answer.view());

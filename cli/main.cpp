@@ -27,11 +27,11 @@ namespace kelmora::cli {
 namespace {
 
 int UsageFailure(const std::string& reason) {
-    PrintError("kelmora-cli: " + reason);
+    PrintError(reason);
     const std::string usage = UsageText();
     // The synopsis only: the lines up to the first empty one.
-    PrintError(usage.substr(0, usage.find("\n\n")));
-    PrintError("Подробнее: kelmora-cli --help");
+    PrintLine(usage.substr(0, usage.find("\n\n")));
+    PrintLine("Подробнее: kelmora-cli --help");
     return kUsage;
 }
 

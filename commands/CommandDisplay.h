@@ -38,6 +38,9 @@ class ICommandDisplay {
 
     // A modal message box with one OK button.
     virtual void Message(std::u16string_view text) = 0;
+    // What the message boxes of the command about to start are about (their title): the
+    // command, the key file, the notepad. Left as it is while another command runs.
+    virtual void SetMessageTitle(std::u16string_view title) = 0;
 };
 
 // Hides the three status labels.

@@ -1,6 +1,7 @@
 #include "CommandRunner.h"
 
 #include <new>
+#include <utility>
 
 #include "KeyFileCommands.h"
 #include "files/FileIo.h"
@@ -62,7 +63,7 @@ void CommandRunner::Fail(std::exception_ptr failure) {
         ~Release() { flag = false; }
     } release{busy_};
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(std::move(failure));
     } catch (const FileError& error) {
         display_.Message(FileErrorText(error));
     } catch (const std::bad_alloc&) {

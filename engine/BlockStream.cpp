@@ -2,103 +2,38 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 
-#include "fileforms/DigitEncoding.h"
-#include "fileforms/LetterEncoding.h"
+#include "BinaryPipeline.h"
+#include "FormUnits.h"
+#include "PageBuffer.h"
 
 namespace kelmora {
 
 namespace {
 
-// Blocks per system call: about a megabyte of plain bytes. Each batch is read at once,
-// worked block by block, and written at once; a stop writes exactly the blocks before it.
-// Binary bodies are worked in place, so no byte is copied in user space.
-constexpr std::int64_t kBlocksPerCall = 85;
+// Each batch of kBlocksPerCall blocks is read at once, worked block by block, and written at
+// once; a stop writes exactly the blocks before it. Binary bodies are worked in place, so no
+// byte is copied in user space, and a long one goes through the pipeline.
 
 std::size_t BatchBlocks(std::int64_t fullBlocks) {
     return static_cast<std::size_t>(std::clamp<std::int64_t>(fullBlocks, 1, kBlocksPerCall));
 }
 
-// The kernel's copy between the page cache and a user buffer runs several times slower when
-// the destination lies 1 to 31 bytes past the source within a page, and the buffers of a
-// plain allocation start 16 bytes into one. So each buffer starts at the place in a page of
-// the file offset it is read from or written to; as every batch is a whole number of pages,
-// that one place holds for the whole body.
-constexpr std::size_t kPageSize = 4096;
 constexpr int kSlowCopyBand = 31;
 static_assert(kDataBlockSize % kPageSize == 0);
 // A binary body is worked in place, so its buffer follows the file it is read from and the
-// other file lies the header's length away, past the slow band on either side.
+// other file lies the header's length away, past the slow band on either side (PageBuffer).
 static_assert(HeaderLength(FileForm::Binary) > kSlowCopyBand &&
               HeaderLength(FileForm::Binary) < static_cast<int>(kPageSize) - kSlowCopyBand);
-
-class PageBuffer {
-  public:
-    // `size` bytes whose first lies at `fileOffset`'s place in a page.
-    PageBuffer(std::size_t size, std::int64_t fileOffset)
-        : block_(size == 0 ? nullptr
-                           : static_cast<std::uint8_t*>(
-                                 ::operator new (size + kPageSize, std::align_val_t{kPageSize}))),
-          data_(block_ ? block_.get() + static_cast<std::size_t>(fileOffset) % kPageSize
-                       : nullptr) {}
-
-    std::uint8_t* data() { return data_; }
-
-  private:
-    struct Free {
-        void operator()(std::uint8_t* p) const {
-            ::operator delete (p, std::align_val_t{kPageSize});
-        }
-    };
-    std::unique_ptr<std::uint8_t, Free> block_;
-    std::uint8_t* data_;
-};
 
 // Writes n transformed bytes in the form's units; the binary form writes them as they are.
 void WriteInForm(File& out, FileForm form, const std::uint8_t* bytes, std::size_t n,
                  PageBuffer& units) {
     if (n == 0) return;
-    switch (form) {
-        case FileForm::Binary:
-            return out.WriteAll(bytes, n);
-        case FileForm::Text:
-            EncodeLetters(bytes, n, reinterpret_cast<char*>(units.data()));
-            break;
-        case FileForm::Digits:
-            EncodeDigits(bytes, n, reinterpret_cast<char*>(units.data()));
-            break;
-    }
+    if (form == FileForm::Binary) return out.WriteAll(bytes, n);
+    EncodeUnits(form, bytes, n, units.data());
     out.WriteAll(units.data(), n * static_cast<std::size_t>(UnitsPerByte(form)));
 }
-
-// Turns a chunk of a form's units into bytes; letter and digit decoders keep their place.
-class UnitDecoder {
-  public:
-    explicit UnitDecoder(FileForm form) : form_(form) {}
-    std::size_t Decode(const std::uint8_t* units, std::size_t n, std::uint8_t* bytes,
-                       std::size_t capacity) {
-        const char* chars = reinterpret_cast<const char*>(units);
-        switch (form_) {
-            case FileForm::Binary: {
-                const std::size_t copied = std::min(n, capacity);
-                if (units != bytes) std::memmove(bytes, units, copied);
-                return copied;
-            }
-            case FileForm::Text:
-                return letters_.Decode(chars, n, bytes, capacity);
-            case FileForm::Digits:
-                return digits_.Decode(chars, n, bytes, capacity);
-        }
-        return 0;
-    }
-
-  private:
-    FileForm form_;
-    LetterDecoder letters_;
-    DigitDecoder digits_;
-};
 
 }  // namespace
 
@@ -106,6 +41,8 @@ bool EncryptBody(File& in, std::int64_t length, File& out, FileForm form, BodyTr
                  StopPoll& poll, FileProgress& progress) {
     // Full blocks are those followed by more bytes; the last block holds 1 to 12288.
     const std::int64_t fullBlocks = (length - 1) / kDataBlockSize;
+    if (form == FileForm::Binary && WorthAPipeline(fullBlocks))
+        return PipelineBinaryBody(in, length, 0, out, body, poll, progress);
     const std::size_t batch = BatchBlocks(fullBlocks);
     // The plain bytes are read from the start of `in`; the body follows the form's header.
     const std::size_t plainSize = batch * kDataBlockSize;
@@ -139,6 +76,8 @@ bool DecryptBody(File& in, std::int64_t units, FileForm form, File& out, BodyTra
     const std::int64_t chunk = kDataBlockSize * static_cast<std::int64_t>(perByte);
     // Full chunks are those followed by more units, as the writer cut them.
     const std::int64_t fullChunks = (units - 1) / chunk;
+    if (form == FileForm::Binary && WorthAPipeline(fullChunks))
+        return PipelineBinaryBody(in, units, HeaderLength(form), out, body, poll, progress);
     const std::size_t batch = BatchBlocks(fullChunks);
     // The body is read from after the form's header; the plain bytes go to the start of `out`.
     PageBuffer input(batch * static_cast<std::size_t>(chunk), HeaderLength(form));

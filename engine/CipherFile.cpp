@@ -32,10 +32,10 @@ class SourceWatch {
 }  // namespace
 
 bool WriteEncrypted(File& in, std::int64_t size, File& out, FileForm form, const KeyMaterial& key,
-                    std::int32_t& keyIndex, int strength, std::u16string_view extension,
-                    StopPoll& poll, FileProgress& progress) {
+                    std::int32_t& keyIndex, int strength, const KeyCheck& check,
+                    std::u16string_view extension, StopPoll& poll, FileProgress& progress) {
     const SourceWatch watch(in, size);
-    const HeaderBlock header = BuildHeaderBlock(key, extension, StrengthCounts(strength));
+    const HeaderBlock header = BuildHeaderBlock(key, check, extension);
     const std::string formHeader = FormHeader(form, header, extension.size());
     out.WriteAll(formHeader.data(), formHeader.size());
     BodyTransform body(key, keyIndex, strength, size);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "CipherFile.h"
+#include "OutputFile.h"
 #include "OutputNames.h"
 #include "RestoredName.h"
 #include "StopPoll.h"
@@ -27,12 +28,10 @@ struct Probe {
     bool Has(FileForm form) const { return HasMarker(form, bytes.data(), bytes.size()); }
 };
 
-Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) {
-    Probe probe;
-    File file = File::OpenRead(path);
-    probe.length = file.Size();
+// How many of a file's first bytes its recognition looks at; the rest of the probe stays
+// zero. Whatever the length beyond 105 bytes, the count is the same.
+std::size_t ProbeBytesWanted(std::int64_t len, FileForm form, bool dropped) {
     std::size_t want = 0;
-    const std::int64_t len = probe.length;
     switch (form) {
         case FileForm::Text:
             if (len > 105)
@@ -56,6 +55,14 @@ Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) 
             if (len > 33) want = std::max<std::size_t>(want, 33);
             break;
     }
+    return want;
+}
+
+Probe ReadProbe(const std::filesystem::path& path, FileForm form, bool dropped) {
+    Probe probe;
+    File file = File::OpenRead(path);
+    probe.length = file.Size();
+    const std::size_t want = ProbeBytesWanted(probe.length, form, dropped);
     if (want > 0) file.ReadExact(probe.bytes.data(), want);
     file.Close();
     return probe;
@@ -102,24 +109,6 @@ std::optional<Refusal> Recognise(const Probe& probe, FileForm form, bool dropped
     return std::nullopt;
 }
 
-bool Taken(const std::filesystem::path& output) {
-    return FileExists(output) || FolderExists(output);
-}
-
-// A finished output gets the usual permissions and reaches the medium with its folder entry
-// (and the entry of its folder, which a drop may just have made) before the run says done.
-void Complete(File& out, const std::filesystem::path& output) {
-    out.GiveUsualPermissions();
-    out.Sync();
-    out.Close();
-    const std::filesystem::path folder = output.parent_path();
-    SyncFolder(folder.empty() ? std::filesystem::path(".") : folder);
-    if (folder.has_relative_path()) {
-        const std::filesystem::path holder = folder.parent_path();
-        SyncFolder(holder.empty() ? std::filesystem::path(".") : holder);
-    }
-}
-
 // The end of a stopped or failed run, once its unfinished output has gone (the guard's scope
 // is left): removed, or named where it could not be.
 RunStopped Stopped(UnfinishedOutputs& unfinished) {
@@ -132,7 +121,7 @@ RunFailed Failed(const FileError& error, UnfinishedOutputs& unfinished) {
 }  // namespace
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
-    if (Taken(request.Output)) {
+    if (OutputTaken(request.Output)) {
         return Refusal{RefusalId::OutputExists, request.Form, request.Form, true, request.Output};
     }
     progress.WorkStarting();
@@ -152,11 +141,13 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
         guard.emplace(request.Output, unfinished);
         StopPoll poll(progress, StopPoll::kCipherLimit);
-        const bool done = WriteEncrypted(in, size, out, request.Form, key.Material, key.Index,
-                                         request.Strength, ExtensionOf(request.Source), poll, bar);
+        const KeyCheck check(key.Material, StrengthCounts(request.Strength));
+        const bool done =
+            WriteEncrypted(in, size, out, request.Form, key.Material, key.Index, request.Strength,
+                           check, ExtensionOf(request.Source), poll, bar);
         in.Close();
         if (done) {
-            Complete(out, request.Output);
+            CompleteOutput(out, request.Output);
             guard->Finished();
             return RunDone{};
         }
@@ -166,18 +157,13 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
     return Stopped(unfinished);
 }
 
-EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
-                                  const KeyMaterial& key, int strength) {
+namespace {
+
+EncryptedFileLook LookAtProbe(const Probe& probe, const std::filesystem::path& input, FileForm form,
+                              bool dropped, const KeyMaterial& key, int strength) {
     const std::u16string extension = ExtensionOf(input);
     const std::u16string inputExtension = AsciiLower(extension.empty() ? u"" : u"." + extension);
     EncryptedFileLook look;
-    Probe probe;
-    try {
-        probe = ReadProbe(input, form, dropped);
-    } catch (const FileError& error) {
-        look.Failure = error;
-        return look;
-    }
     look.Length = probe.length;
     look.Refused = Recognise(probe, form, dropped, inputExtension);
     if (look.Refused) return look;
@@ -188,11 +174,37 @@ EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm f
     return look;
 }
 
+}  // namespace
+
+EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
+                                  const KeyMaterial& key, int strength) {
+    Probe probe;
+    try {
+        probe = ReadProbe(input, form, dropped);
+    } catch (const FileError& error) {
+        EncryptedFileLook look;
+        look.Failure = error;
+        return look;
+    }
+    return LookAtProbe(probe, input, form, dropped, key, strength);
+}
+
+EncryptedFileLook LookAtEncryptedHead(const std::uint8_t* head, std::size_t size, FileForm form,
+                                      const KeyMaterial& key, int strength) {
+    Probe probe;
+    // A stream longer than its head is seen as one byte longer than the probe, which the
+    // recognition cannot tell from any longer one.
+    probe.length = static_cast<std::int64_t>(std::min(size, kProbeSize + 1));
+    const std::size_t want = std::min(ProbeBytesWanted(probe.length, form, false), size);
+    std::copy(head, head + want, probe.bytes.begin());
+    return LookAtProbe(probe, {}, form, false, key, strength);
+}
+
 Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look, RunningKey key,
                 IRunProgress& progress) {
     if (look.Failure) return RunFailed{*look.Failure, {}, {}};
     if (look.Refused) return *look.Refused;
-    if (Taken(request.Output)) {
+    if (OutputTaken(request.Output)) {
         return Refusal{RefusalId::OutputExists, request.Form, request.Form, false, request.Output};
     }
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
@@ -212,7 +224,7 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
                                          request.Strength, poll, bar);
         in.Close();
         if (done) {
-            Complete(out, request.Output);
+            CompleteOutput(out, request.Output);
             guard->Finished();
             return RunDone{};
         }

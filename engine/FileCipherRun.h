@@ -40,6 +40,12 @@ struct EncryptedFileLook {
 EncryptedFileLook LookAtEncrypted(const std::filesystem::path& input, FileForm form, bool dropped,
                                   const KeyMaterial& key, int strength);
 
+// The same for the first `size` bytes of a stream (all of it when it is shorter than
+// kEncryptedHeadSize): a stream has no name and is not dropped.
+inline constexpr std::size_t kEncryptedHeadSize = 106;
+EncryptedFileLook LookAtEncryptedHead(const std::uint8_t* head, std::size_t size, FileForm form,
+                                      const KeyMaterial& key, int strength);
+
 // One encrypted file into a new plain file.
 struct DecryptFileRequest {
     std::filesystem::path Input;

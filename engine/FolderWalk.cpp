@@ -15,8 +15,9 @@ namespace {
 // tree when its turn comes, made in the place made for its holder, before its own files.
 class ParallelTree final : public ITreeVisitor {
   public:
-    ParallelTree(const std::filesystem::path& top, const FileVisit& visit, TreeWalk& walk)
-        : top_(top), visit_(visit), walk_(walk) {}
+    ParallelTree(const std::filesystem::path& top, const FileVisit& visit, TreeWalk& walk,
+                 const FolderMade& made)
+        : top_(top), visit_(visit), walk_(walk), made_(made) {}
 
     bool EnterFolder(const TreeWalk& walk, std::size_t index) override {
         if (index == 0) {
@@ -47,6 +48,7 @@ class ParallelTree final : public ITreeVisitor {
 
   private:
     void Keep(Folder made) {
+        if (made_) made_(made);
         madeIds_.push_back(made.Id());
         output_ = std::move(made);
     }
@@ -54,6 +56,7 @@ class ParallelTree final : public ITreeVisitor {
     const std::filesystem::path& top_;
     const FileVisit& visit_;
     TreeWalk& walk_;
+    const FolderMade& made_;
     std::optional<Folder> output_;   // the place of the folder being walked
     std::vector<FolderId> madeIds_;  // the place of every folder walked, by its index
 };
@@ -61,9 +64,9 @@ class ParallelTree final : public ITreeVisitor {
 }  // namespace
 
 Omissions WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                         bool includeHidden, const FileVisit& visit) {
+                         bool includeHidden, const FileVisit& visit, const FolderMade& made) {
     TreeWalk walk(source, includeHidden);
-    ParallelTree tree(top, visit, walk);
+    ParallelTree tree(top, visit, walk, made);
     walk.Run(tree);
     return walk.Omitted();
 }

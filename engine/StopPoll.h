@@ -24,6 +24,10 @@ class StopPoll {
         }
         return false;
     }
+    // The same between the files of a tree run, with a counter of its own that counts files:
+    // files shorter than a block never reach a block's poll, so a run of many small files is
+    // polled every (limit + 1)th file, and the stop is as prompt as in large files.
+    bool StopBeforeFile() { return StopBeforeFullBlock(); }
     void Restart() { counter_ = 0; }
 
   private:
@@ -38,8 +42,16 @@ class FileProgress {
   public:
     static constexpr std::int64_t kLargeFile = 2147000000;
 
+    // A stream's length is not known before its end: its maximum is -1 and it counts blocks.
+    static constexpr std::int64_t kUnknownLength = -1;
+
     // `divisor` scales the maximum for bodies counted in letters (2) or digits (4).
     FileProgress(IRunProgress& frame, std::int64_t length, int divisor = 1) : frame_(frame) {
+        if (length < 0) {
+            step_ = 1;
+            frame_.SetProgressMaximum(static_cast<std::int32_t>(kUnknownLength));
+            return;
+        }
         std::int64_t maximum = length;
         step_ = 12288;
         if (length > kLargeFile) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "CipherFile.h"
@@ -16,6 +17,7 @@
 #include "RestoredName.h"
 #include "StopPoll.h"
 #include "TreeJobs.h"
+#include "TreeSync.h"
 #include "UnfinishedOutputs.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
@@ -36,17 +38,31 @@ struct FileWork {
     std::int64_t length = 0;
     bool decrypt = false;
     std::u16string extension;  // an encryption's stored extension
+    bool syncOwn = false;      // synced by itself once complete (see TreeSync)
 };
 
-FileResult DoWork(FileWork& work, const KeyMaterial& key, std::int32_t& keyIndex, int strength,
-                  StopPoll& poll, IRunProgress& progress) {
+// What a run's files share of the key and the strength, made once per run.
+struct RunCipher {
+    const KeyMaterial& key;
+    int strength;
+    KeyCheck check;
+
+    RunCipher(const KeyMaterial& k, int s) : key(k), strength(s), check(k, StrengthCounts(s)) {}
+};
+
+FileResult DoWork(FileWork& work, const RunCipher& cipher, std::int32_t& keyIndex, StopPoll& poll,
+                  IRunProgress& progress) {
     FileProgress bar(progress, work.length);
-    const bool done = work.decrypt
-                          ? WriteDecrypted(work.in, work.length, FileForm::Binary, work.out, key,
-                                           keyIndex, strength, poll, bar)
-                          : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, key,
-                                           keyIndex, strength, work.extension, poll, bar);
-    if (done) work.out.GiveUsualPermissions();
+    const bool done =
+        work.decrypt
+            ? WriteDecrypted(work.in, work.length, FileForm::Binary, work.out, cipher.key, keyIndex,
+                             cipher.strength, poll, bar)
+            : WriteEncrypted(work.in, work.length, work.out, FileForm::Binary, cipher.key, keyIndex,
+                             cipher.strength, cipher.check, work.extension, poll, bar);
+    if (done) {
+        work.out.GiveUsualPermissions();
+        if (work.syncOwn) work.out.Sync();
+    }
     work.out.Close();
     work.in.Close();
     bar.Reset();
@@ -61,17 +77,39 @@ bool NameNotHeld(const FileError& error) {
     return error.Error() == ENAMETOOLONG || error.Error() == EINVAL || error.Error() == EILSEQ;
 }
 
+// The outputs the run has created in the folder of the new tree that the walk is in. The new
+// tree is the run's own and a folder's sub-folders are made only after its files, so a name
+// not among them is free, and telling so costs no call to the system; a name the system
+// still finds taken (another program's, or one that differs only in case where the file
+// system ignores case) is treated as a taken name always was.
+class OutputsHere {
+  public:
+    void Enter(const Folder& outputFolder) {
+        if (!(folder_ == outputFolder.Id())) {
+            names_.clear();
+            folder_ = outputFolder.Id();
+        }
+    }
+    bool Made(const std::filesystem::path& name) const { return names_.contains(name.native()); }
+    void Add(const std::filesystem::path& name) { names_.insert(name.native()); }
+
+  private:
+    FolderId folder_;
+    std::unordered_set<std::filesystem::path::string_type> names_;
+};
+
 // The new output `outputName` of an open input, created new: a run never replaces what it
 // made (two sources may give one name). Nothing when its name is taken or not held by the
 // system, which `leftOut` then tells of `source`.
 std::optional<FileWork> CreateOutput(File in, std::int64_t length, bool decrypt,
                                      std::u16string extension, const Folder& source,
                                      const std::filesystem::path& name, const Folder& outputFolder,
-                                     const std::filesystem::path& outputName, Omissions& leftOut,
-                                     UnfinishedOutputs& unfinished) {
+                                     const std::filesystem::path& outputName, OutputsHere& outputs,
+                                     Omissions& leftOut, UnfinishedOutputs& unfinished) {
     try {
         File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
         UnfinishedOutput guard(out.Path(), unfinished);
+        outputs.Add(outputName);
         return FileWork{std::move(guard), std::move(in), std::move(out),
                         length,           decrypt,       std::move(extension)};
     } catch (const FileError& error) {
@@ -100,11 +138,17 @@ std::optional<File> OpenInput(const Folder& source, const std::filesystem::path&
 }
 
 // One file of the encryption walk into a new binary-form file: its input and output opened.
-// An empty one makes nothing.
+// An empty one makes nothing; of two sources whose output names meet, the later is passed
+// over and named.
 std::optional<FileWork> OpenForEncryption(const Folder& source, const std::filesystem::path& name,
                                           const Folder& outputFolder,
                                           const std::filesystem::path& outputName,
-                                          Omissions& leftOut, UnfinishedOutputs& unfinished) {
+                                          OutputsHere& outputs, Omissions& leftOut,
+                                          UnfinishedOutputs& unfinished) {
+    if (outputs.Made(outputName)) {
+        leftOut.Add(LeftOutReason::NameTaken, source.PathOf(name));
+        return std::nullopt;
+    }
     std::optional<File> in = OpenInput(source, name, leftOut);
     if (!in) return std::nullopt;
     const std::int64_t size = in->Size();
@@ -114,15 +158,15 @@ std::optional<FileWork> OpenForEncryption(const Folder& source, const std::files
         return std::nullopt;
     }
     return CreateOutput(std::move(*in), size, false, ExtensionOf(name), source, name, outputFolder,
-                        outputName, leftOut, unfinished);
+                        outputName, outputs, leftOut, unfinished);
 }
 
 // One file of the decryption walk: recognised by its content, opened with its output under
 // its restored name in `outputFolder` when it is a binary-form file that the key and strength
 // open. Other files are counted, not named: they are not the key's to open.
 std::optional<FileWork> OpenForDecryption(const Folder& source, const std::filesystem::path& name,
-                                          const Folder& outputFolder, const KeyMaterial& key,
-                                          int strength, Omissions& leftOut,
+                                          const Folder& outputFolder, const RunCipher& cipher,
+                                          OutputsHere& outputs, Omissions& leftOut,
                                           UnfinishedOutputs& unfinished) {
     constexpr int kHead = HeaderLength(FileForm::Binary);
     std::optional<File> in = OpenInput(source, name, leftOut);
@@ -140,12 +184,18 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
     if (!HasMarker(FileForm::Binary, head.data(), head.size())) return std::nullopt;
 
     const StoredHeader header =
-        ReadHeaderBlock(key, DecodeHeaderBlock(FileForm::Binary, head.data()));
+        ReadHeaderBlock(cipher.key, DecodeHeaderBlock(FileForm::Binary, head.data()));
     std::filesystem::path outputName = BaseNameOf(name);
     outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
-    if (!KeyCheckMatches(key, header.KeyCheck, StrengthCounts(strength))) return std::nullopt;
+    if (!cipher.check.Fits(header.KeyCheck)) return std::nullopt;
+    // A decryption never replaces a file it made: of two that restore to one name, the
+    // first is kept and the second named.
+    if (outputs.Made(outputName)) {
+        leftOut.Add(LeftOutReason::NameTaken, source.PathOf(name));
+        return std::nullopt;
+    }
     return CreateOutput(std::move(*in), length, true, {}, source, name, outputFolder, outputName,
-                        leftOut, unfinished);
+                        outputs, leftOut, unfinished);
 }
 
 // The checks both tree runs make before the new tree is started.
@@ -161,9 +211,9 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
 // How a tree run treats its files: `open` opens one on the walk's thread (nothing when the
 // file is passed over, which it tells `leftOut` where the user must hear of it).
 struct TreeFiles {
-    std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
-                                          const Folder& outputFolder, RunCounts& counts,
-                                          Omissions& leftOut, UnfinishedOutputs& unfinished)>
+    std::function<std::optional<FileWork>(
+        const Folder& folder, const std::filesystem::path& name, const Folder& outputFolder,
+        RunCounts& counts, OutputsHere& outputs, Omissions& leftOut, UnfinishedOutputs& unfinished)>
         open;
     std::function<void()> beforeFile = [] {};
 };
@@ -174,12 +224,13 @@ struct TreeFiles {
 // counts are those of the one-by-one walk; a stop or a failure removes every output it did
 // not finish (named in Removed) and leaves the new tree's top with the finished ones.
 Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path& top,
-                bool includeHidden, int jobs, RunningKey key, int strength, StopPoll& poll,
-                IRunProgress& progress, const TreeFiles& files) {
+                bool includeHidden, int jobs, RunningKey key, const RunCipher& cipher,
+                StopPoll& poll, IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
     // Before the workers: the walk makes folders while they complete files.
     LearnCreationMask();
+    StopPoll betweenFiles(progress, StopPoll::kCipherLimit);
     RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;
@@ -187,18 +238,22 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     UnfinishedOutputs unfinished;
     std::optional<TreeJobs> workers;
     if (jobs > 1) workers.emplace(jobs, progress, key.Index);
+    OutputsHere outputs;
+    TreeSync sync;
     try {
         outcome.LeftOut = WalkFolderTree(
             source, top, includeHidden,
             [&](const Folder& folder, const std::filesystem::path& name, const Folder& outputFolder,
                 Omissions& leftOut) {
-                if (progress.StopRequested()) return !(stopped = true);
+                if (betweenFiles.StopBeforeFile()) return !(stopped = true);
                 files.beforeFile();
-                std::optional<FileWork> work =
-                    files.open(folder, name, outputFolder, outcome.Counts, leftOut, unfinished);
+                outputs.Enter(outputFolder);
+                std::optional<FileWork> work = files.open(
+                    folder, name, outputFolder, outcome.Counts, outputs, leftOut, unfinished);
                 if (!work) return true;
+                work->syncOwn = sync.SyncOutput();
                 if (!workers) {
-                    switch (DoWork(*work, key.Material, key.Index, strength, poll, progress)) {
+                    switch (DoWork(*work, cipher, key.Index, poll, progress)) {
                         case FileResult::Done:
                             ++outcome.Counts.Processed;
                             return true;
@@ -213,13 +268,13 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                 auto shared = std::make_shared<FileWork>(std::move(*work));
                 const std::int64_t bytes = shared->length;
                 return workers->Add(
-                    [shared, &key, strength](IRunProgress& jobProgress, std::int32_t& keyIndex) {
+                    [shared, &cipher](IRunProgress& jobProgress, std::int32_t& keyIndex) {
                         StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
-                        return DoWork(*shared, key.Material, keyIndex, strength, jobPoll,
-                                      jobProgress);
+                        return DoWork(*shared, cipher, keyIndex, jobPoll, jobProgress);
                     },
                     bytes);
-            });
+            },
+            [&sync](const Folder& made) { sync.FolderMade(made.Path()); });
     } catch (const FileError& error) {
         failure = error;
     }
@@ -243,9 +298,9 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
         return RunStopped{std::move(partial), outcome.Counts, unfinished.TakeRemoved()};
     }
     // The whole new tree, its files and folder entries, reaches the medium before the run
-    // says done: one sync of its file system rather than one per file.
+    // says done.
     try {
-        SyncFileSystemOf(top);
+        sync.Finish(top);
     } catch (const FileError& error) {
         return RunFailed{error, {top}, outcome.Counts, {}};
     }
@@ -281,32 +336,33 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     TreeFiles files;
     files.beforeFile = [&poll] { poll.Restart(); };
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, RunCounts& counts, Omissions& leftOut,
-                     UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
+                     const Folder& outputFolder, RunCounts& counts, OutputsHere& outputs,
+                     Omissions& leftOut, UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
         ++counts.Total;
         // Two sources that differ only in their extension meet under one name: the later is
         // passed over and named.
         return OpenForEncryption(folder, name, outputFolder,
                                  TreeEncryptedName(name, !request.Format || request.Format->load()),
-                                 leftOut, unfinished);
+                                 outputs, leftOut, unfinished);
     };
+    const RunCipher cipher(key.Material, request.Strength);
     return RunTree(request.Source, request.Top, request.IncludeHidden, JobsFor(request.Jobs), key,
-                   request.Strength, poll, progress, files);
+                   cipher, poll, progress, files);
 }
 
 Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress& progress) {
     // One by one, the poll counter runs over the whole run.
     StopPoll poll(progress, StopPoll::kCipherLimit);
+    const RunCipher cipher(key.Material, request.Strength);
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
-                     const Folder& outputFolder, RunCounts& counts, Omissions& leftOut,
-                     UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
+                     const Folder& outputFolder, RunCounts& counts, OutputsHere& outputs,
+                     Omissions& leftOut, UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
         ++counts.Total;
-        return OpenForDecryption(folder, name, outputFolder, key.Material, request.Strength,
-                                 leftOut, unfinished);
+        return OpenForDecryption(folder, name, outputFolder, cipher, outputs, leftOut, unfinished);
     };
-    Outcome outcome = RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key,
-                              request.Strength, poll, progress, files);
+    Outcome outcome = RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, cipher,
+                              poll, progress, files);
     // The key or strength opened no file: the new tree holds only empty folders, which would
     // pass for a result. They go.
     if (const auto* done = outcome.If<RunDone>();

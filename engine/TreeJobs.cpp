@@ -70,6 +70,7 @@ TreeJobs::~TreeJobs() {
 
 void TreeJobs::Work() {
     for (;;) {
+        AwaitAJobAwake();
         Slot* slot = nullptr;
         {
             std::unique_lock lock(mutex_);
@@ -79,6 +80,7 @@ void TreeJobs::Work() {
             if (queue_.empty()) return;
             slot = queue_.front();
             queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_relaxed);
         }
         if (!stop_.load()) {
             slot->ran = true;
@@ -101,6 +103,18 @@ void TreeJobs::Work() {
     }
 }
 
+void TreeJobs::AwaitAJobAwake() const {
+    // Small files come faster than a sleeping thread wakes: a worker that has just finished
+    // looks for the next job a little while before it sleeps, and the walk, which wakes a
+    // worker only when none is awake, is spared the wake-up.
+    constexpr auto kAwake = std::chrono::microseconds(50);
+    const auto until = std::chrono::steady_clock::now() + kAwake;
+    while (queued_.load(std::memory_order_relaxed) == 0 && !stop_.load(std::memory_order_relaxed) &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+}
+
 bool TreeJobs::Add(Job job, std::int64_t bytes) {
     Harvest();
     while (inFlight_.size() >= limit_ && !stop_.load()) WaitAWhile();
@@ -110,6 +124,7 @@ bool TreeJobs::Add(Job job, std::int64_t bytes) {
     {
         const std::lock_guard lock(mutex_);
         queue_.push_back(inFlight_.back().get());
+        queued_.store(queue_.size(), std::memory_order_relaxed);
         // A worker that is awake takes the job when it is through with its own; another is
         // woken only when none is awake or jobs wait. Small files take less time to
         // transform than to wake a thread for.

@@ -60,6 +60,8 @@ class TreeJobs {
     class SlotProgress;
 
     void Work();
+    // Stays awake a moment for the next job before a worker goes to sleep.
+    void AwaitAJobAwake() const;
     // Takes the finished jobs at the front, in order.
     void Harvest();
     // Waits a little for a job to finish, telling and asking the caller meanwhile.
@@ -76,6 +78,7 @@ class TreeJobs {
     std::condition_variable work_;      // a job queued, or the end
     std::condition_variable finished_;  // a job finished
     std::deque<Slot*> queue_;
+    std::atomic<std::size_t> queued_{0};  // queue_.size(), read without the mutex
     bool closing_ = false;
     int sleeping_ = 0;  // workers waiting for a job
     std::atomic<bool> stop_{false};

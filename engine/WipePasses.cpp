@@ -19,6 +19,7 @@ WipeOverwriter::WipeOverwriter(IRunProgress& frame, int passes)
     : frame_(frame),
       passes_(passes),
       poll_(frame, StopPoll::kWipeLimit),
+      betweenFiles_(frame, StopPoll::kWipeLimit),
       ones_(kCallBytes, 0xFF),
       zeros_(kCallBytes, 0x00) {}
 
@@ -30,7 +31,7 @@ bool WipeOverwriter::Overwrite(const std::filesystem::path& path) {
 }
 
 bool WipeOverwriter::Overwrite(const Folder& folder, const std::filesystem::path& name) {
-    if (frame_.StopRequested()) stopped_ = true;
+    if (betweenFiles_.StopBeforeFile()) stopped_ = true;
     if (stopped_) return false;
     return OverwriteFile(File::OpenForWipe(folder, name));
 }

@@ -49,6 +49,7 @@ class WipeOverwriter {
     IRunProgress& frame_;
     int passes_;
     StopPoll poll_;
+    StopPoll betweenFiles_;   // the files of a tree, which small files never reach in poll_
     bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next
     bool stopped_ = false;
     bool wrote_ = false;

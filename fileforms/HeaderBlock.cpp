@@ -35,11 +35,18 @@ ExtensionFieldBytes ExtensionField(std::u16string_view extension) {
     return field;
 }
 
+KeyCheck::KeyCheck(const KeyMaterial& key, PassCounts counts)
+    : stored_(KeyCheckBlock(key, formtables::kCheckValue, counts)) {}
+
 HeaderBlock BuildHeaderBlock(const KeyMaterial& key, std::u16string_view extension,
                              PassCounts counts) {
+    return BuildHeaderBlock(key, KeyCheck(key, counts), extension);
+}
+
+HeaderBlock BuildHeaderBlock(const KeyMaterial& key, const KeyCheck& check,
+                             std::u16string_view extension) {
     HeaderBlock block{};
-    const KeyCheckBytes check = KeyCheckBlock(key, formtables::kCheckValue, counts);
-    std::copy(check.begin(), check.end(), block.begin());
+    std::copy(check.Stored().begin(), check.Stored().end(), block.begin());
     const ExtensionFieldBytes field = ExtensionField(extension);
     std::reverse_copy(field.begin(), field.end(), block.begin() + kKeyCheckSize);
     FlipBytes(key, block.data(), kHeaderBlockSize, formtables::kWhiteningStart);

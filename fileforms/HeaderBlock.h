@@ -25,7 +25,22 @@ bool KeyCheckMatches(const KeyMaterial& key, const KeyCheckBytes& stored, PassCo
 // The first 7 code units of an extension as UTF-16LE, zero-filled to 14 bytes.
 ExtensionFieldBytes ExtensionField(std::u16string_view extension);
 
+// The key-check block that a key and strength store, made once for a run of many files (with
+// a long key its walk costs more than a small file's transform). The key-check transform
+// only flips bits, so a stored block fits the key and strength exactly when it equals this.
+class KeyCheck {
+  public:
+    KeyCheck(const KeyMaterial& key, PassCounts counts);
+    const KeyCheckBytes& Stored() const { return stored_; }
+    bool Fits(const KeyCheckBytes& stored) const { return stored == stored_; }
+
+  private:
+    KeyCheckBytes stored_;
+};
+
 // Key-check block, reversed extension field, whitened.
+HeaderBlock BuildHeaderBlock(const KeyMaterial& key, const KeyCheck& check,
+                             std::u16string_view extension);
 HeaderBlock BuildHeaderBlock(const KeyMaterial& key, std::u16string_view extension,
                              PassCounts counts);
 

@@ -38,6 +38,14 @@ bool IsTerminal(int fd);
 // ends it, and the answer is false.
 bool WriteAllBytes(int fd, std::string_view bytes);
 
+// Writes up to `n` bytes of data to `fd` (never turned into console text): the count, or -1
+// on failure with errno set.
+std::ptrdiff_t WriteBytes(int fd, const char* data, std::size_t n);
+
+// Forces what was written to `fd` to the medium when it is a file; a pipe or a terminal
+// needs nothing. 0, or the error number of a sync that failed.
+int SyncIfFile(int fd);
+
 // Requests to stop: Ctrl-C (SIGINT; on Windows also Ctrl-Break), Ctrl-\ (SIGQUIT), SIGTERM,
 // and SIGHUP (the terminal went away; on Windows the console window closed). The first one
 // asks the running command to stop at its next block; one that follows in quick succession

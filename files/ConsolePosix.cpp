@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -58,6 +59,16 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
         done += static_cast<std::size_t>(put);
     }
     return true;
+}
+
+std::ptrdiff_t WriteBytes(int fd, const char* data, std::size_t n) {
+    return ::write(fd, data, n);
+}
+
+int SyncIfFile(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 void InstallStopRequests() {

@@ -147,6 +147,22 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
     return true;
 }
 
+std::ptrdiff_t WriteBytes(int fd, const char* data, std::size_t n) {
+    const HANDLE handle = HandleOfDescriptor(fd);
+    DWORD put = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    if (handle != INVALID_HANDLE_VALUE && ::WriteFile(handle, data, want, &put, nullptr))
+        return static_cast<std::ptrdiff_t>(put);
+    errno = handle == INVALID_HANDLE_VALUE ? EBADF : windows::ErrnoOf(::GetLastError());
+    return -1;
+}
+
+int SyncIfFile(int fd) {
+    const HANDLE handle = HandleOfDescriptor(fd);
+    if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK) return 0;
+    return ::FlushFileBuffers(handle) ? 0 : windows::ErrnoOf(::GetLastError());
+}
+
 void InstallStopRequests() {
     StopEvent();
     ::SetConsoleCtrlHandler(OnControl, TRUE);

@@ -67,13 +67,14 @@ struct OwnedDescriptor {
 };
 
 // Opens for reading without blocking (a FIFO cannot hang it) and keeps the file only when
-// it is a regular one.
+// it is a regular one. The status flags it was opened with are known: setting them without
+// O_NONBLOCK needs no call to read them first.
 int OpenRegularForReading(const PathPlace& at, int flags) {
-    const int fd = OpenOrThrow(at, O_RDONLY | O_NONBLOCK | flags, FileOp::Open);
+    const int opened = O_RDONLY | flags;
+    const int fd = OpenOrThrow(at, opened | O_NONBLOCK, FileOp::Open);
     StatBuffer st{};
     const bool regular = ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
-    const int status = ::fcntl(fd, F_GETFL);
-    const bool blocking = status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+    const bool blocking = ::fcntl(fd, F_SETFL, opened) == 0;
     if (!regular || !blocking) {
         const int error = errno;
         ::close(fd);

@@ -1,14 +1,21 @@
-// Files and folders dropped from the desktop: the keys held choose the command.
+#include "DropDispatch.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
-#include "MainWindow.h"
+#include "MainWindowCommands.h"
+#include "MainWindowControls.h"
+#include "commands/FileCommands.h"
+#include "commands/FolderCommands.h"
+#include "commands/WipeCommands.h"
 #include "files/FileIo.h"
 #include "platform/KeyState.h"
 #include "platform/PathText.h"
@@ -27,23 +34,56 @@ QString FirstLocalPath(const QMimeData* mime) {
 }
 }  // namespace
 
-// The program only reads a dropped file: the desktop is told it was copied, never moved,
-// so no file manager removes its original.
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    dragMoveEvent(event);
+DropDispatch::DropDispatch(QWidget* window, const MainWindowControls& controls,
+                           MainWindowCommands& commands, RunState& state, IKeyState& keys)
+    : window_(window), controls_(controls), commands_(commands), state_(state), keys_(keys) {
+    window_->setAcceptDrops(true);
+    for (QObject* target :
+         {static_cast<QObject*>(window_), static_cast<QObject*>(controls_.KeyEdit),
+          static_cast<QObject*>(controls_.KeyEdit->viewport())}) {
+        target->installEventFilter(this);
+    }
 }
 
-// Asked again at every move: left to Qt, a move with Shift held would be proposed as a move.
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (FirstLocalPath(event->mimeData()).isEmpty()) return event->ignore();
+bool DropDispatch::eventFilter(QObject* watched, QEvent* event) {
+    const bool keyBox = watched == controls_.KeyEdit || watched == controls_.KeyEdit->viewport();
+    if (watched != window_ && !keyBox) return QObject::eventFilter(watched, event);
+    // A drop on the key box is a drop on the window: it runs the window's command and never
+    // puts the dropped file's address, or any dropped text, into the key.
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            event->ignore();
+            DragMove(static_cast<QDragMoveEvent*>(event));
+            return true;
+        case QEvent::Drop:
+            event->ignore();
+            Drop(static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::DragLeave:
+            return keyBox;
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+}
+
+// The program only reads a dropped file: the desktop is told it was copied, never moved, so
+// no file manager removes its original. Asked again at every move: left to Qt, a move with
+// Shift held would be proposed as a move. While a command runs the drag is refused, so that
+// the cursor shows no drop will be taken.
+void DropDispatch::DragMove(QDragMoveEvent* event) {
+    if (commands_.Busy() || FirstLocalPath(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::IgnoreAction);
+        return event->ignore();
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
-void MainWindow::dropEvent(QDropEvent* event) {
+void DropDispatch::Drop(QDropEvent* event) {
     // One command at a time: a drop during a run is refused here, when it comes. Refused
     // later, it could find the run ended and start its command after all.
-    if (runner_.Busy()) return;
+    if (commands_.Busy()) return event->ignore();
     const QString path = FirstLocalPath(event->mimeData());
     if (path.isEmpty()) return;
     event->setDropAction(Qt::CopyAction);
@@ -52,49 +92,43 @@ void MainWindow::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, path] { HandleDrop(path); });
 }
 
-void MainWindow::HandleDrop(const QString& path) {
+void DropDispatch::HandleDrop(const QString& path) {
     // A command may have started between the drop and now.
-    if (runner_.Busy()) return;
+    if (commands_.Busy()) return;
     DropAction action = DropAction::Encrypt;
     QCoreApplication::processEvents();
-    if (services_.keys.ControlDown()) {
+    if (keys_.ControlDown()) {
         action = DropAction::Decrypt;
-    } else if (services_.keys.ShiftDown()) {
+    } else if (keys_.ShiftDown()) {
         action = DropAction::Wipe;
     }
-    HideStatusLabels(*this);
-    counterPanel_->hide();
-    runner_.SetPendingDrop(std::nullopt);
-    activateWindow();
+    HideStatusLabels(commands_);
+    controls_.CounterPanel->hide();
+    commands_.Runner().SetPendingDrop(std::nullopt);
+    window_->activateWindow();
     const std::filesystem::path dropped = PathFromQString(path.left(kDroppedPathLimit));
 
-    if (folderOption_->isChecked()) {
-        if (!FolderExists(dropped)) return Message(kSwitchFolderOffText);
-        runner_.SetPendingDrop(PendingDrop{dropped, action});
-        switch (action) {
-            case DropAction::Encrypt:
-                return EncryptFolderClicked();
-            case DropAction::Decrypt:
-                return DecryptFolderClicked();
-            case DropAction::Wipe:
-                return WipeFolderClicked();
-            case DropAction::None:
-                return;
-        }
-    } else {
-        if (!FileExists(dropped)) return Message(kSwitchFolderOnText);
-        runner_.SetPendingDrop(PendingDrop{dropped, action});
-        switch (action) {
-            case DropAction::Encrypt:
-                return EncryptFileClicked();
-            case DropAction::Decrypt:
-                return DecryptFileClicked();
-            case DropAction::Wipe:
-                return WipeFileClicked();
-            case DropAction::None:
-                return;
-        }
+    const bool folders = controls_.FolderOption->isChecked();
+    CommandRunner::Command command = nullptr;
+    switch (action) {
+        case DropAction::Encrypt:
+            command = folders ? EncryptFolder : EncryptFile;
+            break;
+        case DropAction::Decrypt:
+            command = folders ? DecryptFolder : DecryptFile;
+            break;
+        case DropAction::Wipe:
+            command = folders ? WipeFolder : WipeFile;
+            break;
+        case DropAction::None:
+            return;
     }
+    // A drop of the other kind is about the command the drop would have started.
+    commands_.SetMessageTitle(MainWindowCommands::Title(command));
+    if (folders ? !FolderExists(dropped) : !FileExists(dropped))
+        return commands_.Message(folders ? kSwitchFolderOffText : kSwitchFolderOnText);
+    commands_.Runner().SetPendingDrop(PendingDrop{dropped, action});
+    commands_.Run(command, state_);
 }
 
 }  // namespace kelmora

@@ -1,73 +1,76 @@
-// The key box and its tools: open and save key files, hide, show, clear.
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
+#include "KeyEditor.h"
+
 #include <QEvent>
 #include <QPlainTextEdit>
 
-#include "MainWindow.h"
+#include "MainWindowCommands.h"
+#include "MainWindowControls.h"
 #include "platform/ClickableLabel.h"
 
 namespace kelmora {
 
-void MainWindow::OpenKeyFileClicked() {
-    runner_.RunOpenKeyFile([this](const auto& work) { RunWork(work); });
+KeyEditor::KeyEditor(const MainWindowControls& controls, MainWindowCommands& commands,
+                     RunState& state)
+    : controls_(controls), commands_(commands), state_(state) {
+    const std::pair<ClickableLabel*, void (KeyEditor::*)()> handlers[] = {
+        {controls_.OpenKeyLabel, &KeyEditor::OpenKeyFileClicked},
+        {controls_.SaveKeyLabel, &KeyEditor::SaveKeyFileClicked},
+        {controls_.HideKeyLabel, &KeyEditor::HideKeyClicked},
+        {controls_.ShowKeyLabel, &KeyEditor::ShowKeyClicked},
+        {controls_.ClearKeyLabel, &KeyEditor::ClearKeyClicked},
+    };
+    for (const auto& [label, handler] : handlers)
+        connect(label, &ClickableLabel::clicked, this, handler);
+    controls_.KeyEdit->viewport()->installEventFilter(this);
 }
 
-void MainWindow::SaveKeyFileClicked() {
-    runner_.RunSaveKeyFile([this](const auto& work) { RunWork(work); });
+void KeyEditor::OpenKeyFileClicked() {
+    commands_.RunOpenKeyFile(state_);
 }
+
+void KeyEditor::SaveKeyFileClicked() {
+    commands_.RunSaveKeyFile(state_);
+}
+
+namespace {
+
+// One of the two labels at the same place gives way to the other. The focus, when the
+// keyboard had put it on the one that goes, moves to the one that comes: left to itself it
+// would jump to "очистить", where a second Enter meant as "show again" would clear the key.
+void SwapInPlace(QWidget* going, QWidget* coming) {
+    const bool focused = going->hasFocus();
+    coming->show();
+    if (focused) coming->setFocus(Qt::TabFocusReason);
+    going->hide();
+}
+
+}  // namespace
 
 // Hiding only takes the text off the screen; the commands use it as before.
-void MainWindow::HideKeyClicked() {
-    keyEdit_->hide();
-    hideKeyLabel_->hide();
-    showKeyLabel_->show();
+void KeyEditor::HideKeyClicked() {
+    controls_.KeyEdit->hide();
+    SwapInPlace(controls_.HideKeyLabel, controls_.ShowKeyLabel);
 }
 
-void MainWindow::ShowKeyClicked() {
-    keyEdit_->show();
-    hideKeyLabel_->show();
-    showKeyLabel_->hide();
+void KeyEditor::ShowKeyClicked() {
+    controls_.KeyEdit->show();
+    SwapInPlace(controls_.ShowKeyLabel, controls_.HideKeyLabel);
 }
 
-void MainWindow::ClearKeyClicked() {
-    if (runner_.Busy()) return;
-    keyEdit_->clear();
-    keyEdit_->document()->setModified(true);
+void KeyEditor::ClearKeyClicked() {
+    if (commands_.Busy()) return commands_.RefuseWhileBusy();
+    controls_.KeyEdit->clear();
+    controls_.KeyEdit->document()->setModified(true);
 }
 
-void MainWindow::KeyEditClicked() {
-    keyEdit_->setReadOnly(false);
+void KeyEditor::KeyEditClicked() {
+    controls_.KeyEdit->setReadOnly(false);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != keyEdit_ && watched != keyEdit_->viewport())
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (watched == keyEdit_->viewport()) KeyEditClicked();
-            break;
-        // A drop on the key box is a drop on the window: it runs the window's command and
-        // never puts the dropped file's address, or any dropped text, into the key.
-        case QEvent::DragEnter:
-            event->ignore();
-            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
-            return true;
-        case QEvent::DragMove:
-            event->ignore();
-            dragMoveEvent(static_cast<QDragMoveEvent*>(event));
-            return true;
-        case QEvent::Drop:
-            event->ignore();
-            dropEvent(static_cast<QDropEvent*>(event));
-            return true;
-        case QEvent::DragLeave:
-            return true;
-        default:
-            break;
-    }
-    return QWidget::eventFilter(watched, event);
+bool KeyEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == controls_.KeyEdit->viewport() && event->type() == QEvent::MouseButtonPress)
+        KeyEditClicked();
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace kelmora

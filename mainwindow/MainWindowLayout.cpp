@@ -6,11 +6,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QResizeEvent>
 
 #include <array>
 
-#include "MainWindow.h"
+#include "MainWindowControls.h"
 #include "platform/ClickableLabel.h"
 
 namespace kelmora {
@@ -31,7 +30,7 @@ enum class Anchor {
     Relative,     // keeps its relative horizontal place
 };
 
-struct Place {
+struct Placement {
     QWidget* widget;
     QRect design;  // an empty size: the control's own size
     Anchor anchor;
@@ -39,46 +38,46 @@ struct Place {
 
 }  // namespace
 
-void MainWindow::PlaceControls() {
+void MainWindowControls::Place(QSize size) const {
     const std::array places = {
-        Place{encryptFileLabel_, {416, 24, 91, 20}, Anchor::TopRight},
-        Place{decryptFileLabel_, {404, 48, 111, 20}, Anchor::TopRight},
-        Place{encryptFolderLabel_, {416, 24, 91, 20}, Anchor::TopRight},
-        Place{decryptFolderLabel_, {404, 48, 111, 20}, Anchor::TopRight},
-        Place{wipeFileLabel_, {16, 48, 111, 20}, Anchor::TopLeft},
-        Place{wipeFolderLabel_, {16, 48, 110, 20}, Anchor::TopLeft},
-        Place{keyHeading_, {208, 108, 34, 20}, Anchor::Relative},
-        Place{keyEdit_, {10, 128, 425, 161}, Anchor::Grow},
-        Place{openKeyLabel_, {446, 112, 0, 0}, Anchor::BottomRight},
-        Place{saveKeyLabel_, {438, 138, 0, 0}, Anchor::BottomRight},
-        Place{hideKeyLabel_, {452, 164, 0, 0}, Anchor::BottomRight},
-        Place{showKeyLabel_, {444, 164, 0, 0}, Anchor::BottomRight},
-        Place{clearKeyLabel_, {443, 190, 0, 0}, Anchor::BottomRight},
-        Place{notepadLabel_, {446, 216, 0, 0}, Anchor::BottomRight},
-        Place{helpLabel_, {446, 242, 0, 0}, Anchor::BottomRight},
-        Place{closeLabel_, {447, 268, 0, 0}, Anchor::BottomRight},
-        Place{doneStatus_, {192, 20, 135, 29}, Anchor::Relative},
-        Place{fileWipedStatus_, {184, 20, 151, 29}, Anchor::Relative},
-        Place{folderWipedStatus_, {174, 20, 171, 29}, Anchor::Relative},
-        Place{stopHint_, {24, 4, 304, 16}, Anchor::TopLeft},
-        Place{counterPanel_, {150, 50, 227, 36}, Anchor::Relative},
-        Place{progress_, {4, 88, 513, 17}, Anchor::GrowWidth},
-        Place{textOption_, {12, 296, 0, 0}, Anchor::BottomLeft},
-        Place{folderOption_, {82, 296, 0, 0}, Anchor::BottomLeft},
-        Place{formatOption_, {154, 296, 0, 0}, Anchor::BottomLeft},
-        Place{digitsOption_, {445, 296, 0, 0}, Anchor::BottomLeft},
-        Place{strengthButtons_->button(0), {234, 296, 0, 0}, Anchor::BottomLeft},
-        Place{strengthButtons_->button(1), {268, 296, 0, 0}, Anchor::BottomLeft},
-        Place{strengthButtons_->button(2), {302, 296, 0, 0}, Anchor::BottomLeft},
-        Place{strengthButtons_->button(3), {336, 296, 0, 0}, Anchor::BottomLeft},
-        Place{strengthButtons_->button(4), {371, 296, 0, 0}, Anchor::BottomLeft},
-        Place{strengthButtons_->button(5), {406, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{EncryptFileLabel, {416, 24, 91, 20}, Anchor::TopRight},
+        Placement{DecryptFileLabel, {404, 48, 111, 20}, Anchor::TopRight},
+        Placement{EncryptFolderLabel, {416, 24, 91, 20}, Anchor::TopRight},
+        Placement{DecryptFolderLabel, {404, 48, 111, 20}, Anchor::TopRight},
+        Placement{WipeFileLabel, {16, 48, 111, 20}, Anchor::TopLeft},
+        Placement{WipeFolderLabel, {16, 48, 110, 20}, Anchor::TopLeft},
+        Placement{KeyHeading, {208, 108, 34, 20}, Anchor::Relative},
+        Placement{KeyEdit, {10, 128, 425, 161}, Anchor::Grow},
+        Placement{OpenKeyLabel, {446, 112, 0, 0}, Anchor::BottomRight},
+        Placement{SaveKeyLabel, {438, 138, 0, 0}, Anchor::BottomRight},
+        Placement{HideKeyLabel, {452, 164, 0, 0}, Anchor::BottomRight},
+        Placement{ShowKeyLabel, {444, 164, 0, 0}, Anchor::BottomRight},
+        Placement{ClearKeyLabel, {443, 190, 0, 0}, Anchor::BottomRight},
+        Placement{NotepadLabel, {446, 216, 0, 0}, Anchor::BottomRight},
+        Placement{HelpLabel, {446, 242, 0, 0}, Anchor::BottomRight},
+        Placement{CloseLabel, {447, 268, 0, 0}, Anchor::BottomRight},
+        Placement{DoneStatus, {192, 20, 135, 29}, Anchor::Relative},
+        Placement{FileWipedStatus, {184, 20, 151, 29}, Anchor::Relative},
+        Placement{FolderWipedStatus, {174, 20, 171, 29}, Anchor::Relative},
+        Placement{StopHint, {24, 4, 304, 16}, Anchor::TopLeft},
+        Placement{CounterPanel, {150, 50, 227, 36}, Anchor::Relative},
+        Placement{Progress, {4, 88, 513, 17}, Anchor::GrowWidth},
+        Placement{TextOption, {12, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{FolderOption, {82, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{FormatOption, {154, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{DigitsOption, {445, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{StrengthButtons->button(0), {234, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{StrengthButtons->button(1), {268, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{StrengthButtons->button(2), {302, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{StrengthButtons->button(3), {336, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{StrengthButtons->button(4), {371, 296, 0, 0}, Anchor::BottomLeft},
+        Placement{StrengthButtons->button(5), {406, 296, 0, 0}, Anchor::BottomLeft},
     };
 
-    background_->setGeometry(rect());
-    const int dw = width() - kDesignWidth;
-    const int dh = height() - kDesignHeight;
-    for (const Place& place : places) {
+    Background->setGeometry(QRect(QPoint(), size));
+    const int dw = size.width() - kDesignWidth;
+    const int dh = size.height() - kDesignHeight;
+    for (const Placement& place : places) {
         QRect r = place.design;
         // A fallback font may be wider than the one the layout was drawn for: a label
         // grows to its text, away from the edge it keeps its distance to.
@@ -111,18 +110,13 @@ void MainWindow::PlaceControls() {
                 r.setWidth(r.width() + dw);
                 break;
             case Anchor::Relative: {
-                const int centre = (r.x() + r.width() / 2) * width() / kDesignWidth;
+                const int centre = (r.x() + r.width() / 2) * size.width() / kDesignWidth;
                 r.moveLeft(centre - r.width() / 2);
                 break;
             }
         }
         place.widget->setGeometry(r);
     }
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    PlaceControls();
 }
 
 }  // namespace kelmora

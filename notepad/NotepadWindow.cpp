@@ -21,6 +21,7 @@
 #include "platform/WindowThreadFrame.h"
 #include "platform/WorkThread.h"
 #include "texts/FileErrorText.h"
+#include "texts/WindowTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -303,7 +304,7 @@ bool NotepadWindow::MemoHoldsText() const {
 
 void NotepadWindow::SettingsNotWritten() {
     const FileError error(FileOp::Write, NotepadSettings::FilePath(state_.StartDir), 0);
-    dialogs_.Message(this, QStringFromUtf16(FileErrorText(error)));
+    dialogs_.Message(this, QStringFromUtf16(kNotepadTitle), QStringFromUtf16(FileErrorText(error)));
 }
 
 // "Шрифт": the settings file first, then the memo.
@@ -389,6 +390,7 @@ void NotepadWindow::LastTextClicked() {
 
 bool NotepadWindow::RunStorage(const Storage& command) {
     bool failed = false;
+    mainDisplay_.SetMessageTitle(kNotepadTitle);
     runner_.RunNoteCommand(state_, [&](const CommandRequest& request, CommandReport& report) {
         try {
             WindowThreadFrame frame(mainFrame_, this);
@@ -446,7 +448,7 @@ std::optional<std::filesystem::path> NotepadWindow::NoteOpenDialog(std::u16strin
 }
 
 void NotepadWindow::NoteMessage(std::u16string_view text) {
-    dialogs_.Message(this, QStringFromUtf16(text));
+    dialogs_.Message(this, QStringFromUtf16(kNotepadTitle), QStringFromUtf16(text));
 }
 
 void NotepadWindow::NoteSaved() {
@@ -485,7 +487,8 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
             const bool noFileError = Save(!currentFile_.empty());
             if (!noteWritten_) {
                 // A file error has been reported already.
-                if (noFileError) dialogs_.Message(this, u"Текст не сохранён"_s);
+                if (noFileError)
+                    dialogs_.Message(this, QStringFromUtf16(kNotepadTitle), u"Текст не сохранён"_s);
                 event->ignore();
                 return;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 
 class QScreen;
 class QWidget;
@@ -20,7 +21,14 @@ void FitToScreen(QWidget* window, const QScreen* screen);
 
 // Fits a window to the screen its owner is on (its own screen when it has no owner) and
 // places its frame in the middle of that screen's available area, not over the owner; the
-// title bar is always on the screen.
+// title bar is always on the screen. Once the desktop has framed the window, the window is
+// fitted again to its real frame (see FitToFrame).
 void CentreOnScreen(QWidget* window, const QWidget* owner);
+
+// Puts a framed window back inside `area` when `frame`, the desktop's real frame, is larger
+// than the one it was fitted with (a title bar of 37 pixels at a scale factor of 2) or the
+// desktop placed it elsewhere: its size is cut to what the area holds and its frame moved
+// inside. A window whose frame lies inside the area is left where it is.
+void FitToFrame(QWidget* window, const QRect& area, const QMargins& frame);
 
 }  // namespace kelmora

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include "platform/QtTextGaps.h"
+
 using namespace Qt::StringLiterals;
 
 namespace kelmora {
@@ -31,6 +33,7 @@ bool InstallRussianQtTexts(QCoreApplication& app) {
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new QtTextGaps(&app));
     return true;
 }
 

@@ -27,8 +27,8 @@ class IDialogs {
                                                 const QString& preselect) = 0;
     virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& font) = 0;
     virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& color) = 0;
-    // A modal message box with one OK button.
-    virtual void Message(QWidget* owner, const QString& text) = 0;
+    // A modal message box with one OK button, titled by what it is about.
+    virtual void Message(QWidget* owner, const QString& title, const QString& text) = 0;
 };
 
 // The real dialogs: Qt's own, never a desktop's native ones, whose texts would not follow the
@@ -43,7 +43,7 @@ class DesktopDialogs : public IDialogs {
                                         const QString& preselect) override;
     std::optional<QFont> ChooseFont(QWidget* owner, const QFont& font) override;
     std::optional<QColor> ChooseColor(QWidget* owner, const QColor& color) override;
-    void Message(QWidget* owner, const QString& text) override;
+    void Message(QWidget* owner, const QString& title, const QString& text) override;
 };
 
 // "caption|pattern|..." as a Qt name filter list ("caption (pattern);;..."); a lone caption

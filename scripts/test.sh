@@ -28,6 +28,9 @@ cmake --build --preset clang
 echo "== the Debian package, installed into a temporary root"
 scripts/package-check.sh build-test
 
+echo "== the README's commands, as far as they run here"
+scripts/readme-check.sh build-test
+
 echo "== the Qt-free tests again as an ordinary user (what permissions stop)"
 scripts/unprivileged-tests.sh build-test
 

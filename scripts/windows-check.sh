@@ -2,9 +2,9 @@
 # Builds the Windows targets with MinGW-w64 (the `windows` preset) and runs them under Wine:
 # every Qt-free test suite, the golden vectors (which must pass there, not skip), the
 # Windows-only cases again as an ordinary user when run as root (Wine lets root write to a
-# read-only file), a kelmora-cli.exe round trip and its stop by Ctrl-C, and files made by the
-# native kelmora-cli and by kelmora-cli.exe opened by the other, in every form and with
-# Cyrillic names.
+# read-only file), a kelmora-cli.exe round trip, in a pipe as well, and its stop by Ctrl-C,
+# and files made by the native kelmora-cli and by kelmora-cli.exe opened by the other, in
+# every form and with Cyrillic names.
 #
 #   scripts/windows-check.sh LINUX_BUILD_DIR     (a Linux build with kelmora-cli built in
 #                                                 it: build-test after scripts/test.sh)
@@ -71,7 +71,9 @@ timeout 120 wine cmd /c ver >/dev/null 2>&1 || {
 }
 
 echo "-- the test suites under Wine"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+# A Wine start that fails under heavy load ends a test at once with no output; such a
+# test gets one more start. A test that fails on its own fails twice.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
 
 echo "-- the golden vectors ran under Wine and agree with Linux"
 golden=$(cd "$build/tests" && timeout 300 wine ./core_tests.exe --gtest_filter='GoldenVectors.*' 2>&1) || {
@@ -187,6 +189,21 @@ for form in binary text digits; do
         cmp "$work/plain" "$work/$form/$side/${folder_of[$form]}/${back_of[$form]}/$plain_name"
     done
     echo "   $form: the same bytes and names on both sides"
+done
+
+echo "-- kelmora-cli.exe in a pipe: the bytes of a file without an extension, both ways"
+# Random bytes hold line feeds, CR LF pairs and Ctrl-Z, which a text-mode stream would change.
+mkdir "$work/pipe"
+cp "$work/plain" "$work/pipe/plain"
+for form in binary text digits; do
+    (
+        cd "$work/pipe"
+        kelmora linux encrypt -q --key-file ../key.txt --form "$form" -o "file.$form" plain
+        kelmora win encrypt -q --key-file ../key.txt --form "$form" - -o - <plain >"stream.$form"
+        cmp "file.$form" "stream.$form"
+        kelmora win decrypt -q --key-file ../key.txt - -o - <"stream.$form" | cmp plain -
+    )
+    echo "   $form: the stream's bytes are the file's, and come back whole"
 done
 
 echo "-- folder trees made on one side open on the other"

@@ -2,11 +2,18 @@
 
 #include <string>
 
+#include "RefusalText.h"
 #include "RunEndText.h"
 #include "TextParts.h"
 #include "files/TextEncoding.h"
 
 namespace kelmora {
+
+std::u16string CliRefusalText(const Refusal& refusal) {
+    if (refusal.Id == RefusalId::WrongKey)
+        return u"С этим ключом файл не дешифруется: проверьте ключ и стойкость (--strength)";
+    return RefusalText(refusal);
+}
 
 std::u16string FormOptionText(FileForm found) {
     const char16_t* name = found == FileForm::Text     ? u"text"
@@ -16,7 +23,7 @@ std::u16string FormOptionText(FileForm found) {
 }
 
 std::u16string EmptyKeyFileText(const std::filesystem::path& keyFile) {
-    return std::u16string(kNoKeyText) + u"\r\n" + Quoted(keyFile);
+    return std::u16string(kCliNoKeyText) + u"\r\n" + Quoted(keyFile);
 }
 
 std::u16string OutputIsAFolderText(const std::filesystem::path& output) {
@@ -26,6 +33,10 @@ std::u16string OutputIsAFolderText(const std::filesystem::path& output) {
 
 std::u16string NeitherFileNorFolderText(const std::filesystem::path& input) {
     return u"Это не обычный файл и не папка:\r\n" + Quoted(input);
+}
+
+std::u16string_view StreamStoppedText(bool exactOutput) {
+    return exactOutput ? u"Процесс прерван" : u"Процесс прерван. Вывод не завершён";
 }
 
 std::u16string UnreadableArgumentText(int number) {

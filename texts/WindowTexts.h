@@ -27,6 +27,16 @@ inline constexpr std::u16string_view kWipeFolderPrompt = u"Удалите пап
 inline constexpr std::u16string_view kNameTakenText =
     u"Файл с таким именем  уже существует. Замените имя файла";
 
+// The message boxes' titles: what the message is about.
+inline constexpr std::u16string_view kEncryptFileTitle = u"Шифрование файла";
+inline constexpr std::u16string_view kDecryptFileTitle = u"Дешифрование файла";
+inline constexpr std::u16string_view kEncryptFolderTitle = u"Шифрование папки";
+inline constexpr std::u16string_view kDecryptFolderTitle = u"Дешифрование папки";
+inline constexpr std::u16string_view kWipeFileTitle = u"Удаление файла";
+inline constexpr std::u16string_view kWipeFolderTitle = u"Удаление папки";
+inline constexpr std::u16string_view kKeyFileTitle = u"Файл ключа";
+inline constexpr std::u16string_view kNotepadTitle = u"Блокнот";
+
 // A drop of the other kind than the "Папка" option expects.
 inline constexpr std::u16string_view kSwitchFolderOffText = u"Выключите флажок \"Папка\".";
 inline constexpr std::u16string_view kSwitchFolderOnText = u"Включите флажок \"Папка\".";

@@ -37,7 +37,7 @@ TEST_P(CliFileForms, RoundTripIntoDropFoldersAndToExactPaths) {
     // Without -o: where a drop on the window writes.
     CliResult r = RunKeyed("encrypt", {"--form", c.form, "report.dat"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Всё! Готово\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Всё! Готово\n");
     const fs::path encrypted =
         fs::path(c.encryptedFolder) / (std::string("report") + c.encryptedExtension);
     ASSERT_TRUE(fs::is_regular_file(dir / encrypted.string()));
@@ -80,7 +80,7 @@ TEST_F(CliTest, StrengthAndKeepExtensionReachTheCommand) {
     // The strength is not stored: the default 5 refuses what strength 3 wrote.
     CliResult r = RunKeyed("decrypt", {"-o", "wrong", encrypted.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("С этим кодом файл не дешифруется"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("С этим ключом файл не дешифруется"), std::string::npos) << r.err;
     r = RunKeyed("decrypt", {"--strength=3", "-o", "right", encrypted.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(dir / "right"), plain);
@@ -182,7 +182,9 @@ TEST_F(CliTest, WrongKeyWritesNothing) {
         args.push_back("sealed.zor5");
         const CliResult r = Run(args, "другой ключ");
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "С этим кодом файл не дешифруется\n");
+        // A wrong key cannot be told from a wrong strength: the refusal names both.
+        EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE
+                  "С этим ключом файл не дешифруется: проверьте ключ и стойкость (--strength)\n");
         EXPECT_EQ(RegularFiles(), files);
     }
 }
@@ -207,27 +209,27 @@ TEST_P(CliRefusal, EndsWithStatus1AndTheCommandsOwnWords) {
 
     const CliResult r = Run(GetParam().args, GetParam().input);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string(GetParam().message) + "\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE + std::string(GetParam().message) + "\n");
     EXPECT_EQ(RegularFiles(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , CliRefusal,
     ::testing::Values(
-        RefusalCase{"EmptyKeyOnStdin", {"encrypt", "--key-stdin", "plain.dat"}, "", "Нет кода"},
+        RefusalCase{"EmptyKeyOnStdin", {"encrypt", "--key-stdin", "plain.dat"}, "", "Нет ключа"},
         RefusalCase{"KeyOfLineBreaksOnStdin",
                     {"encrypt", "--key-stdin", "plain.dat"},
                     "\n\r\n  \n",
-                    "Нет кода"},
+                    "Нет ключа"},
         // A key file that holds no key is named.
         RefusalCase{"BlankKeyFile",
                     {"decrypt", "--key-file", "blank.key", "binary.zor5"},
                     std::nullopt,
-                    "Нет кода\n\"blank.key\""},
+                    "Нет ключа\n\"blank.key\""},
         RefusalCase{"KeyFileOfOnlyAMark",
                     {"encrypt", "--key-file", "bom-only.key", "plain.dat"},
                     std::nullopt,
-                    "Нет кода\n\"bom-only.key\""},
+                    "Нет ключа\n\"bom-only.key\""},
         RefusalCase{"NotEncrypted",
                     {"decrypt", "--key-file", kKeyFile, "plain.dat"},
                     std::nullopt,
@@ -328,9 +330,22 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"KeyAsAnOption",
                   {"encrypt", "--key", "секрет", "report.dat"},
                   "неизвестный параметр \"--key\""},
-        UsageCase{"KeyAsAnArgument",
-                  {"encrypt", "--key-file", kKeyFile, "report.dat", "секрет"},
-                  "лишний аргумент \"секрет\""},
+        UsageCase{"StandardInputForTheKeyAndTheData",
+                  {"encrypt", "--key-stdin", "-"},
+                  "--key-stdin и \"-\""},
+        UsageCase{"StandardInputAmongOtherInputs",
+                  {"encrypt", "--key-file", kKeyFile, "-", "report.dat"},
+                  "не указывается вместе"},
+        UsageCase{"StandardInputWiped", {"wipe", "-"}, "стандартный ввод не затирается"},
+        UsageCase{"SeveralInputsIntoStandardOutput",
+                  {"encrypt", "--key-file", kKeyFile, "-o", "-", "report.dat", "tree"},
+                  "только один вход"},
+        UsageCase{"SeveralInputsIntoAFile",
+                  {"encrypt", "--key-file", kKeyFile, "-o", "out.zor5", "report.dat", "tree"},
+                  "укажите существующую папку"},
+        UsageCase{"FolderIntoStandardOutput",
+                  {"encrypt", "--key-file", kKeyFile, "-o", "-", "tree"},
+                  "папка в стандартный вывод"},
         UsageCase{"MissingPath", {"decrypt", "--key-stdin"}, "не указан файл или папка"},
         UsageCase{"MissingValue",
                   {"encrypt", "report.dat", "--strength"},
@@ -357,9 +372,11 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("kelmora-cli encrypt"), std::string::npos);
     EXPECT_EQ(r.err, "");
-    r = RunCli(dir.path(), {"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
+    for (const char* version : {"--version", "-V"}) {
+        r = RunCli(dir.path(), {version});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
+    }
 }
 
 // Saved into a full disk, the help and the version are not there: a script must know.
@@ -372,7 +389,7 @@ TEST_F(CliTest, HelpAndVersionIntoAFullDiskFail) {
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 3);
-        EXPECT_EQ(ReadFile(dir / "err"),
+        EXPECT_EQ(ReadFile(dir / "err"), KELMORA_CLI_MESSAGE
                   "Ошибка записи в стандартный вывод: текст выведен не полностью.\n");
     }
 }
@@ -403,7 +420,7 @@ TEST_F(CliTest, ExactOutputIntoADropBoxLandsUnderItsOwnName) {
     const CliResult r = RunKeyed("encrypt", {"-o", "box/report.zor5", "report.dat"});
     std::filesystem::permissions(dir / "box", std::filesystem::perms(0755));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Всё! Готово\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Всё! Готово\n");
     EXPECT_EQ(TreeListing(dir / "box"), std::set<std::string>{"report.zor5"});
 }
 

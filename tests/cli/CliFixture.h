@@ -14,6 +14,9 @@
 
 namespace kelmora::testing {
 
+// What every message of kelmora-cli begins with.
+#define KELMORA_CLI_MESSAGE "kelmora-cli: "
+
 // The key the tests encrypt with, as UTF-8 bytes.
 inline constexpr const char* kKey = "секрет ключа";
 inline constexpr const char* kKeyFile = "key.txt";

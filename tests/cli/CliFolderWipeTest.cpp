@@ -36,9 +36,11 @@ TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
     // The hidden file is left out: the run is not wholly done, and names it.
     CliResult r = RunKeyed("encrypt", {"tree"});
     ASSERT_EQ(r.status, 4) << r.err;
-    EXPECT_EQ(r.err, "Всего файлов  3\nЗашифровано файлов  3\nВсё! Готово\nПропущено: \"" +
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Всего файлов  3\n" KELMORA_CLI_MESSAGE
+                                         "Зашифровано файлов  3\n" KELMORA_CLI_MESSAGE
+                                         "Всё! Готово\n" KELMORA_CLI_MESSAGE "Пропущено: \"" +
                          (dir / "tree" / ".hidden").string() +
-                         "\": скрытый, не зашифрован\n"
+                         "\": скрытый, не зашифрован\n" KELMORA_CLI_MESSAGE
                          "Скрытых файлов и папок не зашифровано: 1\n");
     const fs::path encrypted = dir / "Ш Папка" / "tree";
     EXPECT_EQ(TreeListing(encrypted), (std::set<std::string>{"a.zor5", "sub/", "sub/b.zor5",
@@ -46,7 +48,9 @@ TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
 
     r = RunKeyed("decrypt", {"Ш Папка/tree"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Всего файлов  3\nДешифровано файлов  3\nВсё! Готово\n");
+    EXPECT_EQ(r.err,
+              KELMORA_CLI_MESSAGE "Всего файлов  3\n" KELMORA_CLI_MESSAGE
+                                  "Дешифровано файлов  3\n" KELMORA_CLI_MESSAGE "Всё! Готово\n");
     ExpectTreeRestored(dir / "Ш Папка" / "Д Папка" / "tree");
 
     fs::create_directory(dir / "restored");
@@ -64,22 +68,21 @@ TEST_F(CliFolders, RefusalsOfAFolderRunEndWithStatus1) {
     // The key opens nothing: counted, but not done, said why, and no tree left.
     CliResult r = Run({"decrypt", "--key-stdin", "Ш Папка/tree"}, "другой ключ");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "Всего файлов  4\nДешифровано файлов  0\n"
-              "С этим кодом и этой силой ни один файл папки не дешифруется: новая папка не "
-              "создана.\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE
+              "Всего файлов  4\n" KELMORA_CLI_MESSAGE "Дешифровано файлов  0\n" KELMORA_CLI_MESSAGE
+              "Ни один файл не дешифрован: проверьте ключ и стойкость (--strength)\n");
     EXPECT_FALSE(fs::exists(dir / "Ш Папка" / "Д Папка" / "tree"));
 
     // The new tree's top exists already: named.
     r = RunKeyed("encrypt", {"tree"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Папка с таким именем уже существует\n\"" +
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Папка с таким именем уже существует\n\"" +
                          (dir / "Ш Папка" / "tree").string() + "\"\n");
 
     // The output parent inside the tree: asked again in the window, refused here.
     r = RunKeyed("encrypt", {"-o", "tree/sub", "tree"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Сохраните папку в другой папке\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Сохраните папку в другой папке\n");
     EXPECT_FALSE(fs::exists(dir / "tree/sub/tree"));
 }
 
@@ -104,7 +107,7 @@ TEST_P(CliWipe, WithYesRemovesTheTarget) {
     const fs::path target = MakeTarget();
     const CliResult r = Run({"wipe", "--yes", "--passes", "4", target.filename().string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, std::string(GetParam().done) + "\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE + std::string(GetParam().done) + "\n");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(TreeListing(dir.path()), (std::set<std::string>{kKeyFile}));
 }
@@ -133,7 +136,9 @@ TEST_F(CliFolders, HiddenEntriesAreCountedOrTakenInWithHidden) {
     fs::create_directory(dir / "out");
     CliResult r = RunKeyed("encrypt", {"--hidden", "-o", "out", "tree"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Всего файлов  4\nЗашифровано файлов  4\nВсё! Готово\n");
+    EXPECT_EQ(r.err,
+              KELMORA_CLI_MESSAGE "Всего файлов  4\n" KELMORA_CLI_MESSAGE
+                                  "Зашифровано файлов  4\n" KELMORA_CLI_MESSAGE "Всё! Готово\n");
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / "tree" / ".hidden.zor5"));
 }
 
@@ -152,8 +157,10 @@ TEST_F(CliFolders, EveryEntryLeftOutIsNamedAndTheStatusIs4) {
             quiet ? RunKeyed("encrypt", {"-q", "tree"}) : RunKeyed("encrypt", {"tree"});
         EXPECT_EQ(r.status, 4) << r.err;
         const std::string named =
-            "Пропущено: \"" + tree + "/a.zor5\": результат другого файла уже носит это имя\n" +
-            "Пропущено: \"" + tree + "/e\": пустой файл, результат не создан\n" + "Пропущено: \"" +
+            KELMORA_CLI_MESSAGE "Пропущено: \"" + tree +
+            "/a.zor5\": результат другого файла уже носит это имя\n" KELMORA_CLI_MESSAGE
+            "Пропущено: \"" +
+            tree + "/e\": пустой файл, результат не создан\n" KELMORA_CLI_MESSAGE "Пропущено: \"" +
             tree + "/l\": ссылка или особый файл, не открывается\n";
         EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
         EXPECT_EQ(TreeListing(dir / "Ш Папка" / "tree"), (std::set<std::string>{"a.zor5"}));

@@ -63,7 +63,7 @@ CliProcess::CliProcess(const CliStart& start) {
         int stdinFd = start.input ? in[0] : start.stdinTerminal;
         if (stdinFd < 0) stdinFd = ::open("/dev/null", O_RDONLY);
         ::dup2(stdinFd, STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(start.stdoutTerminal >= 0 ? start.stdoutTerminal : out[1], STDOUT_FILENO);
         ::dup2(start.stderrTerminal >= 0 ? start.stderrTerminal : err[1], STDERR_FILENO);
         if (::chdir(start.dir.c_str()) != 0) ::_exit(126);
         if (start.fileSizeLimit) {
@@ -88,14 +88,25 @@ CliProcess::CliProcess(const CliStart& start) {
     ::fcntl(errFd_, F_SETFL, O_NONBLOCK);
     if (start.input) {
         ::close(in[0]);
-        std::size_t done = 0;
-        while (done < start.input->size()) {
-            const auto put = ::write(in[1], start.input->data() + done, start.input->size() - done);
-            if (put <= 0) break;
-            done += static_cast<std::size_t>(put);
-        }
-        ::close(in[1]);
+        // A child that ends before it read everything must not end the tests with SIGPIPE.
+        ::signal(SIGPIPE, SIG_IGN);
+        inFd_ = in[1];
+        input_ = *start.input;
+        ::fcntl(inFd_, F_SETFL, O_NONBLOCK);
+        WriteInput();
     }
+}
+
+void CliProcess::WriteInput() {
+    while (inFd_ >= 0 && inputWritten_ < input_.size()) {
+        const auto put =
+            ::write(inFd_, input_.data() + inputWritten_, input_.size() - inputWritten_);
+        if (put < 0 && errno == EAGAIN) return;
+        if (put <= 0) break;
+        inputWritten_ += static_cast<std::size_t>(put);
+    }
+    if (inFd_ >= 0) ::close(inFd_);
+    inFd_ = -1;
 }
 
 CliProcess::~CliProcess() {
@@ -103,6 +114,7 @@ CliProcess::~CliProcess() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    if (inFd_ >= 0) ::close(inFd_);
     if (outFd_ >= 0) ::close(outFd_);
     if (errFd_ >= 0) ::close(errFd_);
 }
@@ -112,9 +124,14 @@ bool CliProcess::Collect(std::chrono::milliseconds wait) {
     if (outFd_ >= 0) fds.push_back({outFd_, POLLIN, 0});
     if (errFd_ >= 0) fds.push_back({errFd_, POLLIN, 0});
     if (fds.empty()) return false;
+    if (inFd_ >= 0) fds.push_back({inFd_, POLLOUT, 0});
     if (::poll(fds.data(), fds.size(), static_cast<int>(wait.count())) < 0) return true;
     for (const pollfd& p : fds) {
         if (p.revents == 0) continue;
+        if (p.fd == inFd_) {
+            WriteInput();
+            continue;
+        }
         int& fd = p.fd == outFd_ ? outFd_ : errFd_;
         if (!Drain(fd, p.fd == outFd_ ? result_.out : result_.err)) {
             ::close(fd);

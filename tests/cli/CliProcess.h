@@ -23,6 +23,7 @@ struct CliStart {
     std::vector<std::string> args;
     std::filesystem::path dir;                   // working folder
     std::optional<std::string> input;            // piped to standard input, then closed
+    int stdoutTerminal = -1;                     // a terminal's device side as standard output
     int stdinTerminal = -1;                      // a terminal's device side as standard input
     int stderrTerminal = -1;                     // a terminal's device side as standard error...
     int stderrTerminalMaster = -1;               // ...read from this side
@@ -46,10 +47,16 @@ class CliProcess {
     int Pid() const { return pid_; }
 
   private:
-    // One round of collecting, waiting up to `wait`; false when every output has ended.
+    // One round of collecting (and of writing the input, which the child may read only as
+    // it writes its output), waiting up to `wait`; false when every output has ended.
     bool Collect(std::chrono::milliseconds wait);
+    // Writes what the input pipe takes now; closes it once all is written or the child left.
+    void WriteInput();
 
     int pid_ = -1;
+    int inFd_ = -1;  // standard input's writing end while input is left to write
+    std::string input_;
+    std::size_t inputWritten_ = 0;
     int outFd_ = -1;
     int errFd_ = -1;
     CliResult result_;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -114,6 +115,31 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
 }
 
+// A run with `terminal` as its standard input, where it asks for the key.
+CliStart KeyPromptRun(const fs::path& dir, std::vector<std::string> args,
+                      const Terminal& terminal) {
+    CliStart start;
+    start.args = std::move(args);
+    start.dir = dir;
+    start.stdinTerminal = terminal.Device();
+    return start;
+}
+
+// Ctrl-D at the prompt, at once or after a few characters, ends the line on the screen
+// before the next message, which the command line words with "ключ", as its prompt does.
+TEST_F(CliTest, CtrlDAtTheKeyPromptEndsTheLineBeforeTheMessage) {
+    Make("report.dat", PatternBytes(2000));
+    for (const char* typed : {"\x04", "  \x04\x04"}) {
+        Terminal terminal;
+        CliProcess cli(KeyPromptRun(dir.path(), {"encrypt", "report.dat"}, terminal));
+        ASSERT_TRUE(cli.WaitForError("Ключ: "));
+        terminal.Type(typed);
+        const CliResult r = cli.Finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "Ключ: \n" KELMORA_CLI_MESSAGE "Нет ключа\n");
+    }
+}
+
 // Two different entries of the key write nothing and end with status 1; a decryption asks
 // once, and --key-stdin on a terminal does not echo.
 TEST_F(CliTest, KeyTypedTwiceMustMatchAndStdinOnATerminalDoesNotEcho) {
@@ -169,11 +195,7 @@ class CliStopSignal : public CliTest, public ::testing::WithParamInterface<StopS
 TEST_P(CliStopSignal, AtTheKeyPromptPutsTheTerminalBack) {
     Make("report.dat", PatternBytes(2000));
     Terminal terminal;
-    CliStart start;
-    start.args = {"encrypt", "report.dat"};
-    start.dir = dir.path();
-    start.stdinTerminal = terminal.Device();
-    CliProcess cli(start);
+    CliProcess cli(KeyPromptRun(dir.path(), {"encrypt", "report.dat"}, terminal));
     ASSERT_TRUE(cli.WaitForError("Ключ: "));
     terminal.Type("секр");  // half typed
     cli.Signal(GetParam().signal);
@@ -188,9 +210,9 @@ TEST_P(CliStopSignal, AtTheKeyPromptPutsTheTerminalBack) {
 }
 
 // A file of 1 GiB that costs no disk space; large enough that a run takes a while.
-fs::path MakeLargeSparseFile(const fs::path& path) {
+fs::path MakeLargeSparseFile(const fs::path& path, std::uintmax_t size = std::uintmax_t{1} << 30) {
     WriteFile(path, "");
-    fs::resize_file(path, std::uintmax_t{1} << 30);
+    fs::resize_file(path, size);
     return path;
 }
 
@@ -219,7 +241,8 @@ TEST_P(CliStopSignal, StopsAtTheNextBlockAndRemovesTheUnfinishedOutput) {
 
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Процесс прерван. Незавершённый файл удалён: \"big.zor5\"\n");
+    EXPECT_EQ(r.err,
+              KELMORA_CLI_MESSAGE "Процесс прерван. Незавершённый файл удалён: \"big.zor5\"\n");
     EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso"}));
 }
 
@@ -249,10 +272,12 @@ TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
         EXPECT_EQ(r.status, 130);
         // The total counts the files the walk has reached, which workers may put ahead of the
         // first file's end; none of these large files is done.
-        EXPECT_EQ(r.err.rfind("Всего файлов  ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\nЗашифровано файлов  0\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind(KELMORA_CLI_MESSAGE "Всего файлов  ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\n" KELMORA_CLI_MESSAGE "Зашифровано файлов  0\n"), std::string::npos)
+            << r.err;
         EXPECT_NE(
-            r.err.find("\nПроцесс прерван. Удалите папки, файлы\nНезавершённый файл удалён: \""),
+            r.err.find("\n" KELMORA_CLI_MESSAGE
+                       "Процесс прерван. Удалите папки, файлы\nНезавершённый файл удалён: \""),
             std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find("\nНе завершено: \"" + (dir / "Ш Папка" / "tree").string() + "\"\n"),
@@ -299,8 +324,9 @@ TEST_F(CliTest, CtrlCStopsALongKeyPreparation) {
     EXPECT_FALSE(std::filesystem::exists(dir / "small.zor5")) << r.err;
 }
 
+// A file's run knows its size: once the rate has settled, the line tells the time left.
 TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
-    MakeLargeSparseFile(dir / "big.iso");
+    MakeLargeSparseFile(dir / "big.iso", std::uintmax_t{4} << 30);
     Terminal terminal;
     CliStart start;
     start.args = {"encrypt", "--key-file", kKeyFile, "big.iso"};
@@ -308,13 +334,21 @@ TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
     start.stderrTerminal = terminal.Device();
     start.stderrTerminalMaster = terminal.Master();
     CliProcess cli(start);
-    ASSERT_TRUE(cli.WaitForError("МБ/с"));
+    ASSERT_TRUE(cli.WaitForError("осталось "));
     cli.Signal(SIGINT);
     const CliResult r = cli.Finish();
     EXPECT_EQ(r.status, 130);
 
-    // "\r  3%  40.0 МБ  812.5 МБ/с", redrawn in place, then blanked before the message.
+    // "\r  3%  40.0 МБ  812.5 МБ/с  осталось 0:04", redrawn in place, then blanked before
+    // the message.
     EXPECT_NE(r.err.find("%  "), std::string::npos) << r.err;
+    const auto left = r.err.find("МБ/с  осталось ");
+    ASSERT_NE(left, std::string::npos) << r.err;
+    const std::string clock = r.err.substr(left + std::string("МБ/с  осталось ").size(), 4);
+    EXPECT_TRUE(clock.size() == 4 && std::isdigit(static_cast<unsigned char>(clock[0])) &&
+                clock[1] == ':' && std::isdigit(static_cast<unsigned char>(clock[2])) &&
+                std::isdigit(static_cast<unsigned char>(clock[3])))
+        << r.err;
     const auto message = r.err.find("Процесс прерван. Незавершённый файл удалён:");
     ASSERT_NE(message, std::string::npos) << r.err;
     const auto blank = r.err.rfind('\r', message - 1);

@@ -105,6 +105,7 @@ class FakeFrame : public ICommandFrame, public ICommandDisplay {
     bool StopKeyHeld() override { return stopAtPoll(++polls); }
     bool StopRequested() override { return stopRequested; }
     void Message(std::u16string_view text) override { messages.emplace_back(text); }
+    void SetMessageTitle(std::u16string_view) override {}
     std::optional<std::filesystem::path> OpenFileDialog(
         FileDialog dialog, std::u16string_view filter,
         std::optional<std::filesystem::path> name) override {

@@ -151,6 +151,11 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
          {{"a.zor5", Encrypted(u"", "plain")}},
          u"Всего файлов  2", u"Зашифровано файлов  1",
          u"Пропущено файлов: 1. Первый:\r\n\"$S/a.zor5\"", true},
+        {"encrypt Формат on: an empty file listed first takes no name", EncryptFolder, true,
+         {{"a.doc", ""}, {"a.txt", "text"}},
+         {{"a.zor5", Encrypted(u"txt", "text")}},
+         u"Всего файлов  2", u"Зашифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.doc\"", true},
 #if !defined(_WIN32)  // a Windows name cannot end in a dot
         {"encrypt Формат on: names without extension", EncryptFolder, true,
          {{"noext", "n"}, {"dot.", "d"}, {"two.dots.x", "t"}},
@@ -647,7 +652,8 @@ TEST_F(FolderCommands, DecryptionNeverWritesThroughALinkInTheNewTree) {
 }
 
 // F3 is polled before every 11th full block: of each file in encryption, counted over the
-// whole run in decryption.
+// whole run in decryption; and before every 11th file of either, which alone reaches small
+// files.
 TEST_F(FolderCommands, StopKeyIsPolledAtTheBlocksOfEachCommand) {
     struct Case {
         const char* name;
@@ -659,7 +665,9 @@ TEST_F(FolderCommands, StopKeyIsPolledAtTheBlocksOfEachCommand) {
         {"11 full blocks and a byte", {11 * kBlock + 1}, 1, 1},
         {"10 full blocks and a full last block", {11 * kBlock}, 0, 0},
         {"10 full blocks and a byte", {10 * kBlock + 1}, 0, 0},
-        {"eleven files of 2 full blocks", std::vector<std::size_t>(11, 3 * kBlock), 0, 2},
+        {"eleven files of 2 full blocks", std::vector<std::size_t>(11, 3 * kBlock), 1, 3},
+        {"ten files of 2 full blocks", std::vector<std::size_t>(10, 3 * kBlock), 0, 1},
+        {"twenty-two files of a byte", std::vector<std::size_t>(22, 1), 2, 2},
         {"two files of 10 full blocks", {10 * kBlock + 1, 10 * kBlock + 1}, 0, 1},
     };
     int n = 0;
@@ -682,6 +690,24 @@ TEST_F(FolderCommands, StopKeyIsPolledAtTheBlocksOfEachCommand) {
         EXPECT_EQ(frame.polls, c.decryptPolls);
         EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
     }
+}
+
+// F3 held stops a run of files shorter than a block, at the poll before the 11th file; the
+// ten before it are done, nothing after it is touched.
+TEST_F(FolderCommands, StopKeyStopsARunOfSmallFiles) {
+    std::vector<Entry> files;
+    for (int i = 0; i < 30; ++i) files.push_back({"f" + std::to_string(100 + i), "small"});
+    MakeTree(dir / "S", files);
+    for (const char* where : {"enc", "dec"}) std::filesystem::create_directory(dir / where);
+    ByBrowser(EncryptFolder, dir / "S", dir / "enc");
+    ASSERT_EQ(TreeListing(dir / "enc" / "S").size(), 30u);
+
+    frame = FakeFrame();
+    frame.stopAtPoll = [](int) { return true; };
+    ByBrowser(DecryptFolder, dir / "enc" / "S", dir / "dec");
+    EXPECT_EQ(OnlyMessage(), u"Процесс прерван. Удалите папки, файлы");
+    EXPECT_EQ(frame.polls, 1);
+    EXPECT_EQ(TreeListing(dir / "dec" / "S").size(), 10u);
 }
 
 TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {

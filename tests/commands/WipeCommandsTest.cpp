@@ -571,6 +571,23 @@ TEST_F(WipeFolderTest, StopKeyCountsFullBlocksOverTheWholeTree) {
     EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
 }
 
+// Files shorter than a block never reach a block's poll: F3 is polled before every 201st
+// file as well, so a tree of small files stops there, the 200 before it gone, the rest kept.
+TEST_F(WipeFolderTest, StopKeyStopsATreeOfSmallFiles) {
+    const path tree = dir / "tree";
+    for (int i = 0; i < 250; ++i) Make(tree / (i % 2 ? "sub" : "") / std::to_string(i), "small");
+    frame.stopAtPoll = [](int) { return true; };
+    Drop(tree);
+    Answer(true);
+    Run(WipeFolder);
+    ASSERT_EQ(frame.messages.size(), 1u);
+    EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Удалите папки, файлы");
+    EXPECT_EQ(frame.polls, 1);
+    std::set<std::string> kept = Tree(tree);
+    EXPECT_EQ(kept.erase("sub/"), 1u) << "the folders stay";
+    EXPECT_EQ(kept.size(), 50u);
+}
+
 // Closing the main window stops at the next block, also between small files that never
 // reach a stop-key poll: the files before are gone, the rest and every folder stay.
 TEST_F(WipeFolderTest, ClosingTheWindowStopsBetweenSmallFiles) {

@@ -20,6 +20,7 @@
 #include "engine/FileCipherRun.h"
 #include "engine/OutputNames.h"
 #include "engine/TreeCipherRun.h"
+#include "engine/TreeSync.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -108,10 +109,31 @@ TEST_F(ReliabilityTest, FileRunsSyncTheOutputAndItsFolderBeforeDone) {
     EXPECT_TRUE(Saw("sync " + (dir / "out").string()));
 }
 
-TEST_F(ReliabilityTest, TreeRunsSyncTheirFileSystemBeforeDone) {
-    MakeTree(dir / "tree", {{"a.dat", "a"}, {"sub/b.dat", "b"}});
+// A small tree syncs what it made and nothing else, so that other programs' unwritten data
+// on the same file system do not hold it up: every output, every folder of the new tree and
+// the top's entry in its holder. A large one syncs its file system once, at the end.
+TEST_F(ReliabilityTest, TreeRunsSyncWhatTheyMadeBeforeDone) {
+    MakeTree(dir / "tree", {{"a.dat", "a"}, {"sub/b.dat", "b"}, {"sub/deeper/", ""}});
     ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "tree", dir / "enc"}, Key(), progress).IsDone());
-    EXPECT_EQ(progress.events.back(), "sync " + (dir / "enc").string());
+    for (const char* made : {"enc/a.zor5", "enc/sub/b.zor5", "enc", "enc/sub", "enc/sub/deeper"})
+        EXPECT_TRUE(Saw("sync " + (dir / made).string())) << made;
+    EXPECT_TRUE(Saw("sync " + dir.path().string())) << "the top's entry";
+    EXPECT_FALSE(Saw("sync " + (dir / "tree").string()));
+    // The folders after the files they hold.
+    const auto at = [&](const fs::path& path) {
+        return std::find(progress.events.begin(), progress.events.end(),
+                         "sync " + path.lexically_normal().string()) -
+               progress.events.begin();
+    };
+    EXPECT_LT(at(dir / "enc/sub/b.zor5"), at(dir / "enc/sub"));
+
+    progress.events.clear();
+    std::vector<Entry> many;
+    for (std::size_t i = 0; i < TreeSync::kOneByOneUpTo; ++i)
+        many.push_back({"f" + std::to_string(i), "x"});
+    MakeTree(dir / "large", many);
+    ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "large", dir / "enc2"}, Key(), progress).IsDone());
+    EXPECT_EQ(progress.events.back(), "sync " + (dir / "enc2").string()) << "its file system";
 }
 
 // The data written before a wipe (its encrypted copy) reaches the medium before the first

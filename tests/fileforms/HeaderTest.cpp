@@ -125,6 +125,27 @@ TEST(FileForms, WrongKeyOrStrengthFailsTheKeyCheck) {
     }
 }
 
+// The key check made once per run fits exactly the blocks that the walk of the check finds
+// fitting: the stored block of its own key and strength, and none a bit away from it.
+TEST(FileForms, KeyCheckMadeOnceAgreesWithTheWalk) {
+    for (const char* keyName : {"one-char", "latin", "cjk"}) {
+        const KeyMaterial& key = PreparedKey(keyName);
+        for (int strength = 0; strength < kStrengthCount; ++strength) {
+            SCOPED_TRACE(::testing::Message() << keyName << " strength " << strength);
+            const PassCounts counts = StrengthCounts(strength);
+            const KeyCheck check(key, counts);
+            EXPECT_TRUE(KeyCheckMatches(key, check.Stored(), counts));
+            EXPECT_EQ(BuildHeaderBlock(key, check, u"doc"), BuildHeaderBlock(key, u"doc", counts));
+            for (std::size_t bit = 0; bit < 8 * kKeyCheckSize; ++bit) {
+                KeyCheckBytes other = check.Stored();
+                other[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+                EXPECT_FALSE(check.Fits(other));
+                EXPECT_FALSE(KeyCheckMatches(key, other, counts));
+            }
+        }
+    }
+}
+
 TEST(FileForms, RecognitionNeedsABodyAndTheMarker) {
     const std::string binary = Encrypt("latin", 5, FileForm::Binary, u"doc", "abc");
     EXPECT_EQ(Decrypt("latin", 5, FileForm::Text, binary).Status, ImageStatus::TooShort);

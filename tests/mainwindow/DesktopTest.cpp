@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -22,8 +23,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -41,6 +44,7 @@
 #include "platform/ClickableLabel.h"
 #include "platform/DesktopStart.h"
 #include "platform/Dialogs.h"
+#include "platform/FileDialogView.h"
 #include "platform/PathText.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakePlatform.h"
@@ -70,7 +74,7 @@ QStringList TextsOf(const QWidget* dialog) {
 // The English words of Qt's own texts that a user of the program must not meet.
 QStringList EnglishIn(const QStringList& texts) {
     static const QRegularExpression english(
-        uR"(\b(Open|Save|Cancel|Look in|File name|Files of type|Directory|Choose|Select|Font|Strikeout|Underline|Undo|Redo|Cut|Copy|Paste|Delete|All|Basic colors|Custom colors)\b)"_s);
+        uR"(\b(Open|Save|Cancel|OK|Look in|File name|Files of type|Directory|Folder|Drive|Choose|Select|Font|Strikeout|Underline|Undo|Redo|Cut|Copy|Paste|Delete|All|Basic colors|Custom colors|HTML|bytes|KiB|MiB|GiB)\b)"_s);
     QStringList found;
     for (const QString& text : texts)
         if (english.match(text).hasMatch()) found << text;
@@ -129,6 +133,10 @@ class DesktopTest : public QObject {
 
   private Q_SLOTS:
     void qtTextsAreRussian();
+    void messageBoxesAreRussian();
+    void fileViewIsRussianAndItsColumnsShowWholeTexts();
+    void fileSizesInRussian_data();
+    void fileSizesInRussian();
     void everyDialogLeavesNoTraceAtHome();
     void windowsCarryTheDesktopEntrysClassAndIcon();
 };
@@ -179,6 +187,7 @@ void DesktopTest::qtTextsAreRussian() {
     QCOMPARE(int(shown.size()), 5);
     QVERIFY(shown[3].contains(u"Выбор шрифта"_s) && shown[3].contains(u"Зачёркнутый"_s));
     QVERIFY(shown[4].contains(u"Выбор цвета"_s) && shown[4].contains(u"Основные цвета"_s));
+    QVERIFY(shown[4].contains(u"Код цвета:"_s));
 
     const std::unique_ptr<QMenu> menu(
         Child<QPlainTextEdit>(form.get(), "keyEdit")->createStandardContextMenu());
@@ -191,6 +200,92 @@ void DesktopTest::qtTextsAreRussian() {
     for (const QStringList& texts : shown) shown[0] << texts;
     shown[0] << items;
     QCOMPARE(EnglishIn(shown[0]), QStringList{});
+}
+
+// Qt's message box, as the program shows it: its button in Russian ("ОК" in Cyrillic letters).
+void DesktopTest::messageBoxesAreRussian() {
+    std::unique_ptr<MainWindow> form = OpenMainWindow();
+    QVERIFY(form);
+    QStringList shown;
+    const ModalAnswer<QMessageBox> look([&](QMessageBox* box) {
+        shown = TextsOf(box);
+        box->accept();
+    });
+    dialogs_.Message(form.get(), u"Шифрование файла"_s, u"Нет кода"_s);
+    QVERIFY(shown.contains(u"Нет кода"_s));
+    QVERIFY2(shown.contains(u"ОК"_s), qPrintable(shown.join(u'|')));
+    QCOMPARE(EnglishIn(shown), QStringList{});
+}
+
+// The detail view of the file dialogs under a Russian locale: a folder's type, the sizes and
+// the dates in Russian, and every column as wide as its header and the texts it shows.
+void DesktopTest::fileViewIsRussianAndItsColumnsShowWholeTexts() {
+    const TempDir dir;
+    fs::create_directories(dir.path() / "Папка с длинным именем");
+    WriteFile(dir.path() / "заметка.txt", "abc");
+    WriteFile(dir.path() / "отчёт.bin", std::string(5000, 'r'));
+    std::unique_ptr<MainWindow> form = OpenMainWindow();
+    QVERIFY(form);
+
+    QStringList problems;
+    QList<QStringList> rows;
+    const ModalAnswer<QFileDialog> look([&](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QTreeView*>(u"treeView"_s);
+        QAbstractItemModel* model = view ? view->model() : nullptr;
+        if (model == nullptr) return dialog->reject();
+        // The folder is read in the background.
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(view->rootIndex()), 3, 5000);
+        QTRY_VERIFY(!model->index(2, 3, view->rootIndex()).data().toString().isEmpty());
+        const QHeaderView* header = view->header();
+        for (int column = 1; column < 4; ++column) {
+            const QString heading = model->headerData(column, Qt::Horizontal).toString();
+            if (header->fontMetrics().horizontalAdvance(heading) > header->sectionSize(column))
+                problems << u"header cut: "_s + heading;
+        }
+        for (int row = 0; row < 3; ++row) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column) {
+                const QString text = model->index(row, column, view->rootIndex()).data().toString();
+                cells << text;
+                if (column > 0 &&
+                    view->fontMetrics().horizontalAdvance(text) + 4 > header->sectionSize(column))
+                    problems << u"cell cut: "_s + text;
+            }
+            rows << cells;
+        }
+        dialog->reject();
+    });
+    dialogs_.OpenFile(form.get(), u"Все файлы"_s, QStringFromPath(dir.path() / "x"));
+    QVERIFY(look.Shown());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+    QCOMPARE(rows.size(), 3);
+    std::sort(rows.begin(), rows.end());  // folders come first, then by name
+    QCOMPARE(rows[0][0], u"Папка с длинным именем"_s);
+    QCOMPARE(rows[0][2], u"Папка"_s);
+    QCOMPARE(rows[1][0], u"заметка.txt"_s);
+    QCOMPARE(rows[1][1], u"3 байта"_s);
+    QCOMPARE(rows[2][1], u"4,88 кБ"_s);
+    QCOMPARE(rows[2][3].left(6), QDate::currentDate().toString(u"dd.MM."_s));
+    for (const QStringList& row : rows) QCOMPARE(EnglishIn(row), QStringList{});
+}
+
+void DesktopTest::fileSizesInRussian_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("shown");
+    const std::pair<qint64, const char16_t*> rows[] = {
+        {0, u"0 байт"},     {1, u"1 байт"},     {2, u"2 байта"},       {4, u"4 байта"},
+        {5, u"5 байт"},     {11, u"11 байт"},   {12, u"12 байт"},      {14, u"14 байт"},
+        {21, u"21 байт"},   {22, u"22 байта"},  {112, u"112 байт"},    {1023, u"1\u00A0023 байта"},
+        {1024, u"1,00 кБ"}, {5000, u"4,88 кБ"}, {3 << 20, u"3,00 МБ"}, {5LL << 30, u"5,00 ГБ"},
+    };
+    for (const auto& [bytes, shown] : rows)
+        QTest::newRow(qPrintable(QString::number(bytes))) << bytes << QString::fromUtf16(shown);
+}
+
+void DesktopTest::fileSizesInRussian() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(RussianFileSize(bytes), shown);
 }
 
 // Encrypting and decrypting a file, saving and opening a key file, encrypting a folder,
@@ -345,6 +440,11 @@ int main(int argc, char* argv[]) {
     fs::remove_all(home);
     fs::create_directories(home);
     qputenv("HOME", QByteArray::fromStdString(home.native()));
+    // A Russian user's locale: the dates, the types of files.
+    qputenv("LANG", "ru_RU.UTF-8");
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_TIME");
+    qunsetenv("LC_MESSAGES");
     for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qunsetenv(xdg);
 

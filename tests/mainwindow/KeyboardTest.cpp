@@ -90,6 +90,7 @@ class KeyboardTest : public QObject {
     void tabReadsTheNotepad();
     void keysPressTheTargetInFocus_data();
     void keysPressTheTargetInFocus();
+    void hideAndShowKeepTheFocusInPlace();
     void dialogsOpenWithNoAnswerInFocus();
     void focusFrameShowsOnEveryGround();
     void targetsAreNamedButtons();
@@ -138,6 +139,27 @@ void KeyboardTest::tabReadsTheNotepad() {
                           u"colourPanel"_s, u"wrapPanel"_s, u"selectAllPanel"_s, u"lastFilePanel"_s,
                           u"lastTextPanel"_s}));
     QVERIFY(memo->document()->isEmpty());
+}
+
+// Enter on "скрыть" leaves the focus on "показать" in its place, so a second Enter shows the
+// key again: the key is never cleared by Enter pressed twice, and Tab goes on as before.
+void KeyboardTest::hideAndShowKeepTheFocusInPlace() {
+    KeyEdit()->setPlainText(u"ключ"_s);
+    Control("hideKeyLabel")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!KeyEdit()->isVisible());
+    QCOMPARE(FocusName(), u"showKeyLabel"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(KeyEdit()->isVisible());
+    QCOMPARE(FocusName(), u"hideKeyLabel"_s);
+    QCOMPARE(KeyEdit()->toPlainText(), u"ключ"_s);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(FocusName(), u"showKeyLabel"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(FocusName(), u"clearKeyLabel"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(FocusName(), u"showKeyLabel"_s);
 }
 
 void KeyboardTest::keysPressTheTargetInFocus_data() {

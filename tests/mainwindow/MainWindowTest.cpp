@@ -2,6 +2,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -13,9 +17,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "dialogs/HelpWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/ClickableLabel.h"
 #include "platform/PathText.h"
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
@@ -296,6 +302,58 @@ class MainWindowTest : public QObject {
         QVERIFY(!KeyEdit()->document()->isModified());
     }
 
+    // Each message box is titled by the command it comes from, a click's or a drop's.
+    void messagesAreTitledByTheirCommand_data() {
+        QTest::addColumn<bool>("folders");      // the "Папка" option
+        QTest::addColumn<QString>("start");     // a label clicked, or "drop FILE" / "drop FOLDER"
+        QTest::addColumn<QString>("modifier");  // held at a drop: "Ctrl", "Shift" or none
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        const QString noKey = u"Нет кода"_s;
+        QTest::newRow("encrypt a file")
+            << false << u"encryptFileLabel"_s << QString() << u"Шифрование файла"_s << noKey;
+        QTest::newRow("decrypt a file")
+            << false << u"decryptFileLabel"_s << QString() << u"Дешифрование файла"_s << noKey;
+        QTest::newRow("encrypt a folder")
+            << true << u"encryptFolderLabel"_s << QString() << u"Шифрование папки"_s << noKey;
+        QTest::newRow("decrypt a folder")
+            << true << u"decryptFolderLabel"_s << QString() << u"Дешифрование папки"_s << noKey;
+        QTest::newRow("save the key to a taken name")
+            << false << u"saveKeyLabel"_s << QString() << u"Файл ключа"_s
+            << u"Файл с таким именем  уже существует. "
+               u"Замените имя файла"_s;
+        QTest::newRow("a folder dropped to wipe a file")
+            << false << u"drop FOLDER"_s << u"Shift"_s << u"Удаление файла"_s
+            << u"Включите флажок \"Папка\"."_s;
+        QTest::newRow("a file dropped to decrypt a folder")
+            << true << u"drop FILE"_s << u"Ctrl"_s << u"Дешифрование папки"_s
+            << u"Выключите флажок \"Папка\"."_s;
+        QTest::newRow("a file dropped to wipe a folder")
+            << true << u"drop FILE"_s << u"Shift"_s << u"Удаление папки"_s
+            << u"Выключите флажок \"Папка\"."_s;
+    }
+    void messagesAreTitledByTheirCommand() {
+        QFETCH(bool, folders);
+        QFETCH(QString, start);
+        QFETCH(QString, modifier);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        KeyEdit()->clear();
+        if (folders) Option("folderOption")->click();
+        WriteAll(Path(u"taken.txt"_s), "a key file already");
+        harness_.dialogs.files = {Path(u"taken.txt"_s)};
+        harness_.keys.control = modifier == u"Ctrl";
+        harness_.keys.shift = modifier == u"Shift";
+        if (start == u"drop FILE")
+            Drop(Path(u"taken.txt"_s));
+        else if (start == u"drop FOLDER")
+            Drop(Folder());
+        else
+            Click(harness_.form.get(), start.toUtf8().constData());
+        QCOMPARE(harness_.dialogs.messages, QStringList{message});
+        QCOMPARE(harness_.dialogs.messageTitles, QStringList{title});
+    }
+
     void dropOfTheWrongKindNamesTheOption() {
         Drop(Folder());  // a folder while "Папка" is off
         QCOMPARE(harness_.dialogs.messages, QStringList{u"Включите флажок \"Папка\"."_s});
@@ -337,6 +395,89 @@ class MainWindowTest : public QObject {
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // F3 held stops a folder run of small files, which never reach a block's poll: the poll
+    // between files comes before the 11th, so ten are begun and the rest are left alone. Of
+    // the ten, those the workers finished stay; the others are removed and named.
+    void stopKeyStopsAFolderOfSmallFiles() {
+        TypeKey(u"k"_s);
+        QVERIFY(QDir().mkpath(Path(u"small/inner"_s)) && QDir().mkpath(Path(u"out"_s)));
+        for (int i = 0; i < 40; ++i)
+            WriteAll(Path(u"small/%1f%2"_s.arg(i % 2 ? u"inner/"_s : QString()).arg(100 + i)), "x");
+        Option("folderOption")->click();
+        harness_.keys.stopKey = [](int) { return true; };
+        harness_.dialogs.folders = {Path(u"small"_s), Path(u"out"_s)};
+        Click(harness_.form.get(), "encryptFolderLabel");
+        QCOMPARE(harness_.keys.polls, 1);
+        // Outputs a worker had begun are removed and named after the request to look at the
+        // tree; none of them is left.
+        QCOMPARE(harness_.dialogs.messages.size(), 1);
+        const QStringList lines = harness_.dialogs.messages[0].split(u"\r\n"_s);
+        QCOMPARE(lines[0], u"Процесс прерван. Удалите папки, файлы"_s);
+        for (const QString& line : lines.mid(1)) {
+            const QString removed = u"Незавершённый файл удалён: \""_s;
+            QVERIFY2(line.startsWith(removed) && line.endsWith(u'"'), qPrintable(line));
+            QVERIFY(!QFileInfo::exists(line.mid(removed.size()).chopped(1)));
+        }
+        int made = 0;
+        for (QDirIterator it(Path(u"out/small"_s), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++made;
+        QCOMPARE(made + lines.size() - 1, 10);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // While a command runs, a drag is answered "ignore", so the cursor shows that no drop is
+    // taken, and a click on a command shows the busy cursor, also before the run's work has
+    // begun (in its dialogs), until the run has ended.
+    void busyWindowRefusesVisibly() {
+        TypeKey(u"k"_s);
+        WriteAll(Path(u"big.bin"_s), Pattern(40 * 12288));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Path(u"big.bin"_s))});
+        std::optional<Qt::CursorShape> cursorAtClick;
+        harness_.dialogs.onDialog = [&] {
+            if (harness_.dialogs.fileCalls.size() != 1) return;
+            Q_EMIT Child<ClickableLabel>(harness_.form.get(), "notepadLabel")->clicked();
+            if (const QCursor* cursor = QApplication::overrideCursor())
+                cursorAtClick = cursor->shape();
+        };
+        std::optional<bool> dragTaken, moveTaken, dropTaken;
+        std::optional<Qt::DropAction> dragAction;
+        harness_.keys.stopKey = [&](int) {
+            QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(harness_.form.get(), &enter);
+            dragTaken = enter.isAccepted();
+            dragAction = enter.dropAction();
+            QDragMoveEvent move(QPoint(210, 210), Qt::CopyAction, &mime, Qt::LeftButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(harness_.form.get(), &move);
+            moveTaken = move.isAccepted();
+            QDropEvent drop(QPointF(210, 210), Qt::CopyAction, &mime, Qt::LeftButton,
+                            Qt::NoModifier);
+            QCoreApplication::sendEvent(harness_.form.get(), &drop);
+            dropTaken = drop.isAccepted();
+            return false;
+        };
+        harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"out"_s)};
+        Click(harness_.form.get(), "encryptFileLabel");
+        QCOMPARE(cursorAtClick, std::optional(Qt::WaitCursor));
+        QVERIFY(!harness_.form->Notepad());
+        QCOMPARE(dragTaken, std::optional(false));
+        QCOMPARE(dragAction, std::optional(Qt::IgnoreAction));
+        QCOMPARE(moveTaken, std::optional(false));
+        QCOMPARE(dropTaken, std::optional(false));
+        QVERIFY(QFileInfo::exists(Path(u"out.zor5"_s)));
+        QTRY_VERIFY(!QApplication::overrideCursor());
+
+        // Idle again, the same drag is taken as a copy.
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(harness_.form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    }
+
     // A click during a run is refused and leaves the run's output as an undisturbed run's.
     void oneCommandAtATime() {
         TypeKey(u"k"_s);
@@ -347,7 +488,7 @@ class MainWindowTest : public QObject {
             harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"intruder"_s)};
             harness_.form->EncryptFileClicked();
             harness_.form->DecryptFileClicked();
-            harness_.form->ClearKeyClicked();
+            Click(harness_.form.get(), "clearKeyLabel");
             return false;
         };
         harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"busy"_s)};

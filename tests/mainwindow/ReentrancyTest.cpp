@@ -501,6 +501,7 @@ class ReentrancyTest : public QObject {
     // A notepad beside the main window with a history: a note saved before (so "Файл" has
     // one to open), the text of an earlier notepad kept for "Текст", and changed text now.
     void OpenNotepadWithAHistory() {
+        LeaveLastNote(*harness_.form, u"текст прошлого блокнота"_s);
         Click(harness_.form.get(), "notepadLabel");
         NotepadWindow* notepad = Notepad();
         QVERIFY(notepad);
@@ -510,7 +511,6 @@ class ReentrancyTest : public QObject {
         QVERIFY(fs::exists(Dir("old.zor5")));
         NoteEdit(notepad)->setPlainText(u"заметка в работе"_s);
         NoteEdit(notepad)->document()->setModified(true);
-        harness_.form->State().LastText = u"текст прошлого блокнота";
         harness_.dialogs.messages.clear();
         harness_.dialogs.fileCalls.clear();
     }
@@ -823,7 +823,7 @@ void ReentrancyTest::noteRunRefusesTheWindow() {
     QFETCH(int, run);
     const std::u16string note = LongNote(2'000'000);
     const Tree intruderBefore = ReadTree(Intruder());
-    harness_.form->State().LastText = u"текст прошлого блокнота";  // for "Текст" to put back
+    LeaveLastNote(*harness_.form, u"текст прошлого блокнота"_s);  // for "Текст" to put back
     const std::string calm = RunNote(NoteRun(run), note, "calm", hkNone);
     QVERIFY(!calm.empty());
 

@@ -2,9 +2,12 @@
 // 400 pixels of layout, less than the notepad's smallest size and the help window's height.
 // Every window opens inside the screen's available area, title bar included, with all its
 // controls inside it; the windows that fit keep the sizes of their layout.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
@@ -19,6 +22,7 @@
 #include "mainwindow/MainWindow.h"
 #include "notepad/NotepadWindow.h"
 #include "notepad/SaveChangesDialog.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/ClickableLabel.h"
 #include "platform/Dialogs.h"
 #include "qtsupport/Controls.h"
@@ -31,6 +35,23 @@
 using namespace kelmora;
 using namespace kelmora::testing;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The named controls of a window that reach past its edges (give or take the pixel by which
+// the notepad's last panel passes the end of its strip in the design).
+QStringList ControlsOutside(const QWidget* window) {
+    const QRect inside = window->rect().adjusted(0, 0, 1, 0);
+    QStringList outside;
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(window) || control->objectName().isEmpty()) continue;
+        if (!inside.contains(QRect(control->mapTo(window, QPoint(0, 0)), control->size())))
+            outside << control->objectName();
+    }
+    return outside;
+}
+
+}  // namespace
 
 class ScreenFitTest : public QObject {
     Q_OBJECT
@@ -72,6 +93,8 @@ class ScreenFitTest : public QObject {
 
     void everyWindowOpensInsideTheScreen_data();
     void everyWindowOpensInsideTheScreen();
+    void windowsMoveInsideATallerFrame_data();
+    void windowsMoveInsideATallerFrame();
     void standardDialogsOpenInsideTheScreen_data();
     void standardDialogsOpenInsideTheScreen();
 };
@@ -111,14 +134,41 @@ void ScreenFitTest::everyWindowOpensInsideTheScreen() {
     if (kept.isValid()) {
         QCOMPARE(window->size(), kept);
     } else {
-        // A window cut to the screen keeps every control inside it (give or take the pixel by
-        // which the notepad's last panel passes the end of its strip in the design).
-        const QRect inside = window->rect().adjusted(0, 0, 1, 0);
-        for (const QWidget* control : window->findChildren<QWidget*>()) {
-            if (!control->isVisibleTo(window) || control->objectName().isEmpty()) continue;
-            const QRect where(control->mapTo(window, QPoint(0, 0)), control->size());
-            QVERIFY2(inside.contains(where), qPrintable(control->objectName()));
-        }
+        // A window cut to the screen keeps every control inside it.
+        const QStringList outside = ControlsOutside(window);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
+    }
+    if (window != harness_.form.get()) window->close();
+}
+
+void ScreenFitTest::windowsMoveInsideATallerFrame_data() {
+    QTest::addColumn<QString>("which");
+    for (const char* which : {"main window", "notepad", "help"})
+        QTest::newRow(which) << QString::fromUtf8(which);
+}
+
+// A desktop whose title bar is taller than the one the windows were placed for (GNOME's at a
+// scale factor of 2: 37 pixels): once its frame is known, each window is moved and cut so
+// that the whole frame is on the screen again, its controls still inside it.
+void ScreenFitTest::windowsMoveInsideATallerFrame() {
+    QFETCH(QString, which);
+    QWidget* window = Open(which);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect area = window->screen()->availableGeometry();
+    const QMargins tall(2, 37, 2, 6);
+    const QSize before = window->size();
+    FitToFrame(window, area, tall);
+    QCoreApplication::processEvents();
+    const QRect outer(window->pos(), window->size().grownBy(tall));
+    QVERIFY2(area.contains(outer), qPrintable(u"frame %1,%2 %3x%4"_s.arg(outer.x())
+                                                  .arg(outer.y())
+                                                  .arg(outer.width())
+                                                  .arg(outer.height())));
+    // A window cut to the frame keeps its controls inside it, as one cut to the screen does.
+    if (window->size() != before) {
+        const QStringList outside = ControlsOutside(window);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u", "_s)));
     }
     if (window != harness_.form.get()) window->close();
 }
@@ -129,14 +179,30 @@ void ScreenFitTest::standardDialogsOpenInsideTheScreen_data() {
     for (int i = 0; i < 6; ++i) QTest::newRow(names[i]) << i;
 }
 
-// Qt's own dialogs, as the program shows them, open inside the screen too.
+// Qt's own dialogs, as the program shows them, open inside the screen too, with all their
+// buttons and fields inside them.
 void ScreenFitTest::standardDialogsOpenInsideTheScreen() {
     QFETCH(int, which);
     DesktopDialogs dialogs;
     QRect frame, area;
+    int titleRoom = 0;  // beside the title: room for the title bar's icon and buttons
+    QStringList cut;    // controls that reach past the dialog's edges
     {
         const ModalAnswer<QDialog> look([&](QDialog* dialog) {
             frame = dialog->frameGeometry();
+            for (const QWidget* control : dialog->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(dialog) ||
+                    !(qobject_cast<const QAbstractButton*>(control) ||
+                      qobject_cast<const QLineEdit*>(control) ||
+                      qobject_cast<const QAbstractSpinBox*>(control)))
+                    continue;
+                const QRect where(control->mapTo(dialog, QPoint(0, 0)), control->size());
+                if (!dialog->rect().contains(where))
+                    cut << QString::fromLatin1(control->metaObject()->className()) + u' ' +
+                               control->objectName();
+            }
+            titleRoom =
+                dialog->width() - dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
             area = dialog->screen()->availableGeometry();
             dialog->reject();
         });
@@ -158,10 +224,13 @@ void ScreenFitTest::standardDialogsOpenInsideTheScreen() {
                 dialogs.ChooseColor(owner, Qt::white);
                 break;
             default:
-                dialogs.Message(owner, u"Нет кода"_s);
+                dialogs.Message(owner, u"Шифрование файла"_s, u"Нет кода"_s);
         }
     }
     QVERIFY(frame.isValid());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", "_s)));
+    // A window manager shows no title that leaves no room for its icon and three buttons.
+    if (which == 5) QVERIFY2(titleRoom >= 100, qPrintable(QString::number(titleRoom)));
     QVERIFY2(area.contains(frame), qPrintable(u"frame %1,%2 %3x%4"_s.arg(frame.x())
                                                   .arg(frame.y())
                                                   .arg(frame.width())

@@ -25,6 +25,7 @@
 #include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
+#include "qtsupport/MainWindowHarness.h"
 #include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
@@ -190,9 +191,13 @@ void SecretsTest::lastNoteTextIsZeroedWithTheWindow() {
     // A short text is kept inside the window object: its bytes can be looked at after the
     // window is gone, in storage that is still the test's.
     alignas(MainWindow) static std::byte storage[sizeof(MainWindow)];
+    const TempDir dir;
+    const WorkingFolder workingFolder(dir.path());  // the notepad's settings go to the start folder
+    NotepadMemory() = NotepadRunMemory{};
     auto* form = new (storage) MainWindow(MainWindow::Services{dialogs_, keys_, keepAwake_, {}});
-    std::u16string& last = form->State().LastText;
-    last = u"тайна";
+    LeaveLastNote(*form, u"тайна"_s);
+    const std::u16string& last = form->State().LastText;
+    QVERIFY(last == u"тайна");
     const auto* chars = reinterpret_cast<const std::byte*>(last.data());
     if (chars < storage || chars >= storage + sizeof(storage))
         QSKIP("this standard library keeps even a short text outside the object");

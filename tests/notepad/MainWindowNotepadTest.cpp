@@ -78,6 +78,7 @@ void MainWindowNotepadTest::notepadUsesTheKeyAndStrengthOfTheMainWindow() {
     Type(notepad, u"заметка");
     Click(notepad, "saveAsPanel");
     QCOMPARE(harness_.dialogs.messages, QStringList{u"Нет кода"_s});
+    QCOMPARE(harness_.dialogs.messageTitles, QStringList{u"Блокнот"_s});  // what it is about
     QVERIFY(harness_.dialogs.fileCalls.empty());
 
     TypeKey(u"общий ключ"_s);
@@ -99,6 +100,7 @@ void MainWindowNotepadTest::notepadUsesTheKeyAndStrengthOfTheMainWindow() {
     harness_.dialogs.files = {QStringFromPath(note)};
     Click(notepad, "openPanel");
     QCOMPARE(harness_.dialogs.messages, QStringList{u"С этим кодом файл не дешифруется"_s});
+    QCOMPARE(harness_.dialogs.messageTitles.last(), u"Блокнот"_s);
 
     Strength(5)->setChecked(true);
     harness_.dialogs.files = {QStringFromPath(note)};

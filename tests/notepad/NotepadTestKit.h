@@ -64,8 +64,9 @@ class FakeMainFrame : public ICommandFrame, public ICommandDisplay {
     bool StopKeyHeld() override { return false; }
     bool StopRequested() override { return false; }
     void Message(std::u16string_view text) override {
-        dialogs_.Message(nullptr, QStringFromUtf16(text));
+        dialogs_.Message(nullptr, QStringFromUtf16(title_), QStringFromUtf16(text));
     }
+    void SetMessageTitle(std::u16string_view title) override { title_ = title; }
     std::optional<std::filesystem::path> OpenFileDialog(
         FileDialog, std::u16string_view, std::optional<std::filesystem::path>) override {
         return std::nullopt;
@@ -85,6 +86,7 @@ class FakeMainFrame : public ICommandFrame, public ICommandDisplay {
   private:
     FakeDialogs& dialogs_;
     std::atomic<bool> liveFormat_ = true;
+    std::u16string_view title_;
 };
 
 // One run of the program as far as the notepad is concerned: a start folder of its own

@@ -31,6 +31,7 @@ class FakeDialogs : public IDialogs {
     std::vector<QFont> fontsOffered;
     std::vector<QColor> coloursOffered;
     QStringList messages;
+    QStringList messageTitles;  // one for each message
     std::function<void(const QString&)> onMessage = [](const QString&) {};
     // Called at every file or folder dialog once it is recorded, before it is answered.
     std::function<void()> onDialog = [] {};
@@ -60,8 +61,9 @@ class FakeDialogs : public IDialogs {
         coloursOffered.push_back(colour);
         return Next(colours);
     }
-    void Message(QWidget*, const QString& text) override {
+    void Message(QWidget*, const QString& title, const QString& text) override {
         messages << text;
+        messageTitles << title;
         onMessage(text);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QUrl>
 
 #include <memory>
@@ -9,12 +10,26 @@
 
 #include "mainwindow/MainWindow.h"
 #include "notepad/NotepadWindow.h"
+#include "platform/ClickableLabel.h"
+#include "qtsupport/Controls.h"
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
 #include "qtsupport/WorkingFolder.h"
 #include "support/TempDir.h"
 
 namespace kelmora::testing {
+
+// `text` as the notepad of `form` leaves it for "Текст": a notepad opened, given the text
+// unchanged since its last save, and closed. The window must have no notepad open.
+inline void LeaveLastNote(MainWindow& form, const QString& text) {
+    Q_EMIT Child<ClickableLabel>(&form, "notepadLabel")->clicked();
+    QWidget* notepad = form.Notepad();
+    auto* edit = Child<QPlainTextEdit>(notepad, "noteEdit");
+    edit->setPlainText(text);
+    edit->document()->setModified(false);
+    notepad->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // One main window of a window test and what it is made of: the fake dialogs, keys and
 // keep-awake tick, and a scratch folder of its own as the working folder, so that the
