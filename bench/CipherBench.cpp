@@ -7,6 +7,7 @@
 
 #include "cipher/CipherTransform.h"
 #include "cipher/KeyPreparation.h"
+#include "support/TransformBody.h"
 
 namespace {
 

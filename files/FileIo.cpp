@@ -1,15 +1,15 @@
 // What the file layer does alike on every system: its errors, the joining
-// of a folder's path with an entry's name, and the test seams in front of a File's writes,
-// syncs and closes. The system's part is in FileIoPosix.cpp and FileIoWindows.cpp.
+// of a folder's path with an entry's name, and the seam in front of a File's writes, syncs
+// and closes. The system's part is in FileIoPosix.cpp and FileIoWindows.cpp.
 
 #include "FileIo.h"
 
 #include <cerrno>
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "FileNames.h"
+#include "FileSeam.h"
 #include "SystemFile.h"
 #include "TextEncoding.h"
 
@@ -58,21 +58,6 @@ const char* OpName(FileOp op) {
 std::string ShortWhat(FileOp op, const std::filesystem::path& path, const std::string& reason) {
     return std::string(OpName(op)) + ": " + Utf16ToUtf8(PathToUtf16(path)) +
            (reason.empty() ? "" : ": " + reason);
-}
-
-std::function<void(const std::filesystem::path&)>& SyncObserver() {
-    static std::function<void(const std::filesystem::path&)> observer;
-    return observer;
-}
-
-FileFault& InjectedFault() {
-    static FileFault fault;
-    return fault;
-}
-
-int InjectedFault(FaultPoint point, const std::filesystem::path& path, std::size_t call) {
-    const FileFault& fault = InjectedFault();
-    return fault ? fault(point, path, call) : 0;
 }
 
 }  // namespace
@@ -137,7 +122,7 @@ void File::ReadExact(void* buffer, std::size_t n) {
 }
 
 void File::WriteAll(const void* data, std::size_t n) {
-    if (const int error = InjectedFault(FaultPoint::Write, path_, ++writes_))
+    if (const int error = detail::FaultBefore(FaultPoint::Write, path_, ++writes_))
         throw FileError(FileOp::Write, path_, error);
     detail::WriteAllTo(fd_, data, n, path_);
     unsynced_ = true;
@@ -150,7 +135,7 @@ void File::WriteAll(const void* data, std::size_t n) {
 }
 
 void File::Sync() {
-    if (const int error = InjectedFault(FaultPoint::Sync, path_, ++syncs_))
+    if (const int error = detail::FaultBefore(FaultPoint::Sync, path_, ++syncs_))
         throw FileError(FileOp::Sync, path_, error);
     detail::SyncToMedium(fd_, path_);
     unsynced_ = false;
@@ -168,25 +153,13 @@ void File::Close() {
             throw;
         }
     }
-    const int injected = InjectedFault(FaultPoint::Close, path_, 1);
+    const int injected = detail::FaultBefore(FaultPoint::Close, path_, 1);
     detail::CloseDescriptor(fd, path_);
     if (injected != 0) throw FileError(FileOp::Close, path_, injected);
 }
 
 void EnsureFolder(const std::filesystem::path& path) {
     if (!FolderExists(path)) MakeFolder(path);
-}
-
-void detail::ObserveSync(const std::filesystem::path& path) {
-    if (const auto& observer = SyncObserver()) observer(path);
-}
-
-void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer) {
-    SyncObserver() = std::move(observer);
-}
-
-void SetFileFaultForTests(FileFault fault) {
-    InjectedFault() = std::move(fault);
 }
 
 }  // namespace kelmora

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -240,24 +239,5 @@ void ReplaceByRename(const std::filesystem::path& from, const std::filesystem::p
 // Removes an empty folder, also one whose path is longer than the system takes in one call;
 // throws with the system's reason when it cannot.
 void RemoveEmptyFolder(const std::filesystem::path& path);
-
-// Test seam: called with the path after every sync that reached the medium: a file's Sync,
-// a folder's entries (SyncFolder) and a whole file system (SyncFileSystemOf, with the folder
-// it was reached by). An empty function (the default) turns it off.
-void SetSyncObserver(std::function<void(const std::filesystem::path&)> observer);
-namespace detail {
-// Tells the observer of a sync that reached the medium.
-void ObserveSync(const std::filesystem::path& path);
-}  // namespace detail
-
-// Test seam for faults the system rarely shows on demand; the program never sets it. It is
-// asked before every WriteAll, Sync and Close of a File, with the file's path and the number
-// of that call on that file (from 1: the k-th WriteAll, the k-th Sync, Close always 1). A
-// result other than 0 is the error number that the call then fails with, nothing written or
-// synced; a failing Close still releases the file. An empty function (the default) turns it off.
-enum class FaultPoint { Write, Sync, Close };
-using FileFault =
-    std::function<int(FaultPoint point, const std::filesystem::path& file, std::size_t call)>;
-void SetFileFaultForTests(FileFault fault);
 
 }  // namespace kelmora

@@ -19,6 +19,7 @@
 
 #include "FileIo.h"
 #include "FileNames.h"
+#include "FileSeam.h"
 #include "SystemFile.h"
 #include "TextEncoding.h"
 

@@ -9,6 +9,8 @@
 
 #include "FileSystem.h"
 
+#include "FileSeam.h"
+
 namespace kelmora {
 
 namespace {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "FileSeam.h"
 #include "FileSystem.h"
 #include "WindowsSystem.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "FuzzKey.h"
-#include "fileforms/EncryptedImage.h"
 #include "fileforms/FormHeader.h"
 #include "fileforms/HeaderBlock.h"
+#include "support/EncryptedImage.h"
 
 using namespace kelmora;
 

@@ -7,8 +7,8 @@
 
 #include "FuzzKey.h"
 #include "engine/KeyFileText.h"
-#include "fileforms/EncryptedImage.h"
 #include "fileforms/FormTables.h"
+#include "support/EncryptedImage.h"
 
 using namespace kelmora;
 

@@ -9,6 +9,7 @@
 
 #include "cipher/KeyPreparation.h"
 #include "support/TestKeys.h"
+#include "support/TransformBody.h"
 
 namespace kelmora {
 namespace {

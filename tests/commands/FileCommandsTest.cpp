@@ -7,10 +7,10 @@
 #include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
-#include "fileforms/EncryptedImage.h"
 #include "fileforms/FileForm.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
+#include "support/EncryptedImage.h"
 #include "support/OtherPrograms.h"
 #include "support/TestKeys.h"
 

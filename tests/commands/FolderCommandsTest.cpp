@@ -15,9 +15,9 @@
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
+#include "support/EncryptedImage.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {

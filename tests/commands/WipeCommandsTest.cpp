@@ -20,6 +20,7 @@
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
 #include "support/FileErrorText.h"
+#include "support/FileSeams.h"
 #include "support/OtherPrograms.h"
 #include "support/Sha256.h"
 #include "support/TempDir.h"

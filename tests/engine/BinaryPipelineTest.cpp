@@ -14,9 +14,11 @@
 #include "engine/BlockStream.h"
 #include "fileforms/FileForm.h"
 #include "files/FileIo.h"
+#include "support/FileSeams.h"
 #include "support/OtherPrograms.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
+#include "support/TransformBody.h"
 
 namespace kelmora::testing {
 namespace {

@@ -26,6 +26,7 @@
 #include "files/FileNames.h"
 #include "files/FileSystem.h"
 #include "files/TextEncoding.h"
+#include "support/FileSeams.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
 #include "texts/WipeQuestionText.h"

@@ -12,6 +12,7 @@
 
 #include "engine/TreeCipherRun.h"
 #include "files/FileIo.h"
+#include "support/FileSeams.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
 

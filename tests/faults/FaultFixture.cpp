@@ -11,9 +11,9 @@
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
+#include "support/EncryptedImage.h"
 #include "support/Sha256.h"
 
 namespace kelmora::testing {

@@ -15,6 +15,7 @@
 #include "fileforms/FileForm.h"
 #include "files/FileIo.h"
 #include "support/FileErrorText.h"
+#include "support/FileSeams.h"
 
 namespace kelmora::testing {
 

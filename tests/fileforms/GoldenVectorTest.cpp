@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cipher/CipherTransform.h"
-#include "fileforms/EncryptedImage.h"
+#include "support/EncryptedImage.h"
 #include "support/Sha256.h"
 #include "support/TestKeys.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "fileforms/EncryptedImage.h"
 #include "fileforms/FormHeader.h"
 #include "fileforms/FormTables.h"
 #include "fileforms/HeaderBlock.h"
+#include "support/EncryptedImage.h"
 #include "support/TestKeys.h"
 
 namespace kelmora {

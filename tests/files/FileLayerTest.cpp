@@ -14,6 +14,7 @@
 #endif
 
 #include "files/FileIo.h"
+#include "support/FileSeams.h"
 #include "support/TempDir.h"
 
 namespace kelmora::testing {

@@ -28,6 +28,7 @@
 #include "qtsupport/FakeDialogs.h"
 #include "qtsupport/FakePlatform.h"
 #include "qtsupport/ModalAnswer.h"
+#include "support/FileSeams.h"
 #include "support/TempDir.h"
 
 using namespace kelmora;

@@ -7,12 +7,12 @@
 
 #include "cipher/KeyPreparation.h"
 #include "engine/NoteStorage.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/TextEncoding.h"
 #include "mainwindow/MainWindow.h"
 #include "notepad/NotepadTestKit.h"
 #include "qtsupport/FakePlatform.h"
 #include "qtsupport/MainWindowHarness.h"
+#include "support/EncryptedImage.h"
 #include "texts/NoteTexts.h"
 #include "texts/ProgramFileNames.h"
 

@@ -6,10 +6,10 @@
 
 #include "cipher/KeyPreparation.h"
 #include "engine/NoteStorage.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
 #include "notepad/NotepadTestKit.h"
+#include "support/EncryptedImage.h"
 #include "texts/NoteTexts.h"
 #include "texts/ProgramFileNames.h"
 

@@ -5,11 +5,11 @@
 
 #include "cipher/KeyPreparation.h"
 #include "dialogs/AnswerPanel.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
 #include "notepad/NotepadTestKit.h"
 #include "notepad/SaveChangesDialog.h"
+#include "support/EncryptedImage.h"
 
 using namespace kelmora;
 using namespace kelmora::testing;

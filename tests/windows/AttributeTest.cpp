@@ -17,9 +17,9 @@
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 #include "engine/NoteStorage.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
+#include "support/EncryptedImage.h"
 #include "texts/FileErrorText.h"
 
 namespace kelmora::testing {

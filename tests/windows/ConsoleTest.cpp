@@ -13,7 +13,7 @@
 #include "BuiltPrograms.h"
 #include "WindowsEntries.h"
 #include "cipher/KeyPreparation.h"
-#include "fileforms/EncryptedImage.h"
+#include "support/EncryptedImage.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
 

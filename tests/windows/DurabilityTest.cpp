@@ -13,6 +13,7 @@
 #include "commands/FolderCommands.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
+#include "support/FileSeams.h"
 
 namespace kelmora::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include "commands/CommandFixture.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/FolderListing.h"
 #include "files/TextEncoding.h"
+#include "support/EncryptedImage.h"
 #include "support/Sha256.h"
 
 namespace kelmora::testing {

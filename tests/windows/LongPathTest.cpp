@@ -15,9 +15,9 @@
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
-#include "fileforms/EncryptedImage.h"
 #include "files/TextEncoding.h"
 #include "files/WindowsSystem.h"
+#include "support/EncryptedImage.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {

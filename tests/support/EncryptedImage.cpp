@@ -1,11 +1,12 @@
-#include "EncryptedImage.h"
+#include "support/EncryptedImage.h"
 
 #include <algorithm>
 
-#include "DigitEncoding.h"
-#include "FormHeader.h"
-#include "LetterEncoding.h"
 #include "cipher/CipherTransform.h"
+#include "fileforms/DigitEncoding.h"
+#include "fileforms/FormHeader.h"
+#include "fileforms/LetterEncoding.h"
+#include "support/TransformBody.h"
 
 namespace kelmora {
 

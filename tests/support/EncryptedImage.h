@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FileForm.h"
 #include "cipher/KeyMaterial.h"
+#include "fileforms/FileForm.h"
 
 namespace kelmora {
 
