@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <utility>
 
 #include "Console.h"
 #include "TextEncoding.h"
@@ -73,21 +72,16 @@ bool IsConsole(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-// What console lines gave and the caller has not taken yet, as UTF-8, and the high surrogate
-// that ended the last read: ReadConsoleW fills its buffer to the edge, so a character above
-// U+FFFF can come in two reads, and each half alone would become U+FFFD. Scrubbed when
-// taken, for it may be a key.
+// What console lines gave and the caller has not taken yet, as UTF-8 (scrubbed when taken,
+// for it may be a key), and the decoder that keeps a character whole when ReadConsoleW's
+// buffer ends between the two halves of it.
 struct ConsoleInput {
     std::string pending;
-    wchar_t heldHigh = 0;
+    Utf16PieceDecoder decoder;
 };
 ConsoleInput& PendingConsoleInput() {
     static ConsoleInput input;
     return input;
-}
-
-bool IsHighSurrogate(wchar_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
 void Scrub(void* data, std::size_t n) {
@@ -215,16 +209,12 @@ std::ptrdiff_t ReadBytes(int fd, char* buffer, std::size_t n) {
     }
     ConsoleInput& input = PendingConsoleInput();
     std::string& pending = input.pending;
-    if (pending.empty()) {
-        // A high surrogate held from the last read comes first.
-        wchar_t line[1 + 1024];
-        const wchar_t heldHigh = std::exchange(input.heldHigh, 0);
-        const DWORD held = heldHigh != 0 ? 1 : 0;
-        line[0] = heldHigh;
+    // A read that gave only the first half of a character is followed by one for the rest.
+    while (pending.empty()) {
+        wchar_t line[1024];
         DWORD got = 0;
-        const BOOL read = ::ReadConsoleW(handle, line + held, 1024, &got, nullptr);
+        const BOOL read = ::ReadConsoleW(handle, line, 1024, &got, nullptr);
         if (!read || got == 0) {
-            input.heldHigh = heldHigh;
             // Ctrl-C ends the read with nothing; the control handler, on its own thread, may
             // note the request a moment later.
             if (::WaitForSingleObject(StopEvent(), 500) == WAIT_OBJECT_0) {
@@ -237,14 +227,13 @@ std::ptrdiff_t ReadBytes(int fd, char* buffer, std::size_t n) {
             }
             return 0;
         }
-        if (held == 0 && line[0] == L'\x1A') {  // Ctrl-Z at the start of a line: the end of input
+        // Ctrl-Z at the start of a line: the end of input.
+        if (!input.decoder.Holding() && line[0] == L'\x1A') {
             Scrub(line, sizeof line);
             return 0;
         }
-        got += held;
-        // A high surrogate at the buffer's edge waits for its other half.
-        if (got > 1 && IsHighSurrogate(line[got - 1])) input.heldHigh = line[--got];
-        pending = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(line), got));
+        pending =
+            input.decoder.Decode(std::u16string_view(reinterpret_cast<const char16_t*>(line), got));
         Scrub(line, sizeof line);
         // Without echo the Enter shows no line break; give it, as ECHONL does.
         if (quietConsole.load() == handle && !pending.empty() && pending.back() == '\n') {

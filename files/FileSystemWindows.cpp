@@ -46,9 +46,11 @@ bool Flush(HANDLE handle, DWORD& error) {
     return error == ERROR_INVALID_FUNCTION;
 }
 
-// Folders made since the last sync of a file system, with the folders that hold them, as
-// their paths' text: flushed one by one where the volume cannot be. A folder run writes its
-// files through the walk's threads, so they are kept under a lock.
+// Folders made and not flushed since, with the folders that hold them, as their whole paths'
+// text: flushed one by one where the volume cannot be. A folder flushed by itself leaves the
+// set, so that runs that flush their own folders leave nothing in it for the next run to
+// flush again. A folder run writes its files through the walk's threads, so they are kept
+// under a lock.
 struct MadeFolders {
     std::mutex lock;
     std::set<std::wstring> paths;
@@ -75,7 +77,7 @@ void SyncFoldersMade(const std::filesystem::path& last) {
         const std::lock_guard<std::mutex> held(made.lock);
         paths.swap(made.paths);
     }
-    paths.erase(last.native());
+    paths.erase(SystemPath(last));
     for (const std::wstring& text : paths) {
         const std::filesystem::path folder(text);
         const OwnedHandle handle(OpenFolderForSync(folder));
@@ -114,6 +116,11 @@ void SyncFolder(const std::filesystem::path& path) {
     if (!folder.Valid()) windows::ThrowSystem(FileOp::Sync, path, ::GetLastError());
     DWORD error = 0;
     if (!Flush(folder.Get(), error)) windows::ThrowSystem(FileOp::Sync, path, error);
+    {
+        MadeFolders& made = FoldersMade();
+        const std::lock_guard<std::mutex> held(made.lock);
+        made.paths.erase(SystemPath(path));
+    }
     detail::ObserveSync(path);
 }
 
@@ -148,7 +155,7 @@ namespace windows {
 void NoteFolderMade(const std::filesystem::path& path) {
     MadeFolders& made = FoldersMade();
     const std::lock_guard<std::mutex> held(made.lock);
-    made.paths.insert(path.native());
+    made.paths.insert(SystemPath(path));
     if (const std::filesystem::path holder = HolderOf(path); !holder.empty())
         made.paths.insert(holder.native());
 }

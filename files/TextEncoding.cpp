@@ -61,6 +61,31 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+std::uint32_t CodePointOfPair(char16_t high, char16_t low) {
+    return 0x10000 + ((std::uint32_t(high) - 0xD800) << 10) + (std::uint32_t(low) - 0xDC00);
+}
+
+// Appends `utf16` as UTF-8; an unpaired surrogate becomes U+FFFD.
+void AppendUtf16(std::string& out, std::u16string_view utf16) {
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t u = utf16[i];
+        if (IsHighSurrogate(u) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
+            AppendUtf8(out, CodePointOfPair(u, utf16[i + 1]));
+            ++i;
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+            AppendUtf8(out, kReplacement);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+}
+
 // Windows-1251, bytes 0x80 to 0xBF (0xC0 to 0xFF are U+0410 to U+044F); 0x98 is unassigned.
 constexpr std::array<char16_t, 64> kCp1251High = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
@@ -98,11 +123,9 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 
 bool IsValidUtf16(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
             return false;
         }
     }
@@ -112,19 +135,28 @@ bool IsValidUtf16(std::u16string_view text) {
 std::string Utf16ToUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t u = utf16[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
-            AppendUtf8(out,
-                       0x10000 + ((std::uint32_t(u) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            AppendUtf8(out, kReplacement);
+    AppendUtf16(out, utf16);
+    return out;
+}
+
+std::string Utf16PieceDecoder::Decode(std::u16string_view piece) {
+    std::string out;
+    // Reserved in full, so that no shorter copy of a key is left behind by a reallocation.
+    out.reserve(3 * piece.size() + 4);
+    if (held_ != 0 && !piece.empty()) {
+        if (IsLowSurrogate(piece.front())) {
+            AppendUtf8(out, CodePointOfPair(held_, piece.front()));
+            piece.remove_prefix(1);
         } else {
-            AppendUtf8(out, u);
+            AppendUtf8(out, kReplacement);
         }
+        held_ = 0;
     }
+    if (!piece.empty() && IsHighSurrogate(piece.back())) {
+        held_ = piece.back();
+        piece.remove_suffix(1);
+    }
+    AppendUtf16(out, piece);
     return out;
 }
 
