@@ -354,8 +354,8 @@ memory() {
     stream_rows "$size_mib" binary digits
 }
 
-# Wiping: two synced passes over the file, and over 2,000 small files. The wipe deletes
-# what it overwrote, so its yardsticks do too.
+# Wiping: two synced passes over the file, with and without the read-back of --verify, and
+# over 2,000 small files. The wipe deletes what it overwrote, so its yardsticks do too.
 wiping() {
     local at=$1 src=$2
     victim="$at/victim"
@@ -369,7 +369,11 @@ wiping() {
     prepare_wipe_file() { cp "$src" "$victim" && sync; }
     wipe_file() { "$cli" wipe --passes 2 --yes --quiet "$victim"; }
     label_wipe_file="wipe, 2 passes"
-    rounds zero_passes wipe_file
+    # The read-back from the medium after the last pass: its cost against the plain wipe.
+    prepare_wipe_verify() { cp "$src" "$victim" && sync; }
+    wipe_verify() { "$cli" wipe --passes 2 --verify --yes --quiet "$victim"; }
+    label_wipe_verify="wipe --verify, 2 passes"
+    rounds zero_passes wipe_file wipe_verify
 
     small="$at/small"
     make_small() {
