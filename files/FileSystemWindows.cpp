@@ -185,8 +185,9 @@ bool OverwriteMayMiss(const std::filesystem::path& path) {
     // The seek penalty of the volume's device: none for an SSD. Asked without any access
     // right, which an ordinary user has; a volume mounted in a folder is not asked.
     if (root.size() != 3 || root[1] != L':') return false;
-    const std::wstring volume = L"\\.\" + root.substr(0, 2); const OwnedHandle handle(::CreateFileW(
-        volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    const std::wstring volume = L"\\\\.\\" + root.substr(0, 2);
+    const OwnedHandle handle(::CreateFileW(volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
     if (!handle.Valid()) return false;
     STORAGE_PROPERTY_QUERY query{};
     query.PropertyId = StorageDeviceSeekPenaltyProperty;
