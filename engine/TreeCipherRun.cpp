@@ -201,7 +201,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     std::set<std::filesystem::path> writing;
     FolderId writingIn;
     OutputsHere outputs;
-    TreeSync sync;
+    TreeSync sync(source, includeHidden);
     try {
         outcome.LeftOut = WalkFolderTree(
             source, top, includeHidden,

@@ -127,6 +127,10 @@ TEST_F(ReliabilityTest, TreeRunsSyncWhatTheyMadeBeforeDone) {
     MakeTree(dir / "large", many);
     ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "large", dir / "enc2"}, Key(), progress).IsDone());
     EXPECT_EQ(progress.events.back(), "sync " + (dir / "enc2").string()) << "its file system";
+#if !defined(_WIN32)  // there every file is flushed as it is closed
+    // Seen large before the walk: not one of its outputs waited for a sync of its own.
+    EXPECT_EQ(progress.events.size(), 1u);
+#endif
 }
 
 // The data written before a wipe (its encrypted copy) reaches the medium before the first
