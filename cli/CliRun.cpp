@@ -44,7 +44,12 @@ enum class InputKind { File, Folder, Other };
 
 InputKind KindOf(const std::filesystem::path& input, CliCommand command) {
     int error = 0;
-    const PathType type = TypeAt(input, command != CliCommand::Wipe, error);
+    const bool wipe = command == CliCommand::Wipe;
+    // "link/" names the folder a link leads to; a wipe looks at the link itself.
+    std::filesystem::path::string_type looked = input.native();
+    while (wipe && looked.size() > 1 && looked.back() == std::filesystem::path::preferred_separator)
+        looked.pop_back();
+    const PathType type = TypeAt(std::filesystem::path(looked), !wipe, error);
     switch (type) {
         case PathType::Missing:
             throw FileError(FileOp::Open, input, error);
@@ -137,7 +142,8 @@ class CliRun {
 
   private:
     // Reads and prepares the key: kDone when it is ready; "Нет ключа" and kRefused when the
-    // text holds no usable character; kStopped when the key prompt was interrupted.
+    // text holds no usable character, or the key typed twice differs; kStopped when the key
+    // prompt was interrupted.
     int PrepareKey() {
         if (key_) return kDone;
         std::optional<SecretText> text;
@@ -145,12 +151,16 @@ class CliRun {
             text.emplace(ReadKeyText(options_));
         } catch (const KeyInputStopped&) {
             return kStopped;
+        } catch (const KeysDiffer&) {
+            PrintError(kKeysDifferText);
+            return kRefused;
         }
         std::optional<KeyMaterial> material = PrepareKeyMaterial(text->view(), StopSignalled);
         if (!material && StopSignalled()) return kStopped;
         if (!material) {
             keyFailed_ = true;
-            PrintError(kCliNoKeyText);
+            PrintError(options_.Key == KeySource::File ? EmptyKeyFileText(options_.KeyFile)
+                                                       : std::u16string(kCliNoKeyText));
             return kRefused;
         }
         key_ = std::move(*material);
@@ -309,29 +319,18 @@ class CliRun {
         return look;
     }
 
-    // The end of a one-file run; a failure's unfinished output goes, so that nothing cut
-    // short is ever taken for the whole file.
+    // The end of a one-file run; the engine has removed what a stop or a failure left
+    // unfinished, so that nothing cut short is ever taken for the whole file.
     int FinishFile(const Outcome& outcome) {
-        const auto* failed = outcome.If<RunFailed>();
-        if (!failed || failed->Partial.empty()) {
-            // A stream's output that a stop cut short went down the pipe: no file to delete.
-            const bool leftAFile = !outcome.Partial().empty();
-            return Finish(
-                outcome, kDoneText,
-                leftAFile ? StoppedText(/*tree=*/false) : StreamStoppedText(ExactOutput()));
+        if (const auto* stopped = outcome.If<RunStopped>(); stopped && !stopped->Removed.empty()) {
+            progress_.Clear();
+            PrintError(StoppedFileText(stopped->Removed, stopped->Partial));
+            return kStopped;
         }
-        progress_.Clear();
-        std::u16string text = FileErrorText(failed->Error);
-        for (const std::filesystem::path& path : failed->Partial) {
-            try {
-                RemoveFile(path);
-                text += UnfinishedRemovedText(path);
-            } catch (const FileError&) {
-                text += UnfinishedKeptText(path);
-            }
-        }
-        PrintError(text);
-        return kFailed;
+        // A stream's output that a stop cut short went down the pipe: no file to delete.
+        const bool leftAFile = !outcome.Partial().empty();
+        return Finish(outcome, kDoneText,
+                      leftAFile ? StoppedText(/*tree=*/false) : StreamStoppedText(ExactOutput()));
     }
 
     // The new tree's top: in the output parent that -o names, or in "Ш Папка" / "Д Папка"
@@ -420,9 +419,14 @@ class CliRun {
                 using End = std::decay_t<decltype(end)>;
                 if constexpr (std::is_same_v<End, RunDone>) {
                     // A folder that holds a mount point left out is not removed.
-                    if (!options_.Quiet && end.LeftOut.MountPoints == 0) PrintError(done);
+                    const bool keptFolders =
+                        options_.Command == CliCommand::Wipe && end.LeftOut.KeepsFolders();
+                    if (!options_.Quiet && !keptFolders) PrintError(done);
+                    // Every entry left out is named, also when quiet, one line each.
+                    for (const LeftOutEntry& entry : end.LeftOut.Entries)
+                        PrintError(LeftOutLine(entry));
                     Omissions told = end.LeftOut;
-                    if (options_.Quiet) told.Hidden = 0;
+                    if (options_.Quiet) told.Hidden = told.PassedOver = 0;
                     const std::u16string omitted =
                         OmissionsText(told, options_.Command == CliCommand::Wipe && !folder_);
                     if (!omitted.empty()) PrintError(omitted);
@@ -431,20 +435,15 @@ class CliRun {
                     PrintError(CliRefusalText(end.Reason));
                     return kRefused;
                 } else if constexpr (std::is_same_v<End, RunStopped>) {
-                    PrintError(std::u16string(stopped) + PartialText(end.Partial));
+                    PrintError(std::u16string(stopped) + UnfinishedLines(end.Removed, end.Partial));
                     return kStopped;
                 } else {
-                    PrintError(FileErrorText(end.Error) + PartialText(end.Partial));
+                    PrintError(FileErrorText(end.Error) +
+                               UnfinishedLines(end.Removed, end.Partial));
                     return kFailed;
                 }
             },
             outcome.Get());
-    }
-
-    static std::u16string PartialText(const std::vector<std::filesystem::path>& partial) {
-        std::u16string text;
-        for (const std::filesystem::path& path : partial) text += UnfinishedText(path);
-        return text;
     }
 
     const CliOptions& options_;

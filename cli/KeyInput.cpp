@@ -1,6 +1,7 @@
 #include "KeyInput.h"
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "ErrorText.h"
@@ -10,12 +11,17 @@
 #include "engine/KeyFileText.h"
 #include "files/Console.h"
 #include "files/FileIo.h"
+#include "files/TextEncoding.h"
+#include "texts/CliTexts.h"
 
 namespace kelmora::cli {
 
 namespace {
 
 void ReadStandardInput(SecretBytes& bytes) {
+    // Typed on a terminal, the key is not shown.
+    std::optional<EchoOff> quiet;
+    if (IsTerminal(kStandardInput)) quiet.emplace(kStandardInput);
     constexpr std::size_t kChunk = 4096;
     for (;;) {
         if (!WaitReadableUnlessStopped(kStandardInput)) throw KeyInputStopped{};
@@ -30,13 +36,8 @@ void ReadStandardInput(SecretBytes& bytes) {
     }
 }
 
-// The terminal, also when standard input brings the data: "-" reads it from a pipe.
-void ReadFromPrompt(SecretBytes& bytes) {
-    const QuestionTerminal terminal;
-    if (terminal.Fd() < 0) {
-        throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
-    }
-    switch (ReadTerminalLine(terminal.Fd(), "Ключ: ", /*echo=*/false, bytes)) {
+void ReadLine(int terminal, std::string_view prompt, SecretBytes& bytes) {
+    switch (ReadTerminalLine(terminal, prompt, /*echo=*/false, bytes)) {
         case LineResult::Line:
         case LineResult::EndOfInput:
             return;
@@ -46,6 +47,23 @@ void ReadFromPrompt(SecretBytes& bytes) {
         case LineResult::Failed:
             throw FileError(FileOp::Read, "/dev/stdin", errno);
     }
+}
+
+// One line typed without echo on the terminal, also when standard input brings the data
+// ("-" reads it from a pipe); `twice`: asked again, and two different lines are refused, as a
+// typo would make a file that no one can decrypt.
+void ReadFromPrompt(SecretBytes& bytes, bool twice) {
+    const QuestionTerminal terminal;
+    if (terminal.Fd() < 0) {
+        throw UsageError("стандартный ввод не терминал: укажите --key-file ФАЙЛ или --key-stdin");
+    }
+    ReadLine(terminal.Fd(), "Ключ: ", bytes);
+    // Nothing typed but blanks (or Ctrl-D at once) holds no key: refused without asking again.
+    const std::string_view typed = bytes.view();
+    if (!twice || typed.find_first_not_of(" \t") == std::string_view::npos) return;
+    SecretBytes again;
+    ReadLine(terminal.Fd(), Utf16ToUtf8(kKeyAgainPrompt), again);
+    if (again.view() != bytes.view()) throw KeysDiffer{};
 }
 
 }  // namespace
@@ -59,7 +77,7 @@ SecretText ReadKeyText(const CliOptions& options) {
             ReadStandardInput(bytes);
             break;
         case KeySource::Prompt:
-            ReadFromPrompt(bytes);
+            ReadFromPrompt(bytes, options.Command == CliCommand::Encrypt);
             break;
     }
     return SecretText(DecodeKeyFile(bytes.view()));

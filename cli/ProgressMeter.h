@@ -22,13 +22,18 @@ class ProgressMeter {
 
     void SetMaximum(std::int32_t maximum);
     void SetPosition(std::int32_t position);
+    // The run's bytes as a run with workers counts them over all its files: from then on
+    // the line shows these rather than its own sum of the file shown.
+    void SetRunBytes(std::int64_t bytes) { runBytes_ = bytes; }
     // Draws the line, at most about ten times a second.
     void Refresh();
     // Removes the line, so that a message starts at the left margin.
     void Clear();
 
     // The bytes worked through so far.
-    std::int64_t BytesDone() const { return finishedBytes_ + CurrentBytes(); }
+    std::int64_t BytesDone() const {
+        return runBytes_ >= 0 ? runBytes_ : finishedBytes_ + CurrentBytes();
+    }
 
   private:
     std::int64_t CurrentBytes() const;
@@ -39,6 +44,7 @@ class ProgressMeter {
     std::int32_t position_ = 0;
     std::int64_t unit_ = 0;  // bytes per position step; 0 until the first step tells
     std::int64_t finishedBytes_ = 0;
+    std::int64_t runBytes_ = -1;  // told by a run with workers; -1 until then
     std::int64_t runSize_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;

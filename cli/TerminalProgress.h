@@ -14,6 +14,7 @@ class TerminalProgress final : public IRunProgress {
     void SetProgressMaximum(std::int32_t maximum) override { meter_.SetMaximum(maximum); }
     void SetProgressPosition(std::int32_t position) override { meter_.SetPosition(position); }
     void LetEventsThrough() override { meter_.Refresh(); }
+    void SetRunBytes(std::int64_t bytes) override { meter_.SetRunBytes(bytes); }
     bool StopKeyHeld() override;
     bool StopRequested() override;
 

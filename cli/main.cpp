@@ -36,8 +36,12 @@ int UsageFailure(const std::string& reason) {
 }
 
 // Standard output as the console takes it (on Windows as UTF-16, whatever its code page).
-void PrintOut(const std::string& text) {
-    WriteAllBytes(kStandardOutput, text);
+// A stream that does not take it all (a full disk, a closed pipe) ends with a failure, so
+// that a script that saves the help or the version knows it has not got it.
+int PrintOut(const std::string& text) {
+    if (WriteAllBytes(kStandardOutput, text)) return kDone;
+    PrintError(kStandardOutputFailedText);
+    return kFailed;
 }
 
 }  // namespace
@@ -52,14 +56,8 @@ int Main(const ArgumentsRead& read) {
     } catch (const UsageError& error) {
         return UsageFailure(error.what());
     }
-    if (options.ShowHelp) {
-        PrintOut(UsageText());
-        return kDone;
-    }
-    if (options.ShowVersion) {
-        PrintOut(std::string("kelmora-cli ") + KELMORA_VERSION + "\n");
-        return kDone;
-    }
+    if (options.ShowHelp) return PrintOut(UsageText());
+    if (options.ShowVersion) return PrintOut(std::string("kelmora-cli ") + KELMORA_VERSION + "\n");
     try {
         const int status = RunCommand(options);
         // A stop says which signal asked for it: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP.

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "FileCommands.h"
+#include "texts/FileErrorText.h"
 #include "texts/RefusalText.h"
 #include "texts/RunEndText.h"
 
@@ -15,11 +16,13 @@ void ReportFileOutcome(CommandReport& report, Outcome outcome, StatusLabel doneL
             if constexpr (std::is_same_v<End, RunDone>) {
                 report.Status = doneLabel;
             } else if constexpr (std::is_same_v<End, RunStopped>) {
-                report.Tell(StoppedText(/*tree=*/false));
+                // The output cut short that the run removed is named.
+                report.Tell(end.Removed.empty() ? std::u16string(StoppedText(/*tree=*/false))
+                                                : StoppedFileText(end.Removed, end.Partial));
             } else if constexpr (std::is_same_v<End, RunRefused>) {
                 report.Tell(RefusalText(end.Reason));
             } else {
-                report.Fail(end.Error);
+                report.Tell(FileErrorText(end.Error) + RemovedLines(end.Removed));
             }
         },
         outcome.Get());

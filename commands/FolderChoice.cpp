@@ -44,7 +44,7 @@ std::optional<FolderChoice> ChooseFolders(const CommandRequest& request, IComman
     FolderChoice choice{source, outputParent / source.filename()};
     // The source's own parent as output parent ends here too: the top would be the source.
     if (FolderExists(choice.Top)) {
-        report.Tell(RefusalText({RefusalId::FolderExists}));
+        report.Tell(RefusalText({RefusalId::FolderExists, {}, {}, false, choice.Top}));
         return std::nullopt;
     }
     return choice;

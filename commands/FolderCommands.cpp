@@ -6,6 +6,7 @@
 #include "FolderChoice.h"
 #include "KeyStep.h"
 #include "engine/TreeCipherRun.h"
+#include "texts/FileErrorText.h"
 #include "texts/OmissionsText.h"
 #include "texts/RefusalText.h"
 #include "texts/RunEndText.h"
@@ -28,10 +29,12 @@ void ReportCounters(CommandReport& report, RunCounts counts, bool encrypted) {
         TotalCounterText(counts.Total), ProcessedCounterText(encrypted, counts.Processed)};
 }
 
-// A refusal or a failure tells its message. True for the ends that have counts to show.
+// A refusal or a failure tells its message, a failure with the outputs it cut short and
+// removed (the new tree's top, whose finished files stay, goes unnamed as after a stop). True
+// for the ends that have counts to show.
 bool RanToAnEnd(CommandReport& report, const Outcome& outcome) {
     if (const auto* failed = outcome.If<RunFailed>()) {
-        report.Fail(failed->Error);
+        report.Tell(FileErrorText(failed->Error) + RemovedLines(failed->Removed));
         return false;
     }
     if (const auto* refused = outcome.If<RunRefused>()) {
@@ -69,7 +72,8 @@ CommandReport EncryptFolder(const CommandRequest& request, RunState& state, ICom
             report.Status = StatusLabel::Done;
             TellOmissions(report, done->LeftOut);
         } else {
-            report.Tell(StoppedText(/*tree=*/true));
+            report.Tell(std::u16string(StoppedText(/*tree=*/true)) +
+                        RemovedLines(outcome.Removed()));
         }
     } catch (const FileError& error) {
         report.Fail(error);
@@ -91,11 +95,13 @@ CommandReport DecryptFolder(const CommandRequest& request, RunState& state, ICom
 
         const auto* done = outcome.If<RunDone>();
         if (!done) {
-            report.Tell(StoppedText(/*tree=*/true));
+            report.Tell(std::u16string(StoppedText(/*tree=*/true)) +
+                        RemovedLines(outcome.Removed()));
             return report;
         }
         if (done->Counts.Processed > 0) report.Status = StatusLabel::Done;
         if (done->Counts.Total > 0) ReportCounters(report, done->Counts, /*encrypted=*/false);
+        if (done->Counts.Total > 0 && done->Counts.Processed == 0) report.Tell(kNoFileOpensText);
         TellOmissions(report, done->LeftOut);
     } catch (const FileError& error) {
         report.Fail(error);

@@ -75,8 +75,9 @@ CommandReport WipeFolder(const CommandRequest& request, RunState& state, IComman
     } else if (const auto* refused = outcome.If<RunRefused>()) {
         report.Tell(RefusalText(refused->Reason));
     } else if (const auto* done = outcome.If<RunDone>()) {
-        // A folder that holds a mount point left out is not removed: not "Папка удалена".
-        if (done->LeftOut.MountPoints == 0) report.Status = StatusLabel::FolderWiped;
+        // A folder that holds a mount point or an unreadable folder is not removed: not
+        // "Папка удалена".
+        if (!done->LeftOut.KeepsFolders()) report.Status = StatusLabel::FolderWiped;
         if (done->LeftOut.Any()) report.Tell(OmissionsText(done->LeftOut));
     } else {
         report.Tell(StoppedText(/*tree=*/true));

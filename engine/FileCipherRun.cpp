@@ -8,6 +8,7 @@
 #include "OutputNames.h"
 #include "RestoredName.h"
 #include "StopPoll.h"
+#include "UnfinishedOutputs.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -108,14 +109,24 @@ std::optional<Refusal> Recognise(const Probe& probe, FileForm form, bool dropped
     return std::nullopt;
 }
 
+// The end of a stopped or failed run, once its unfinished output has gone (the guard's scope
+// is left): removed, or named where it could not be.
+RunStopped Stopped(UnfinishedOutputs& unfinished) {
+    return RunStopped{unfinished.TakeKept(), {}, unfinished.TakeRemoved()};
+}
+RunFailed Failed(const FileError& error, UnfinishedOutputs& unfinished) {
+    return RunFailed{error, unfinished.TakeKept(), {}, unfinished.TakeRemoved()};
+}
+
 }  // namespace
 
 Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress& progress) {
     if (OutputTaken(request.Output)) {
-        return Refusal{RefusalId::OutputExists, request.Form, request.Form, true};
+        return Refusal{RefusalId::OutputExists, request.Form, request.Form, true, request.Output};
     }
     progress.WorkStarting();
-    bool created = false;
+    LearnCreationMask();
+    UnfinishedOutputs unfinished;
     try {
         File in = File::OpenRead(request.Source);
         const std::int64_t size = in.Size();
@@ -124,24 +135,26 @@ Outcome Encrypt(const EncryptFileRequest& request, RunningKey key, IRunProgress&
             return Refusal{RefusalId::EmptyInput, request.Form};
         }
         FileProgress bar(progress, size);
+        // Declared before the output, so that the output is closed before it goes.
+        std::optional<UnfinishedOutput> guard;
         // Owner-only until complete: a partial file is nobody else's to read.
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
-        created = true;
+        guard.emplace(request.Output, unfinished);
         StopPoll poll(progress, StopPoll::kCipherLimit);
         const KeyCheck check(key.Material, StrengthCounts(request.Strength));
         const bool done =
             WriteEncrypted(in, size, out, request.Form, key.Material, key.Index, request.Strength,
                            check, ExtensionOf(request.Source), poll, bar);
         in.Close();
-        if (!done) return RunStopped{{request.Output}, {}};
-        CompleteOutput(out, request.Output);
-        return RunDone{};
+        if (done) {
+            CompleteOutput(out, request.Output);
+            guard->Finished();
+            return RunDone{};
+        }
     } catch (const FileError& error) {
-        return RunFailed{
-            error,
-            created ? std::vector{request.Output} : std::vector<std::filesystem::path>{},
-            {}};
+        return Failed(error, unfinished);
     }
+    return Stopped(unfinished);
 }
 
 namespace {
@@ -191,30 +204,34 @@ Outcome Decrypt(const DecryptFileRequest& request, const EncryptedFileLook& look
                 IRunProgress& progress) {
     if (look.Failure) return RunFailed{*look.Failure, {}, {}};
     if (look.Refused) return *look.Refused;
-    if (OutputTaken(request.Output)) return Refusal{RefusalId::OutputExists, request.Form};
+    if (OutputTaken(request.Output)) {
+        return Refusal{RefusalId::OutputExists, request.Form, request.Form, false, request.Output};
+    }
     if (!look.KeyOpens) return Refusal{RefusalId::WrongKey, request.Form};
     progress.WorkStarting();
-    bool created = false;
+    LearnCreationMask();
+    UnfinishedOutputs unfinished;
     try {
         File in = File::OpenRead(request.Input);
         const std::int64_t length = in.Size();
         if (length != look.Length) throw FileError(FileOp::Shrank, request.Input, 0);
+        std::optional<UnfinishedOutput> guard;
         File out = File::CreateNew(request.Output, /*ownerOnly=*/true);
-        created = true;
+        guard.emplace(request.Output, unfinished);
         FileProgress bar(progress, length, UnitsPerByte(request.Form));
         StopPoll poll(progress, StopPoll::kCipherLimit);
         const bool done = WriteDecrypted(in, length, request.Form, out, key.Material, key.Index,
                                          request.Strength, poll, bar);
         in.Close();
-        if (!done) return RunStopped{{request.Output}, {}};
-        CompleteOutput(out, request.Output);
-        return RunDone{};
+        if (done) {
+            CompleteOutput(out, request.Output);
+            guard->Finished();
+            return RunDone{};
+        }
     } catch (const FileError& error) {
-        return RunFailed{
-            error,
-            created ? std::vector{request.Output} : std::vector<std::filesystem::path>{},
-            {}};
+        return Failed(error, unfinished);
     }
+    return Stopped(unfinished);
 }
 
 }  // namespace kelmora

@@ -15,8 +15,9 @@ namespace {
 // tree when its turn comes, made in the place made for its holder, before its own files.
 class ParallelTree final : public ITreeVisitor {
   public:
-    ParallelTree(const std::filesystem::path& top, const FileVisit& visit, const FolderMade& made)
-        : top_(top), visit_(visit), made_(made) {}
+    ParallelTree(const std::filesystem::path& top, const FileVisit& visit, TreeWalk& walk,
+                 const FolderMade& made)
+        : top_(top), visit_(visit), walk_(walk), made_(made) {}
 
     bool EnterFolder(const TreeWalk& walk, std::size_t index) override {
         if (index == 0) {
@@ -38,7 +39,11 @@ class ParallelTree final : public ITreeVisitor {
     }
 
     bool VisitFile(const Folder& folder, const std::filesystem::path& name) override {
-        return visit_(folder, name, *output_);
+        return visit_(folder, name, *output_, walk_.Omitted());
+    }
+    bool VisitOther(const Folder& folder, const FolderEntry& entry) override {
+        walk_.Omitted().Add(LeftOutReason::Link, folder.PathOf(entry.name));
+        return true;
     }
 
   private:
@@ -50,6 +55,7 @@ class ParallelTree final : public ITreeVisitor {
 
     const std::filesystem::path& top_;
     const FileVisit& visit_;
+    TreeWalk& walk_;
     const FolderMade& made_;
     std::optional<Folder> output_;   // the place of the folder being walked
     std::vector<FolderId> madeIds_;  // the place of every folder walked, by its index
@@ -59,8 +65,8 @@ class ParallelTree final : public ITreeVisitor {
 
 Omissions WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
                          bool includeHidden, const FileVisit& visit, const FolderMade& made) {
-    ParallelTree tree(top, visit, made);
     TreeWalk walk(source, includeHidden);
+    ParallelTree tree(top, visit, walk, made);
     walk.Run(tree);
     return walk.Omitted();
 }

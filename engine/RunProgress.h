@@ -27,6 +27,10 @@ class IRunProgress {
     // the next block.
     virtual bool StopRequested() = 0;
 
+    // A tree run with workers: the bytes of its files worked through so far, over every file
+    // at work, which the progress of the one file shown does not tell.
+    virtual void SetRunBytes(std::int64_t /*bytes*/) {}
+
     // Test seam: a wipe pass (numbered from 1) has been written over the whole file and
     // synced to the medium; the file is still open and not yet deleted.
     virtual void AfterWipePass(const std::filesystem::path& /*file*/, int /*pass*/) {}

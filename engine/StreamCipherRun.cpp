@@ -6,6 +6,7 @@
 #include "OutputFile.h"
 #include "StopPoll.h"
 #include "StreamBody.h"
+#include "UnfinishedOutputs.h"
 #include "files/FileIo.h"
 
 namespace kelmora {
@@ -32,10 +33,12 @@ class RunOutput final : public ByteSink {
         if (output_.Stream) return output_.Stream->Complete();
         if (file_) CompleteOutput(*file_, output_.File);
     }
-    // The file it made, which a stop or a failure leaves unfinished.
-    std::vector<std::filesystem::path> Made() const {
-        if (!file_) return {};
-        return {output_.File};
+    // A stop or a failure: the file it made goes, closed first, so that nothing cut short
+    // passes for a whole file; one that cannot be removed is named as kept.
+    void Abandon(UnfinishedOutputs& unfinished) {
+        if (!file_) return;
+        file_.reset();
+        const UnfinishedOutput gone(output_.File, unfinished);
     }
 
   private:
@@ -45,7 +48,7 @@ class RunOutput final : public ByteSink {
 
 std::optional<Outcome> TakenOutput(const StreamOutput& output, FileForm form, bool encrypt) {
     if (output.Stream || !OutputTaken(output.File)) return std::nullopt;
-    return Outcome(Refusal{RefusalId::OutputExists, form, form, encrypt});
+    return Outcome(Refusal{RefusalId::OutputExists, form, form, encrypt, output.File});
 }
 
 Outcome Ended(StreamEnd end, RunOutput& out, FileForm form) {
@@ -53,12 +56,21 @@ Outcome Ended(StreamEnd end, RunOutput& out, FileForm form) {
         case StreamEnd::Done:
             out.Complete();
             return RunDone{};
-        case StreamEnd::Stopped:
-            return RunStopped{out.Made(), {}};
+        case StreamEnd::Stopped: {
+            UnfinishedOutputs unfinished;
+            out.Abandon(unfinished);
+            return RunStopped{unfinished.TakeKept(), {}, unfinished.TakeRemoved()};
+        }
         case StreamEnd::Empty:
             break;
     }
     return Refusal{RefusalId::EmptyInput, form};
+}
+
+RunFailed Failed(const FileError& error, RunOutput& out) {
+    UnfinishedOutputs unfinished;
+    out.Abandon(unfinished);
+    return RunFailed{error, unfinished.TakeKept(), {}, unfinished.TakeRemoved()};
 }
 
 }  // namespace
@@ -76,7 +88,7 @@ Outcome EncryptStream(const EncryptStreamRequest& request, RunningKey key, IRunP
                               request.Strength, request.Extension, progress, poll, bar, length);
         return Ended(end, out, request.Form);
     } catch (const FileError& error) {
-        return RunFailed{error, out.Made(), {}};
+        return Failed(error, out);
     }
 }
 
@@ -109,7 +121,7 @@ Outcome DecryptStream(const DecryptStreamRequest& request, const EncryptedFileLo
                                        request.Strength, progress, poll, bar),
                      out, request.Form);
     } catch (const FileError& error) {
-        return RunFailed{error, out.Made(), {}};
+        return Failed(error, out);
     }
 }
 

@@ -1,13 +1,15 @@
 #include "TreeCipherRun.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
+#include <system_error>
 #include <unordered_set>
+#include <vector>
 
 #include "CipherFile.h"
 #include "FolderWalk.h"
@@ -16,6 +18,7 @@
 #include "StopPoll.h"
 #include "TreeJobs.h"
 #include "TreeSync.h"
+#include "UnfinishedOutputs.h"
 #include "fileforms/FormHeader.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
@@ -26,8 +29,10 @@ namespace kelmora {
 namespace {
 
 // One file of a tree run once its input and output are open: the transform, on the walk's
-// thread or on a worker. What it needs of the run comes with it.
+// thread or on a worker. What it needs of the run comes with it. An output not finished
+// goes when the work does.
 struct FileWork {
+    UnfinishedOutput unfinished;
     File in;
     File out;
     std::int64_t length = 0;
@@ -61,7 +66,15 @@ FileResult DoWork(FileWork& work, const RunCipher& cipher, std::int32_t& keyInde
     work.out.Close();
     work.in.Close();
     bar.Reset();
-    return done ? FileResult::Done : FileResult::Stopped;
+    if (!done) return FileResult::Stopped;
+    work.unfinished.Finished();
+    return FileResult::Done;
+}
+
+// True for a refusal of a name by the system itself: too long, or a name it cannot hold
+// (on Windows "a?b", a trailing dot or blank, a device name).
+bool NameNotHeld(const FileError& error) {
+    return error.Error() == ENAMETOOLONG || error.Error() == EINVAL || error.Error() == EILSEQ;
 }
 
 // The outputs the run has created in the folder of the new tree that the walk is in. The new
@@ -85,57 +98,89 @@ class OutputsHere {
     std::unordered_set<std::filesystem::path::string_type> names_;
 };
 
-bool NameTaken(const FileError& error) {
-    return error.Op() == FileOp::Create && error.Error() == EEXIST;
+// The new output `outputName` of an open input, created new: a run never replaces what it
+// made (two sources may give one name). Nothing when its name is taken or not held by the
+// system, which `leftOut` then tells of `source`.
+std::optional<FileWork> CreateOutput(File in, std::int64_t length, bool decrypt,
+                                     std::u16string extension, const Folder& source,
+                                     const std::filesystem::path& name, const Folder& outputFolder,
+                                     const std::filesystem::path& outputName, OutputsHere& outputs,
+                                     Omissions& leftOut, UnfinishedOutputs& unfinished) {
+    try {
+        File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
+        UnfinishedOutput guard(out.Path(), unfinished);
+        outputs.Add(outputName);
+        return FileWork{std::move(guard), std::move(in), std::move(out),
+                        length,           decrypt,       std::move(extension)};
+    } catch (const FileError& error) {
+        if (error.Error() == EEXIST) {
+            leftOut.Add(LeftOutReason::NameTaken, source.PathOf(name));
+        } else if (NameNotHeld(error)) {
+            leftOut.Add(LeftOutReason::NameNotHeld, source.PathOf(name), error);
+        } else {
+            throw;
+        }
+        in.Close();
+        return std::nullopt;
+    }
+}
+
+// The input `name` of `source`, opened: nothing when it cannot be opened, which `leftOut`
+// then tells with the system's reason. The run goes on with the other files.
+std::optional<File> OpenInput(const Folder& source, const std::filesystem::path& name,
+                              Omissions& leftOut) {
+    try {
+        return File::OpenListedFile(source, name);
+    } catch (const FileError& error) {
+        leftOut.Add(LeftOutReason::Unreadable, source.PathOf(name), error);
+        return std::nullopt;
+    }
 }
 
 // One file of the encryption walk into a new binary-form file: its input and output opened.
 // An empty one makes nothing; of two sources whose output names meet, the later is passed
-// over.
+// over and named.
 std::optional<FileWork> OpenForEncryption(const Folder& source, const std::filesystem::path& name,
                                           const Folder& outputFolder,
                                           const std::filesystem::path& outputName,
-                                          OutputsHere& outputs) {
-    if (outputs.Made(outputName)) return std::nullopt;
-    File in = File::OpenListedFile(source, name);
-    const std::int64_t size = in.Size();
+                                          OutputsHere& outputs, Omissions& leftOut,
+                                          UnfinishedOutputs& unfinished) {
+    if (outputs.Made(outputName)) {
+        leftOut.Add(LeftOutReason::NameTaken, source.PathOf(name));
+        return std::nullopt;
+    }
+    std::optional<File> in = OpenInput(source, name, leftOut);
+    if (!in) return std::nullopt;
+    const std::int64_t size = in->Size();
     if (size == 0) {
-        in.Close();
+        in->Close();
+        leftOut.Add(LeftOutReason::Empty, source.PathOf(name));
         return std::nullopt;
     }
-    std::optional<File> out;
-    try {
-        out.emplace(File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true));
-    } catch (const FileError& error) {
-        if (!NameTaken(error)) throw;
-        in.Close();
-        return std::nullopt;
-    }
-    outputs.Add(outputName);
-    return FileWork{std::move(in), std::move(*out), size, false, ExtensionOf(name)};
+    return CreateOutput(std::move(*in), size, false, ExtensionOf(name), source, name, outputFolder,
+                        outputName, outputs, leftOut, unfinished);
 }
-
-// Only a regular file of the new tree is replaced; nothing is written through a link. A name
-// the system cannot look at is an output that cannot be created.
-bool MayReplace(const Folder& outputFolder, const std::filesystem::path& name) {
-    return outputFolder.TypeOf(name, FileOp::Create) != EntryType::Other;
-}
-
-// Called with an output's name just before the output is created or replaced.
-using BeforeCreate = std::function<void(const std::filesystem::path& outputName)>;
 
 // One file of the decryption walk: recognised by its content, opened with its output under
 // its restored name in `outputFolder` when it is a binary-form file that the key and strength
-// open.
+// open. Other files are counted, not named: they are not the key's to open.
 std::optional<FileWork> OpenForDecryption(const Folder& source, const std::filesystem::path& name,
                                           const Folder& outputFolder, const RunCipher& cipher,
-                                          OutputsHere& outputs, const BeforeCreate& beforeCreate) {
+                                          OutputsHere& outputs, Omissions& leftOut,
+                                          UnfinishedOutputs& unfinished) {
     constexpr int kHead = HeaderLength(FileForm::Binary);
-    File in = File::OpenListedFile(source, name);
-    const std::int64_t length = in.Size();
-    if (length <= kHead) return std::nullopt;
+    std::optional<File> in = OpenInput(source, name, leftOut);
+    if (!in) return std::nullopt;
     std::array<std::uint8_t, kHead> head{};
-    in.ReadSome(head.data(), head.size());
+    std::int64_t length = 0;
+    try {
+        length = in->Size();
+        if (length <= kHead) return std::nullopt;
+        in->ReadSome(head.data(), head.size());
+    } catch (const FileError& error) {
+        leftOut.Add(LeftOutReason::Unreadable, source.PathOf(name), error);
+        return std::nullopt;
+    }
     if (!HasMarker(FileForm::Binary, head.data(), head.size())) return std::nullopt;
 
     const StoredHeader header =
@@ -143,22 +188,14 @@ std::optional<FileWork> OpenForDecryption(const Folder& source, const std::files
     std::filesystem::path outputName = BaseNameOf(name);
     outputName += Utf16ToPath(RestoredSuffix(header, FileForm::Binary, head[kHead - 1], name));
     if (!cipher.check.Fits(header.KeyCheck)) return std::nullopt;
-
-    if (!outputs.Made(outputName)) {
-        beforeCreate(outputName);
-        try {
-            File out = File::CreateNew(outputFolder, outputName, /*ownerOnly=*/true);
-            outputs.Add(outputName);
-            return FileWork{std::move(in), std::move(out), length, true, {}};
-        } catch (const FileError& error) {
-            if (!NameTaken(error)) throw;
-        }
+    // A decryption never replaces a file it made: of two that restore to one name, the
+    // first is kept and the second named.
+    if (outputs.Made(outputName)) {
+        leftOut.Add(LeftOutReason::NameTaken, source.PathOf(name));
+        return std::nullopt;
     }
-    if (!MayReplace(outputFolder, outputName)) return std::nullopt;
-    beforeCreate(outputName);
-    File out = File::CreateOrReplace(outputFolder, outputName, /*ownerOnly=*/true);
-    outputs.Add(outputName);
-    return FileWork{std::move(in), std::move(out), length, true, {}};
+    return CreateOutput(std::move(*in), length, true, {}, source, name, outputFolder, outputName,
+                        outputs, leftOut, unfinished);
 }
 
 // The checks both tree runs make before the new tree is started.
@@ -167,16 +204,16 @@ std::optional<Outcome> RefuseTree(const std::filesystem::path& source,
     if (OutputLiesInSource(TidyFolderPath(top).parent_path(), TidyFolderPath(source))) {
         return Refusal{RefusalId::OutputInSource};
     }
-    if (FolderExists(top)) return Refusal{RefusalId::FolderExists};
+    if (FolderExists(top)) return Refusal{RefusalId::FolderExists, {}, {}, false, top};
     return std::nullopt;
 }
 
 // How a tree run treats its files: `open` opens one on the walk's thread (nothing when the
-// file is passed over), telling `beforeCreate` the output's name first.
+// file is passed over, which it tells `leftOut` where the user must hear of it).
 struct TreeFiles {
-    std::function<std::optional<FileWork>(const Folder& folder, const std::filesystem::path& name,
-                                          const Folder& outputFolder, RunCounts& counts,
-                                          OutputsHere& outputs, const BeforeCreate& beforeCreate)>
+    std::function<std::optional<FileWork>(
+        const Folder& folder, const std::filesystem::path& name, const Folder& outputFolder,
+        RunCounts& counts, OutputsHere& outputs, Omissions& leftOut, UnfinishedOutputs& unfinished)>
         open;
     std::function<void()> beforeFile = [] {};
 };
@@ -184,45 +221,35 @@ struct TreeFiles {
 // Walks the tree into its new tree, one file after the other (one job) or with workers. A
 // stop request ends it before the next file, as the stop key does inside a file. The
 // workers' outputs are opened in the walk's order, so the new tree, its names and the
-// counts are those of the one-by-one walk; a stop or a failure leaves the new tree's top.
+// counts are those of the one-by-one walk; a stop or a failure removes every output it did
+// not finish (named in Removed) and leaves the new tree's top with the finished ones.
 Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path& top,
                 bool includeHidden, int jobs, RunningKey key, const RunCipher& cipher,
                 StopPoll& poll, IRunProgress& progress, const TreeFiles& files) {
     if (auto refusal = RefuseTree(source, top)) return *refusal;
     progress.WorkStarting();
+    // Before the workers: the walk makes folders while they complete files.
+    LearnCreationMask();
     StopPoll betweenFiles(progress, StopPoll::kCipherLimit);
     RunDone outcome;
     bool stopped = false;
     std::optional<FileError> failure;
+    // Declared before the workers, whose unfinished outputs it gathers as they end.
+    UnfinishedOutputs unfinished;
     std::optional<TreeJobs> workers;
     if (jobs > 1) workers.emplace(jobs, progress, key.Index);
-    // Outputs being written by a worker in the folder the walk is in: a second output of the
-    // same name (a decryption may restore two files to one name) waits for the first.
-    std::set<std::filesystem::path> writing;
-    FolderId writingIn;
     OutputsHere outputs;
     TreeSync sync(source, includeHidden);
     try {
         outcome.LeftOut = WalkFolderTree(
             source, top, includeHidden,
-            [&](const Folder& folder, const std::filesystem::path& name,
-                const Folder& outputFolder) {
+            [&](const Folder& folder, const std::filesystem::path& name, const Folder& outputFolder,
+                Omissions& leftOut) {
                 if (betweenFiles.StopBeforeFile()) return !(stopped = true);
                 files.beforeFile();
                 outputs.Enter(outputFolder);
-                if (workers && !(writingIn == outputFolder.Id())) {
-                    writing.clear();
-                    writingIn = outputFolder.Id();
-                }
-                const BeforeCreate beforeCreate = [&](const std::filesystem::path& outputName) {
-                    // The same name again: the earlier output is finished before it is replaced.
-                    if (workers && !writing.insert(outputName).second) {
-                        workers->Finish();
-                        writing = {outputName};
-                    }
-                };
-                std::optional<FileWork> work =
-                    files.open(folder, name, outputFolder, outcome.Counts, outputs, beforeCreate);
+                std::optional<FileWork> work = files.open(
+                    folder, name, outputFolder, outcome.Counts, outputs, leftOut, unfinished);
                 if (!work) return true;
                 work->syncOwn = sync.SyncOutput();
                 if (!workers) {
@@ -239,11 +266,13 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
                     return true;
                 }
                 auto shared = std::make_shared<FileWork>(std::move(*work));
+                const std::int64_t bytes = shared->length;
                 return workers->Add(
                     [shared, &cipher](IRunProgress& jobProgress, std::int32_t& keyIndex) {
                         StopPoll jobPoll(jobProgress, StopPoll::kCipherLimit);
                         return DoWork(*shared, cipher, keyIndex, jobPoll, jobProgress);
-                    });
+                    },
+                    bytes);
             },
             [&sync](const Folder& made) { sync.FolderMade(made.Path()); });
     } catch (const FileError& error) {
@@ -251,26 +280,48 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     }
     if (workers) {
         // What is under way is finished (or stopped with the run) before the run ends.
-        if (stopped) workers->Stop();
+        if (stopped || failure) workers->Stop();
         workers->Finish();
         outcome.Counts.Processed = workers->Done();
         stopped = stopped || workers->Stopped();
-        if (workers->Failure()) failure = workers->Failure();
+        if (!failure && workers->Failure()) failure = workers->Failure();
+        // The jobs that never ran take their outputs with them.
+        workers.reset();
     }
-    if (failure) {
-        std::vector<std::filesystem::path> partial;
-        if (FolderExists(top)) partial = {top};
-        return RunFailed{*failure, std::move(partial), outcome.Counts};
+    if (failure || stopped) {
+        std::vector<std::filesystem::path> partial = unfinished.TakeKept();
+        if (FolderExists(top)) partial.insert(partial.begin(), top);
+        if (failure) {
+            return RunFailed{*failure, std::move(partial), outcome.Counts,
+                             unfinished.TakeRemoved()};
+        }
+        return RunStopped{std::move(partial), outcome.Counts, unfinished.TakeRemoved()};
     }
-    if (stopped) return RunStopped{{top}, outcome.Counts};
     // The whole new tree, its files and folder entries, reaches the medium before the run
     // says done.
     try {
         sync.Finish(top);
     } catch (const FileError& error) {
-        return RunFailed{error, {top}, outcome.Counts};
+        return RunFailed{error, {top}, outcome.Counts, {}};
     }
     return outcome;
+}
+
+// Removes the folders of a tree that holds nothing else, the deepest first, and the tree's
+// own entry on the medium.
+void RemoveEmptyTree(const std::filesystem::path& top) {
+    std::vector<std::filesystem::path> folders;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(top, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a.native().size() > b.native().size(); });
+    for (const std::filesystem::path& folder : folders) RemoveEmptyFolder(folder);
+    RemoveEmptyFolder(top);
+    const std::filesystem::path holder = TidyFolderPath(top).parent_path();
+    SyncFolder(holder);
 }
 
 int JobsFor(int asked) {
@@ -286,13 +337,13 @@ Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress&
     files.beforeFile = [&poll] { poll.Restart(); };
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
                      const Folder& outputFolder, RunCounts& counts, OutputsHere& outputs,
-                     const BeforeCreate&) -> std::optional<FileWork> {
-        const std::filesystem::path outputName =
-            TreeEncryptedName(name, !request.Format || request.Format->load());
+                     Omissions& leftOut, UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
         ++counts.Total;
-        // Two sources that differ only in their extension: the later is passed over (the
-        // earlier output was created by the walk, whoever writes it).
-        return OpenForEncryption(folder, name, outputFolder, outputName, outputs);
+        // Two sources that differ only in their extension meet under one name: the later is
+        // passed over and named.
+        return OpenForEncryption(folder, name, outputFolder,
+                                 TreeEncryptedName(name, !request.Format || request.Format->load()),
+                                 outputs, leftOut, unfinished);
     };
     const RunCipher cipher(key.Material, request.Strength);
     return RunTree(request.Source, request.Top, request.IncludeHidden, JobsFor(request.Jobs), key,
@@ -306,12 +357,23 @@ Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress&
     TreeFiles files;
     files.open = [&](const Folder& folder, const std::filesystem::path& name,
                      const Folder& outputFolder, RunCounts& counts, OutputsHere& outputs,
-                     const BeforeCreate& beforeCreate) -> std::optional<FileWork> {
+                     Omissions& leftOut, UnfinishedOutputs& unfinished) -> std::optional<FileWork> {
         ++counts.Total;
-        return OpenForDecryption(folder, name, outputFolder, cipher, outputs, beforeCreate);
+        return OpenForDecryption(folder, name, outputFolder, cipher, outputs, leftOut, unfinished);
     };
-    return RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, cipher, poll,
-                   progress, files);
+    Outcome outcome = RunTree(request.Source, request.Top, true, JobsFor(request.Jobs), key, cipher,
+                              poll, progress, files);
+    // The key or strength opened no file: the new tree holds only empty folders, which would
+    // pass for a result. They go.
+    if (const auto* done = outcome.If<RunDone>();
+        done && done->Counts.Total > 0 && done->Counts.Processed == 0) {
+        try {
+            RemoveEmptyTree(request.Top);
+        } catch (const FileError& error) {
+            return RunFailed{error, {request.Top}, done->Counts};
+        }
+    }
+    return outcome;
 }
 
 }  // namespace kelmora

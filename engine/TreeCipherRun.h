@@ -33,7 +33,8 @@ struct DecryptTreeRequest {
 
 // Refused when the new tree would lie inside the source or its top exists; otherwise the
 // counts in Total (files met) and Processed (files encrypted or decrypted), and on a stop
-// or failure the new tree's top in Partial.
+// or failure the new tree's top in Partial. A decryption that opened none of the files it
+// met leaves no new tree.
 Outcome Encrypt(const EncryptTreeRequest& request, RunningKey key, IRunProgress& progress);
 Outcome Decrypt(const DecryptTreeRequest& request, RunningKey key, IRunProgress& progress);
 

@@ -24,6 +24,14 @@ class TreeJobs::SlotProgress final : public IRunProgress {
 
     std::int32_t Maximum() const { return maximum_.load(); }
     std::int32_t Position() const { return position_.load(); }
+    // The share of `bytes` the bar shows done, whatever unit it counts in.
+    std::int64_t BytesDone(std::int64_t bytes) const {
+        const std::int64_t maximum = maximum_.load(), position = position_.load();
+        if (maximum <= 0 || position <= 0) return 0;
+        return std::min(bytes, static_cast<std::int64_t>(static_cast<double>(bytes) *
+                                                         static_cast<double>(position) /
+                                                         static_cast<double>(maximum)));
+    }
 
   private:
     const std::atomic<bool>& stop_;
@@ -32,8 +40,10 @@ class TreeJobs::SlotProgress final : public IRunProgress {
 };
 
 struct TreeJobs::Slot {
-    Slot(Job j, const std::atomic<bool>& stop) : job(std::move(j)), progress(stop) {}
+    Slot(Job j, std::int64_t b, const std::atomic<bool>& stop)
+        : job(std::move(j)), bytes(b), progress(stop) {}
     Job job;
+    std::int64_t bytes;
     SlotProgress progress;
     std::int32_t keyIndex = 0;
     bool ran = false;
@@ -105,11 +115,11 @@ void TreeJobs::AwaitAJobAwake() const {
     }
 }
 
-bool TreeJobs::Add(Job job) {
+bool TreeJobs::Add(Job job, std::int64_t bytes) {
     Harvest();
     while (inFlight_.size() >= limit_ && !stop_.load()) WaitAWhile();
     if (stop_.load()) return false;
-    inFlight_.push_back(std::make_unique<Slot>(std::move(job), stop_));
+    inFlight_.push_back(std::make_unique<Slot>(std::move(job), bytes, stop_));
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
@@ -127,6 +137,7 @@ bool TreeJobs::Add(Job job) {
 
 void TreeJobs::Finish() {
     while (!inFlight_.empty()) WaitAWhile();
+    TellRunBytes();
     if (otherFailure_) std::rethrow_exception(std::exchange(otherFailure_, nullptr));
 }
 
@@ -150,11 +161,19 @@ void TreeJobs::Harvest() {
             Stop();
         } else if (slot.result == FileResult::Done) {
             ++done_;
+            finishedBytes_ += slot.bytes;
         } else if (slot.result == FileResult::Stopped) {
             stopped_ = true;
         }
         inFlight_.pop_front();
     }
+}
+
+void TreeJobs::TellRunBytes() {
+    std::int64_t bytes = finishedBytes_;
+    for (const auto& slot : inFlight_) bytes += slot->progress.BytesDone(slot->bytes);
+    if (bytes <= toldBytes_) return;
+    caller_.SetRunBytes(toldBytes_ = bytes);
 }
 
 void TreeJobs::WaitAWhile() {
@@ -173,6 +192,7 @@ void TreeJobs::WaitAWhile() {
             caller_.SetProgressPosition(shownPosition_ = position);
         }
     }
+    TellRunBytes();
     caller_.LetEventsThrough();
     if (!stop_.load() && (caller_.StopRequested() || caller_.StopKeyHeld())) {
         stopped_ = true;

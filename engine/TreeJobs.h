@@ -42,9 +42,9 @@ class TreeJobs {
     TreeJobs(const TreeJobs&) = delete;
     TreeJobs& operator=(const TreeJobs&) = delete;
 
-    // Queues a job, first waiting while the workers have enough in hand. False once the run
-    // must end: stopped, or a job failed.
-    bool Add(Job job);
+    // Queues a job of `bytes` to work through, first waiting while the workers have enough in
+    // hand. False once the run must end: stopped, or a job failed.
+    bool Add(Job job, std::int64_t bytes = 0);
     // Waits for every job queued; a failure other than a file error is thrown here.
     void Finish();
     // Makes the jobs not yet started stop at once.
@@ -66,6 +66,8 @@ class TreeJobs {
     void Harvest();
     // Waits a little for a job to finish, telling and asking the caller meanwhile.
     void WaitAWhile();
+    // Tells the caller the run's bytes: the finished jobs' and the share done of those at work.
+    void TellRunBytes();
 
     IRunProgress& caller_;
     std::int32_t& keyIndex_;
@@ -88,6 +90,8 @@ class TreeJobs {
     std::exception_ptr otherFailure_;
     std::int32_t shownMaximum_ = -1;
     std::int32_t shownPosition_ = -1;
+    std::int64_t finishedBytes_ = 0;  // of the jobs taken
+    std::int64_t toldBytes_ = 0;      // never told less than before
 };
 
 }  // namespace kelmora

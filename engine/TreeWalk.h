@@ -72,9 +72,9 @@ class ITreeVisitor {
 // the walk out of the tree, and counts, like one that cannot be listed, as empty.
 //
 // What the walk leaves out is counted in Omitted(): folders it cannot list, hidden entries
-// (unless asked for), and with `stayOnFileSystem` every folder below the top that belongs to
-// another mount (another file system, or a bind mount), which is then neither entered nor
-// held by the walk: HoldsLeftOut() marks it and every folder that holds it.
+// (unless asked for), and with `stayOnFileSystem` every folder or file below the top that
+// belongs to another mount (another file system, or a bind mount), which is then neither
+// entered nor visited: HoldsLeftOut() marks every folder that holds it.
 class TreeWalk {
   public:
     TreeWalk(std::filesystem::path top, bool includeHidden, bool stayOnFileSystem = false)
@@ -92,12 +92,19 @@ class TreeWalk {
     std::filesystem::path PathOf(std::size_t index, const std::filesystem::path& top) const;
     // What the walk left out so far.
     const Omissions& Omitted() const { return omitted_; }
-    // True for a walked folder that holds, at any depth, a mount point left out.
+    // For a visitor that leaves out what it meets: its entries join the walk's, in order.
+    Omissions& Omitted() { return omitted_; }
+    // True for a walked folder that holds, at any depth, a mount point or a folder that is
+    // there but could not be listed, or is one.
     bool HoldsLeftOut(std::size_t index) const { return holdsLeftOut_[index]; }
 
   private:
     std::filesystem::path top_;
-    void Unreadable(std::size_t index);
+    // `error`: the system's error number, 0 when the folder had changed.
+    void Unreadable(std::size_t index, int error);
+    // Marks the walked folder `index` and every folder that holds it as holding what the
+    // walk left out: none of them may be removed.
+    void HoldLeftOut(std::size_t index);
     void LeaveOutMountPoint(std::size_t holder, const std::filesystem::path& name);
 
     bool includeHidden_;

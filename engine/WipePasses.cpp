@@ -39,8 +39,11 @@ bool WipeOverwriter::Overwrite(const Folder& folder, const std::filesystem::path
 bool WipeOverwriter::OverwriteFile(File file) {
     const std::filesystem::path& path = file.Path();
     const std::int64_t length = file.Size();
+    const FolderId id = file.Id();
+    const std::pair key{id.device, id.inode};
     if (file.LinkCount() > 1) {
         ++sharedKept_;
+        ++sharedNames_[key];
         file.Close();
         return true;
     }
@@ -66,6 +69,11 @@ bool WipeOverwriter::OverwriteFile(File file) {
         }
     }
     file.Close();
+    // The last name of a file met before under other names: its content is gone now.
+    if (const auto met = sharedNames_.find(key); !stopped_ && met != sharedNames_.end()) {
+        sharedKept_ -= met->second;
+        sharedNames_.erase(met);
+    }
     return !stopped_;
 }
 
@@ -97,6 +105,7 @@ bool WipeOverwriter::WritePass(File& file, std::int64_t length, FileProgress& pr
 void WipeOverwriter::WritePattern(File& file, std::size_t n, std::int64_t length) {
     if (n == 0) return;
     if (file.Size() < length) throw FileError(FileOp::ShrankWhileWiped, file.Path(), 0);
+    wrote_ = true;
     file.WriteAll((zerosNext_ ? zeros_ : ones_).data(), n);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "RunProgress.h"
@@ -28,8 +30,12 @@ class WipeOverwriter {
     bool Overwrite(const Folder& folder, const std::filesystem::path& name);
 
     bool Stopped() const { return stopped_; }
-    // Files left as they were because they have other names (hard links): overwriting
-    // them would destroy the content under every name. The caller removes only the name.
+    // A byte was written: a file that failed before is as it was, not unfinished.
+    bool Wrote() const { return wrote_; }
+    // Names of files left as they were because they had other names (hard links):
+    // overwriting them would destroy the content under every name. The caller removes only
+    // the name. A file whose last name the command meets later is overwritten then, and its
+    // earlier names no longer count: its every name lay inside what was wiped.
     std::int32_t SharedKept() const { return sharedKept_; }
 
   private:
@@ -46,7 +52,9 @@ class WipeOverwriter {
     StopPoll betweenFiles_;   // the files of a tree, which small files never reach in poll_
     bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next
     bool stopped_ = false;
+    bool wrote_ = false;
     std::int32_t sharedKept_ = 0;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::int32_t> sharedNames_;  // by file
     std::vector<std::uint8_t> ones_;
     std::vector<std::uint8_t> zeros_;
 };

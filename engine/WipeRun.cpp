@@ -10,6 +10,7 @@
 #include "WipePasses.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "files/FileSystem.h"
 #include "files/FolderListing.h"
 
 namespace kelmora {
@@ -65,6 +66,16 @@ void RemoveWalkedFolders(const TreeWalk& walk) {
     if (!visited.empty() && !walk.HoldsLeftOut(0)) RemoveEmptyFolder(visited.front().name);
 }
 
+// The folder that holds `path`, which a removal of `path` changes.
+std::filesystem::path HolderOf(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) absolute = path;
+    absolute = absolute.lexically_normal();
+    if (!absolute.has_filename()) absolute = absolute.parent_path();
+    return absolute.parent_path();
+}
+
 }  // namespace
 
 // A file-system root: its wipe would reach everything mounted below it. Judged on the path
@@ -88,16 +99,27 @@ std::filesystem::path WipeTarget(const std::filesystem::path& path) {
 }
 
 Outcome Wipe(const WipeFileRequest& request, IRunProgress& progress) {
+    // A bind-mounted file is another file's name: its overwrite would reach the real file,
+    // and its deletion fail.
+    if (IsMountPoint(request.File)) {
+        return Refusal{RefusalId::MountedFile, {}, {}, false, request.File};
+    }
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
     try {
         // What was written before, an encrypted copy of this file above all, reaches the
         // medium before the first pass destroys the original.
         SyncFileSystemOf(request.File);
-        if (!wipe.Overwrite(request.File)) return RunStopped{{request.File}, {}};
+        if (!wipe.Overwrite(request.File)) return RunStopped{{request.File}, {}, {}};
         RemoveFile(request.File);
+        // "Deleted" only once the deletion is on the medium: a power cut would otherwise
+        // bring the zero-filled file back under its name.
+        SyncFolder(HolderOf(request.File));
     } catch (const FileError& error) {
-        return RunFailed{error, {request.File}, {}};
+        // Refused before its first byte (a sparse file without room, say), it is as it was.
+        std::vector<std::filesystem::path> partial;
+        if (wipe.Wrote()) partial = {request.File};
+        return RunFailed{error, std::move(partial), {}, {}};
     }
     RunDone done;
     done.LeftOut.SharedKept = wipe.SharedKept();
@@ -109,7 +131,7 @@ Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
     if (IsFileSystemRoot(chosen)) {
         return Refusal{RefusalId::RootFolder};
     }
-    if (IsMountPoint(chosen)) return Refusal{RefusalId::MountPoint};
+    if (IsMountPoint(chosen)) return Refusal{RefusalId::MountPoint, {}, {}, false, chosen};
     WipeOverwriter wipe(progress, request.Passes);
     progress.WorkStarting();
     RunDone done;
@@ -120,11 +142,16 @@ Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
         walk.Run(visitor);
         done.LeftOut = walk.Omitted();
         done.LeftOut.SharedKept = wipe.SharedKept();
-        if (!wipe.Stopped()) RemoveWalkedFolders(walk);
+        if (!wipe.Stopped()) {
+            RemoveWalkedFolders(walk);
+            // Every removal of the tree, and the top's own in its holder, on the medium before
+            // the end says so: one sync of the file system the walk stayed on.
+            SyncFileSystemOf(HolderOf(chosen));
+        }
     } catch (const FileError& error) {
-        return RunFailed{error, {chosen}, done.Counts};
+        return RunFailed{error, {chosen}, done.Counts, {}};
     }
-    if (wipe.Stopped()) return RunStopped{{chosen}, done.Counts};
+    if (wipe.Stopped()) return RunStopped{{chosen}, done.Counts, {}};
     return done;
 }
 

@@ -34,8 +34,9 @@ ArgumentsRead ProgramArguments(int argc, char* argv[]);
 // True when `fd` is a terminal (on Windows: a console).
 bool IsTerminal(int fd);
 
-// Writes all of `bytes` to `fd` as far as it takes them: a stream that is closed ends it.
-void WriteAllBytes(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd` as far as it takes them: a stream that is closed or full
+// ends it, and the answer is false.
+bool WriteAllBytes(int fd, std::string_view bytes);
 
 // Writes up to `n` bytes of data to `fd` (never turned into console text): the count, or -1
 // on failure with errno set.
@@ -45,16 +46,17 @@ std::ptrdiff_t WriteBytes(int fd, const char* data, std::size_t n);
 // needs nothing. 0, or the error number of a sync that failed.
 int SyncIfFile(int fd);
 
-// Requests to stop: Ctrl-C (SIGINT; on Windows also Ctrl-Break), SIGTERM, and SIGHUP (the
-// terminal went away; on Windows the console window closed). The first one asks the running
-// command to stop at its next block; a second one ends the process at once, the terminal's
-// echo put back, with 128 plus its signal's number as the exit status. Blocking reads of
-// standard input and the terminal return early when one comes.
+// Requests to stop: Ctrl-C (SIGINT; on Windows also Ctrl-Break), Ctrl-\ (SIGQUIT), SIGTERM,
+// and SIGHUP (the terminal went away; on Windows the console window closed). The first one
+// asks the running command to stop at its next block; one that follows in quick succession
+// is the same request, so that the run still removes and names what it leaves unfinished
+// before it ends, with 128 plus the first signal's number as the exit status. Blocking reads
+// of standard input and the terminal return early when one comes.
 void InstallStopRequests();
 // True once a request to stop came.
 bool StopRequested();
-// The exit status of a run that the first request stopped: 130 for Ctrl-C, 143 for SIGTERM,
-// 129 for SIGHUP; 130 when none came.
+// The exit status of a run that the first request stopped: 130 for Ctrl-C, 131 for Ctrl-\,
+// 143 for SIGTERM, 129 for SIGHUP; 130 when none came.
 int StopExitStatus();
 
 // Waits until `fd` can be read (or is at its end); false once a request to stop came, also

@@ -7,7 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "Console.h"
@@ -16,23 +15,19 @@ namespace kelmora {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ among them: its default would end the process with a core and the echo still off.
+constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // The signal of the first request to stop; 0 before one came.
 volatile sig_atomic_t stopSignal = 0;
 
-// The terminal whose echo is off, and its settings from before, for a second signal that
-// ends the process at once. The settings are written before the descriptor is published.
-volatile sig_atomic_t quietTerminal = -1;
+// The terminal's settings from before its echo was turned off.
 termios quietTerminalSaved{};
 
+// A second request is the first one again: ending the process here would leave the outputs
+// being written under their names.
 void OnStopSignal(int signal) {
-    if (stopSignal != 0) {
-        const int fd = quietTerminal;
-        if (fd >= 0) ::tcsetattr(fd, TCSANOW, &quietTerminalSaved);
-        _exit(128 + signal);
-    }
-    stopSignal = signal;
+    if (stopSignal == 0) stopSignal = signal;
 }
 
 sigset_t StopSignalSet() {
@@ -55,14 +50,15 @@ bool IsTerminal(int fd) {
     return ::isatty(fd) != 0;
 }
 
-void WriteAllBytes(int fd, std::string_view bytes) {
+bool WriteAllBytes(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const auto put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
+        if (put <= 0) return false;
         done += static_cast<std::size_t>(put);
     }
+    return true;
 }
 
 std::ptrdiff_t WriteBytes(int fd, const char* data, std::size_t n) {
@@ -124,10 +120,7 @@ EchoOff::EchoOff(int fd) : fd_(fd) {
     quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK));
     quiet.c_lflag |= ECHONL;  // the Enter still moves to the next line
     quietTerminalSaved = saved;
-    std::atomic_signal_fence(std::memory_order_release);
-    quietTerminal = fd;
     if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) {
-        quietTerminal = -1;
         failed_ = true;
         return;
     }
@@ -137,7 +130,6 @@ EchoOff::EchoOff(int fd) : fd_(fd) {
 EchoOff::~EchoOff() {
     if (!changed_) return;
     ::tcsetattr(fd_, TCSANOW, &quietTerminalSaved);
-    quietTerminal = -1;
 }
 
 QuestionTerminal::QuestionTerminal() {

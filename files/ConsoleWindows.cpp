@@ -52,12 +52,10 @@ BOOL WINAPI OnControl(DWORD type) {
         default:
             return FALSE;
     }
+    // A second request is the first one again: ending the process here would leave the
+    // outputs being written under their names.
     int none = 0;
-    if (!stopSignal.compare_exchange_strong(none, signal)) {
-        if (const HANDLE console = quietConsole.load(); console != nullptr)
-            ::SetConsoleMode(console, quietConsoleMode.load());
-        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(128 + signal));
-    }
+    stopSignal.compare_exchange_strong(none, signal);
     ::SetEvent(StopEvent());
     // A closing console ends the process as soon as this returns: the run is given the
     // time the system allows to stop at its next block and say what it leaves.
@@ -116,9 +114,9 @@ bool IsTerminal(int fd) {
     return IsConsole(HandleOfDescriptor(fd));
 }
 
-void WriteAllBytes(int fd, std::string_view bytes) {
+bool WriteAllBytes(int fd, std::string_view bytes) {
     const HANDLE handle = HandleOfDescriptor(fd);
-    if (handle == INVALID_HANDLE_VALUE) return;
+    if (handle == INVALID_HANDLE_VALUE) return false;
     if (IsConsole(handle)) {
         // The console takes the text as UTF-16, whatever its code page.
         const std::u16string text = Utf8ToUtf16(bytes);
@@ -127,18 +125,20 @@ void WriteAllBytes(int fd, std::string_view bytes) {
             DWORD put = 0;
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 8192));
             if (!::WriteConsoleW(handle, text.data() + done, want, &put, nullptr) || put == 0)
-                return;
+                return false;
             done += put;
         }
-        return;
+        return true;
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD put = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!::WriteFile(handle, bytes.data() + done, want, &put, nullptr) || put == 0) return;
+        if (!::WriteFile(handle, bytes.data() + done, want, &put, nullptr) || put == 0)
+            return false;
         done += put;
     }
+    return true;
 }
 
 std::ptrdiff_t WriteBytes(int fd, const char* data, std::size_t n) {

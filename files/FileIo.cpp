@@ -47,6 +47,8 @@ const char* OpName(FileOp op) {
             return "not a regular file to read";
         case FileOp::ShrankWhileWiped:
             return "file shrank while overwritten";
+        case FileOp::ChangedWhileRead:
+            return "file changed while read";
         case FileOp::NoRoomToWipe:
             return "no room to overwrite a sparse file";
     }

@@ -24,6 +24,7 @@ enum class FileOp {
     NotRegular,        // a FIFO, socket, device or folder where a file is to be overwritten
     NotReadable,       // the same where a file is to be read
     ShrankWhileWiped,  // a file being overwritten was cut short by someone else
+    ChangedWhileRead,  // a file being read grew or was written to meanwhile
     NoRoomToWipe,      // a sparse file's overwrite would need more space than is free
 };
 
@@ -57,6 +58,13 @@ class FileError : public std::runtime_error {
 std::string ErrorReasonText(int error);
 
 class Folder;
+
+// Which folder (or file) an entry is on its file system: the same, whatever path leads to it.
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
 
 // An open file, closed when it goes out of scope. Every failure throws FileError.
 class File {
@@ -104,13 +112,25 @@ class File {
     void Sync();
     // The names the file has on its file system: above 1, other names share its content.
     std::uint64_t LinkCount() const;
+    // Which file it is on its file system, whatever name it was opened by.
+    FolderId Id() const;
     // The bytes the file system holds for it: less than its size for a sparse file.
     std::int64_t AllocatedBytes() const;
+    // What tells whether the file changed: its size and the times of its last write and of
+    // its last change (a write in place changes them, however few bytes it moves).
+    struct Stamp {
+        std::int64_t size = 0;
+        std::int64_t written = 0;  // in the system's own units
+        std::int64_t changed = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp ChangeStamp() const;
     // The bytes an unprivileged writer may still use on the file's file system; nothing when
     // the system cannot tell.
     std::optional<std::int64_t> FreeSpace() const;
     // A file made owner-only while it was written gets the permissions a new file usually
-    // gets (those the umask leaves of read and write for all) once it is complete.
+    // gets (those the umask leaves of read and write for all) once it is complete: the umask
+    // as LearnCreationMask last read it.
     void GiveUsualPermissions();
     // Closes and reports a failing close; the destructor closes silently.
     void Close();
@@ -126,13 +146,6 @@ class File {
     std::size_t writes_ = 0;          // WriteAll calls so far, for the fault seam
     std::size_t syncs_ = 0;           // Sync calls so far, for the fault seam
     bool unsynced_ = false;           // written since the last Sync
-};
-
-// Which folder a folder is on its file system: the same folder, whatever path leads to it.
-struct FolderId {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FolderId&) const = default;
 };
 
 // What an entry of a folder is, a link not followed.
@@ -214,6 +227,11 @@ void EnsureFolder(const std::filesystem::path& path);
 // Deletes a file, or a symbolic link or special entry itself (never what a link points to);
 // throws with the system's reason when it cannot.
 void RemoveFile(const std::filesystem::path& path);
+
+// Reads the umask for the permissions of complete outputs. It can only be read by setting it
+// and putting it back, which would give a folder made meanwhile on another thread the
+// mask set for that moment: call it before the threads of a run start.
+void LearnCreationMask();
 // Gives the file `from` the name `to` in one step, replacing what `to` names (a file that
 // takes the place of another, whole or not at all); on Windows written through to the disk.
 // Throws FileError(Write) for `to` when it cannot.

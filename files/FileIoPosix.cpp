@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -364,10 +365,25 @@ std::size_t File::ReadSome(void* buffer, std::size_t n) {
     return done;
 }
 
+FolderId File::Id() const {
+    FolderId id;
+    if (!IdOfOpen(fd_, id)) throw FileError(FileOp::Read, path_, errno);
+    return id;
+}
+
 std::uint64_t File::LinkCount() const {
     struct ::stat st {};
     if (::fstat(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);
     return static_cast<std::uint64_t>(st.st_nlink);
+}
+
+File::Stamp File::ChangeStamp() const {
+    struct ::stat st {};
+    if (::fstat(fd_, &st) != 0) throw FileError(FileOp::Read, path_, errno);
+    constexpr std::int64_t kNano = 1000000000;
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNano + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNano + st.st_ctim.tv_nsec};
 }
 
 std::int64_t File::AllocatedBytes() const {
@@ -382,14 +398,23 @@ std::optional<std::int64_t> File::FreeSpace() const {
     return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
 }
 
+namespace {
+
+// The permissions of a complete output; unset (-1) until the umask was first read.
+std::atomic<int> usualMode{-1};
+
+}  // namespace
+
+void LearnCreationMask() {
+    const ::mode_t mask = ::umask(077);
+    ::umask(mask);
+    usualMode.store(static_cast<int>(0666 & ~mask));
+}
+
 void File::GiveUsualPermissions() {
-    // The umask can only be read by setting it; it is put back at once.
-    static const ::mode_t usual = [] {
-        const ::mode_t mask = ::umask(077);
-        ::umask(mask);
-        return static_cast<::mode_t>(0666 & ~mask);
-    }();
-    if (::fchmod(fd_, usual) != 0) throw FileError(FileOp::Create, path_, errno);
+    if (usualMode.load() < 0) LearnCreationMask();
+    if (::fchmod(fd_, static_cast<::mode_t>(usualMode.load())) != 0)
+        throw FileError(FileOp::Create, path_, errno);
 }
 
 namespace detail {

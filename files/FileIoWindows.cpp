@@ -172,6 +172,13 @@ HANDLE OpenInFolder(HANDLE folder, const std::filesystem::path& name, ACCESS_MAS
         error = ERROR_INVALID_NAME;
         return INVALID_HANDLE_VALUE;
     }
+    // The system below would make "a?b", "name." or "CON" in a folder opened this way, and
+    // no Windows program could then open, rename or delete it: such a name is never made.
+    const bool makes = disposition != FILE_OPEN && disposition != FILE_OVERWRITE;
+    if (makes && !NameWindowsHolds(PathToUtf16(name))) {
+        error = ERROR_INVALID_NAME;
+        return INVALID_HANDLE_VALUE;
+    }
     UNICODE_STRING unicode;
     unicode.Buffer = const_cast<wchar_t*>(text.c_str());
     unicode.Length = static_cast<USHORT>(text.size() * sizeof(wchar_t));
@@ -255,6 +262,12 @@ int KeepRegular(HANDLE handle, FileOp refused, const std::filesystem::path& show
 HANDLE CreateAt(const std::filesystem::path& path, ACCESS_MASK access, DWORD disposition,
                 DWORD flags, DWORD& error, DWORD share = kShareAll,
                 SECURITY_ATTRIBUTES* security = nullptr) {
+    // A name Windows programs cannot hold is never made (see OpenInFolder).
+    if (disposition != OPEN_EXISTING && disposition != TRUNCATE_EXISTING && path.has_filename() &&
+        !NameWindowsHolds(PathToUtf16(path.filename()))) {
+        error = ERROR_INVALID_NAME;
+        return INVALID_HANDLE_VALUE;
+    }
     const HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), access, share, security,
                                         disposition, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) error = ::GetLastError();
@@ -487,15 +500,28 @@ File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) 
 std::optional<Folder> Folder::Open(const std::filesystem::path& path) {
     DWORD error = 0;
     OwnedHandle handle(OpenFolderAt(path, /*followLink=*/true, error));
+    // The reason in errno, as the POSIX open leaves it, so that a walk can say why.
+    if (!handle.Valid()) {
+        errno = windows::ErrnoOf(error);
+        return std::nullopt;
+    }
     FolderId id;
     DWORD attributes = 0;
-    if (!handle.Valid() || !windows::IdOfHandle(handle.Get(), id, &attributes) ||
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    if (!windows::IdOfHandle(handle.Get(), id, &attributes)) {
+        errno = windows::ErrnoOf(::GetLastError());
         return std::nullopt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        errno = ENOTDIR;
+        return std::nullopt;
+    }
     return Folder(handle.Release(), path.native(), id);
 }
 
 Folder Folder::Make(const std::filesystem::path& path) {
+    const std::filesystem::path name = (path.has_filename() ? path : path.parent_path()).filename();
+    if (!name.empty() && !NameWindowsHolds(PathToUtf16(name)))
+        ThrowSystem(FileOp::MakeFolder, path, ERROR_INVALID_NAME);
     if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr))
         ThrowSystem(FileOp::MakeFolder, path, ::GetLastError());
     DWORD error = 0;
@@ -626,11 +652,25 @@ std::size_t File::ReadSome(void* buffer, std::size_t n) {
     return done;
 }
 
+FolderId File::Id() const {
+    FolderId id;
+    if (!windows::IdOfHandle(HandleOf(fd_), id, nullptr))
+        ThrowSystem(FileOp::Read, path_, ::GetLastError());
+    return id;
+}
+
 std::uint64_t File::LinkCount() const {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(HandleOf(fd_), &info))
         ThrowSystem(FileOp::Read, path_, ::GetLastError());
     return info.nNumberOfLinks;
+}
+
+File::Stamp File::ChangeStamp() const {
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(HandleOf(fd_), FileBasicInfo, &basic, sizeof basic))
+        ThrowSystem(FileOp::Read, path_, ::GetLastError());
+    return {Size(), basic.LastWriteTime.QuadPart, basic.ChangeTime.QuadPart};
 }
 
 std::int64_t File::AllocatedBytes() const {
@@ -652,6 +692,8 @@ std::optional<std::int64_t> File::FreeSpace() const {
 void File::GiveUsualPermissions() {
     windows::InheritFromFolder(HandleOf(fd_), path_);
 }
+
+void LearnCreationMask() {}
 
 namespace detail {
 

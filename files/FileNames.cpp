@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include <algorithm>
+
 #include "TextEncoding.h"
 
 namespace kelmora {
@@ -45,18 +47,15 @@ std::filesystem::path NameLessLastCharacters(const std::filesystem::path& path, 
     const auto name = path.filename().native();
     std::size_t end = name.size();
 #if defined(_WIN32)
-    // Step back over whole surrogate pairs, so that no character is cut in half.
-    for (std::size_t i = 0; i < count && end > 0; ++i) {
-        --end;
-        if (end > 0 && name[end] >= 0xDC00 && name[end] <= 0xDFFF && name[end - 1] >= 0xD800 &&
-            name[end - 1] <= 0xDBFF)
-            --end;
-    }
+    end -= std::min(count, end);
+    // The high half of a pair whose low half went.
+    if (end > 0 && name[end - 1] >= 0xD800 && name[end - 1] <= 0xDBFF) --end;
 #else
-    // Step back over whole UTF-8 sequences, so that no character is cut in half.
-    for (std::size_t i = 0; i < count && end > 0; ++i) {
+    // Step back over whole UTF-8 sequences; one of four bytes is two UTF-16 units.
+    for (std::size_t units = 0; units < count && end > 0;) {
         --end;
         while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+        units += static_cast<unsigned char>(name[end]) >= 0xF0 ? 2 : 1;
     }
 #endif
     return std::filesystem::path(name.substr(0, end));
@@ -68,6 +67,30 @@ std::u16string AsciiLower(std::u16string_view text) {
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return lower;
+}
+
+bool NameWindowsHolds(std::u16string_view name) {
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (const char16_t c : name) {
+        if (c < u' ' || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos)
+            return false;
+    }
+    if (name.back() == u'.' || name.back() == u' ') return false;
+    // The part before the first dot, blanks at its end ignored, as Windows reads a device name.
+    std::u16string stem = AsciiLower(name.substr(0, name.find(u'.')));
+    while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+    for (const std::u16string_view device :
+         {u"con", u"prn", u"aux", u"nul", u"conin$", u"conout$"}) {
+        if (stem == device) return false;
+    }
+    if (stem.size() == 4 && (stem.starts_with(u"com") || stem.starts_with(u"lpt"))) {
+        const char16_t digit = stem[3];
+        // 1-9, and the superscripts ¹ ² ³ that Windows also takes for device numbers.
+        if ((digit >= u'1' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' ||
+            digit == u'\u00B3')
+            return false;
+    }
+    return true;
 }
 
 }  // namespace kelmora

@@ -29,7 +29,7 @@ struct MountId {
     bool operator==(const MountId&) const = default;
 };
 std::optional<MountId> MountOf(const Folder& folder);
-// True when the folder at `path` is the root of a mount: something is mounted on it.
+// True when the folder or file at `path` is the root of a mount: something is mounted on it.
 bool IsMountPoint(const std::filesystem::path& path);
 // The same for the sub-folder `name` of an open folder, the entry itself (never a link's
 // target).

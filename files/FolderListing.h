@@ -21,11 +21,12 @@ struct FolderEntry {
     FolderId id;  // a folder's identity when it was listed, to open the same one later
 };
 
-// What a listing could not give: whether the folder could be listed at all, and how many
-// hidden entries it left out.
+// What a listing could not give: whether the folder could be listed at all, and the names
+// of the hidden entries it left out, so that a run can name them.
 struct ListingNotes {
     bool listed = true;
-    std::size_t hiddenLeftOut = 0;
+    int error = 0;  // why it could not be listed, where the system said
+    std::vector<std::filesystem::path> hiddenLeftOut;
 };
 
 // The entries of one folder, sorted by name in byte order so that every run walks alike;

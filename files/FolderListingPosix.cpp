@@ -20,10 +20,12 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden, Li
     const int listing = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) {
         notes->listed = false;
+        notes->error = errno;
         return entries;
     }
     DIR* dir = ::fdopendir(listing);
     if (dir == nullptr) {
+        notes->error = errno;
         ::close(listing);
         notes->listed = false;
         return entries;
@@ -33,7 +35,7 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden, Li
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!includeHidden && name.front() == '.') {
-            ++notes->hiddenLeftOut;
+            notes->hiddenLeftOut.emplace_back(std::string(name));
             continue;
         }
         EntryKind kind;

@@ -67,7 +67,7 @@ std::vector<FolderEntry> ListFolder(const Folder& folder, bool includeHidden, Li
         if (name == L"." || name == L"..") continue;
         const DWORD attributes = found.dwFileAttributes;
         if (!includeHidden && (attributes & kHiddenAttributes) != 0) {
-            ++notes->hiddenLeftOut;
+            notes->hiddenLeftOut.emplace_back(name);
             continue;
         }
         const EntryKind kind = windows::IsLinkAttribute(attributes)     ? EntryKind::Link

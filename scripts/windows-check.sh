@@ -159,7 +159,9 @@ echo "-- kelmora-cli.exe: Ctrl-C stops a run at its next block (the console's co
     kill -INT "$run"
     status=0
     wait "$run" || status=$?
-    if [ "$status" -ne 130 ] || ! grep -q 'Не завершено: "stopped.zor5"' stop.err; then
+    # The output cut short goes, and is named.
+    if [ "$status" -ne 130 ] || [ -e stopped.zor5 ] ||
+        ! grep -q 'Незавершённый файл удалён: "stopped.zor5"' stop.err; then
         cat stop.err >&2
         echo "windows-check: Ctrl-C ended kelmora-cli.exe with status $status" >&2
         exit 1

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RefusalText.h"
+#include "RunEndText.h"
 #include "TextParts.h"
 #include "files/TextEncoding.h"
 
@@ -19,6 +20,10 @@ std::u16string FormOptionText(FileForm found) {
                            : found == FileForm::Digits ? u"digits"
                                                        : u"binary";
     return u"Этот файл зашифрован в другом виде: укажите --form " + std::u16string(name) + u".";
+}
+
+std::u16string EmptyKeyFileText(const std::filesystem::path& keyFile) {
+    return std::u16string(kCliNoKeyText) + u"\r\n" + Quoted(keyFile);
 }
 
 std::u16string OutputIsAFolderText(const std::filesystem::path& output) {
@@ -38,18 +43,6 @@ std::u16string UnreadableArgumentText(int number) {
     return u"аргумент " + Utf8ToUtf16(std::to_string(number)) +
            u" нельзя прочесть без искажения: в нём одиночный суррогат UTF-16 (так бывает в "
            u"имени файла); переименуйте файл или папку";
-}
-
-std::u16string UnfinishedText(const std::filesystem::path& path) {
-    return u"\r\nНе завершено: " + Quoted(path);
-}
-
-std::u16string UnfinishedRemovedText(const std::filesystem::path& path) {
-    return u"\r\nНезавершённый файл удалён: " + Quoted(path);
-}
-
-std::u16string UnfinishedKeptText(const std::filesystem::path& path) {
-    return u"\r\nНе завершено, удалите файл: " + Quoted(path);
 }
 
 }  // namespace kelmora

@@ -9,7 +9,16 @@
 namespace kelmora {
 
 // The command line's own words, beside the window's: it names options where the window
-// names check boxes, and it names what a run leaves unfinished.
+// names check boxes.
+
+// The key is asked twice for an encryption; two different entries write nothing.
+inline constexpr std::u16string_view kKeyAgainPrompt = u"Ключ ещё раз: ";
+inline constexpr std::u16string_view kKeysDifferText =
+    u"Ключи не совпадают: ничего не записано. Наберите ключ ещё раз.";
+
+// The help or the version did not all reach standard output (a full disk, a closed pipe).
+inline constexpr std::u16string_view kStandardOutputFailedText =
+    u"Ошибка записи в стандартный вывод: текст выведен не полностью.";
 
 // The command line calls the key "ключ" everywhere (its prompt, --help, the manual), where
 // the window's heading says "КОД".
@@ -26,6 +35,9 @@ inline constexpr std::u16string_view kCliNothingOpenedText =
 // An encrypted file of `found`, which --form does not name.
 std::u16string FormOptionText(FileForm found);
 
+// "Нет кода" for a key file that holds no key, naming the file: it may be the wrong one.
+std::u16string EmptyKeyFileText(const std::filesystem::path& keyFile);
+
 // -o names a folder where a file's output is asked for.
 std::u16string OutputIsAFolderText(const std::filesystem::path& output);
 
@@ -40,11 +52,5 @@ std::u16string_view StreamStoppedText(bool exactOutput);
 // Windows an unpaired surrogate, which a file name may hold): it is refused, never read as
 // another name.
 std::u16string UnreadableArgumentText(int number);
-
-// The lines after a stop's or a failure's message, one for each unfinished output.
-std::u16string UnfinishedText(const std::filesystem::path& path);
-// After a failure: an unfinished file removed, or one that could not be removed.
-std::u16string UnfinishedRemovedText(const std::filesystem::path& path);
-std::u16string UnfinishedKeptText(const std::filesystem::path& path);
 
 }  // namespace kelmora

@@ -35,6 +35,8 @@ std::u16string OpText(FileOp op) {
             return u"Это не обычный файл, его нельзя затереть";
         case FileOp::NotReadable:
             return u"Это не обычный файл, его нельзя прочитать";
+        case FileOp::ChangedWhileRead:
+            return u"Файл изменился во время чтения";
         case FileOp::ShrankWhileWiped:
             return u"Файл стал короче во время затирания";
         case FileOp::NoRoomToWipe:

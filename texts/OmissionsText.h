@@ -11,4 +11,8 @@ namespace kelmora {
 // names is told as that file's.
 std::u16string OmissionsText(const Omissions& leftOut, bool singleFile = false);
 
+// One entry left out, named, with why: `Пропущено: "<path>": <why>`, and the system's reason
+// where it refused. The command line tells each on a line of its own.
+std::u16string LeftOutLine(const LeftOutEntry& entry);
+
 }  // namespace kelmora

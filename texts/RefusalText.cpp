@@ -1,5 +1,7 @@
 #include "RefusalText.h"
 
+#include "TextParts.h"
+
 namespace kelmora {
 
 namespace {
@@ -38,7 +40,9 @@ std::u16string OutputExistsText(FileForm form, bool encrypt) {
 
 }  // namespace
 
-std::u16string RefusalText(const Refusal& refusal) {
+namespace {
+
+std::u16string RefusalSentence(const Refusal& refusal) {
     switch (refusal.Id) {
         case RefusalId::EmptyInput:
             return u"Файл не содержит информации";
@@ -60,6 +64,9 @@ std::u16string RefusalText(const Refusal& refusal) {
         case RefusalId::MountPoint:
             return u"К этой папке подключена другая файловая система: её содержимое не "
                    u"удаляется, ничего не удалено.";
+        case RefusalId::MountedFile:
+            return u"Этот файл подключён сюда из другого места (точка монтирования): он не "
+                   u"затирается, ничего не удалено.";
         case RefusalId::DroppedTreeInItself:
             return refusal.Encrypting
                        ? u"Эту папку нельзя шифровать перетаскиванием: новая папка оказалась бы "
@@ -68,6 +75,15 @@ std::u16string RefusalText(const Refusal& refusal) {
                          u"бы внутри неё самой.";
     }
     return {};
+}
+
+}  // namespace
+
+std::u16string RefusalText(const Refusal& refusal) {
+    std::u16string text = RefusalSentence(refusal);
+    // The refusal's own words, then what it refuses, so that the user can find it.
+    if (!refusal.Subject.empty()) text += u"\r\n" + Quoted(refusal.Subject);
+    return text;
 }
 
 }  // namespace kelmora

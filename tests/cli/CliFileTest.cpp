@@ -2,6 +2,9 @@
 // exit statuses, and files that the window's commands read and write alike.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -124,6 +127,7 @@ struct TakenCase {
     const char* name;
     std::vector<std::string> args;  // after the key; "taken" is the name in use
     const char* message;
+    const char* named;  // the output the refusal names, as the run spelt it
 };
 
 class CliTakenOutput : public CliTest, public ::testing::WithParamInterface<TakenCase> {};
@@ -138,7 +142,9 @@ TEST_P(CliTakenOutput, IsRefusedAndLeftAsItWas) {
     const CliResult r =
         RunKeyed(GetParam().args[0].c_str(), {GetParam().args.begin() + 1, GetParam().args.end()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message + std::string("\n\"") + GetParam().named + "\""),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(ReadFile(dir / "taken"), "do not touch");
     EXPECT_EQ(ReadFile(dir / "Ш Файлы" / "report.zor5"), "do not touch either");
     EXPECT_EQ(TreeListing(dir.path()), before);
@@ -148,16 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
     , CliTakenOutput,
     ::testing::Values(TakenCase{"EncryptExact",
                                 {"encrypt", "-o", "taken", "report.dat"},
-                                "Зашифрованный файл с таким именем уже существует."},
+                                "Зашифрованный файл с таким именем уже существует.",
+                                "taken"},
                       TakenCase{"EncryptTextExact",
                                 {"encrypt", "--form", "text", "-o", "taken", "report.dat"},
-                                "Файл с таким именем уже существует."},
+                                "Файл с таким именем уже существует.",
+                                "taken"},
                       TakenCase{"DecryptExact",
                                 {"decrypt", "-o", "taken", "sealed"},
-                                "Файл с таким именем уже существует."},
+                                "Файл с таким именем уже существует.",
+                                "taken"},
                       TakenCase{"EncryptIntoDropFolder",
                                 {"encrypt", "report.dat"},
-                                "Зашифрованный файл с таким именем уже существует."}),
+                                "Зашифрованный файл с таким именем уже существует.",
+                                "Ш Файлы/report.zor5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, WrongKeyWritesNothing) {
@@ -211,14 +221,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"encrypt", "--key-stdin", "plain.dat"},
                     "\n\r\n  \n",
                     "Нет ключа"},
+        // A key file that holds no key is named.
         RefusalCase{"BlankKeyFile",
                     {"decrypt", "--key-file", "blank.key", "binary.zor5"},
                     std::nullopt,
-                    "Нет ключа"},
+                    "Нет ключа\n\"blank.key\""},
         RefusalCase{"KeyFileOfOnlyAMark",
                     {"encrypt", "--key-file", "bom-only.key", "plain.dat"},
                     std::nullopt,
-                    "Нет ключа"},
+                    "Нет ключа\n\"bom-only.key\""},
         RefusalCase{"NotEncrypted",
                     {"decrypt", "--key-file", kKeyFile, "plain.dat"},
                     std::nullopt,
@@ -365,6 +376,21 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
         r = RunCli(dir.path(), {version});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "kelmora-cli " KELMORA_VERSION "\n");
+    }
+}
+
+// Saved into a full disk, the help and the version are not there: a script must know.
+TEST_F(CliTest, HelpAndVersionIntoAFullDiskFail) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const std::string command = std::string("'") + CliBinary() + "' " + option +
+                                    " > /dev/full 2> '" + (dir / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_EQ(ReadFile(dir / "err"), KELMORA_CLI_MESSAGE
+                  "Ошибка записи в стандартный вывод: текст выведен не полностью.\n");
     }
 }
 

@@ -33,11 +33,15 @@ class CliFolders : public CliTest {
 
 TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
     MakeTree();
+    // The hidden file is left out: the run is not wholly done, and names it.
     CliResult r = RunKeyed("encrypt", {"tree"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE
-              "Всего файлов  3\n" KELMORA_CLI_MESSAGE "Зашифровано файлов  3\n" KELMORA_CLI_MESSAGE
-              "Всё! Готово\n" KELMORA_CLI_MESSAGE "Скрытых файлов и папок не зашифровано: 1\n");
+    ASSERT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Всего файлов  3\n" KELMORA_CLI_MESSAGE
+                                         "Зашифровано файлов  3\n" KELMORA_CLI_MESSAGE
+                                         "Всё! Готово\n" KELMORA_CLI_MESSAGE "Пропущено: \"" +
+                         (dir / "tree" / ".hidden").string() +
+                         "\": скрытый, не зашифрован\n" KELMORA_CLI_MESSAGE
+                         "Скрытых файлов и папок не зашифровано: 1\n");
     const fs::path encrypted = dir / "Ш Папка" / "tree";
     EXPECT_EQ(TreeListing(encrypted), (std::set<std::string>{"a.zor5", "sub/", "sub/b.zor5",
                                                              "sub/deeper/", "sub/deeper/c.zor5"}));
@@ -58,20 +62,22 @@ TEST_F(CliFolders, RoundTripIntoDropFoldersAndIntoAnOutputParent) {
 
 TEST_F(CliFolders, RefusalsOfAFolderRunEndWithStatus1) {
     MakeTree();
-    ASSERT_EQ(RunKeyed("encrypt", {"--keep-extension", "tree"}).status, 0);
+    ASSERT_EQ(RunKeyed("encrypt", {"--keep-extension", "--hidden", "tree"}).status, 0);
     EXPECT_TRUE(fs::is_regular_file(dir / "Ш Папка/tree/sub/b.dat"));
 
-    // The key opens nothing: counted, but not done.
+    // The key opens nothing: counted, but not done, said why, and no tree left.
     CliResult r = Run({"decrypt", "--key-stdin", "Ш Папка/tree"}, "другой ключ");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE
-              "Всего файлов  3\n" KELMORA_CLI_MESSAGE "Дешифровано файлов  0\n" KELMORA_CLI_MESSAGE
+              "Всего файлов  4\n" KELMORA_CLI_MESSAGE "Дешифровано файлов  0\n" KELMORA_CLI_MESSAGE
               "Ни один файл не дешифрован: проверьте ключ и стойкость (--strength)\n");
+    EXPECT_FALSE(fs::exists(dir / "Ш Папка" / "Д Папка" / "tree"));
 
-    // The new tree's top exists already.
+    // The new tree's top exists already: named.
     r = RunKeyed("encrypt", {"tree"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Папка с таким именем уже существует\n");
+    EXPECT_EQ(r.err, KELMORA_CLI_MESSAGE "Папка с таким именем уже существует\n\"" +
+                         (dir / "Ш Папка" / "tree").string() + "\"\n");
 
     // The output parent inside the tree: asked again in the window, refused here.
     r = RunKeyed("encrypt", {"-o", "tree/sub", "tree"});
@@ -136,11 +142,36 @@ TEST_F(CliFolders, HiddenEntriesAreCountedOrTakenInWithHidden) {
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / "tree" / ".hidden.zor5"));
 }
 
+// Whatever of the tree an encryption leaves out is named, one line each, also when quiet, and
+// the run is not called done: "encrypt && wipe" must not lose what was never encrypted.
+TEST_F(CliFolders, EveryEntryLeftOutIsNamedAndTheStatusIs4) {
+    Make("tree/a", "plain");
+    Make("tree/a.zor5", "another file, whose output takes the same name");
+    Make("tree/e", "");
+    fs::create_symlink("a", dir / "tree" / "l");
+    const std::string tree = (dir / "tree").string();
+    for (const bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet);
+        fs::remove_all(dir / "Ш Папка");
+        const CliResult r =
+            quiet ? RunKeyed("encrypt", {"-q", "tree"}) : RunKeyed("encrypt", {"tree"});
+        EXPECT_EQ(r.status, 4) << r.err;
+        const std::string named =
+            KELMORA_CLI_MESSAGE "Пропущено: \"" + tree +
+            "/a.zor5\": результат другого файла уже носит это имя\n" KELMORA_CLI_MESSAGE
+            "Пропущено: \"" +
+            tree + "/e\": пустой файл, результат не создан\n" KELMORA_CLI_MESSAGE "Пропущено: \"" +
+            tree + "/l\": ссылка или особый файл, не открывается\n";
+        EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+        EXPECT_EQ(TreeListing(dir / "Ш Папка" / "tree"), (std::set<std::string>{"a.zor5"}));
+    }
+}
+
 // "." names the folder it is: its new tree goes beside it, never inside.
 TEST_F(CliFolders, DotIsTheFolderItNames) {
     MakeTree();
     CliStart start;
-    start.args = {"encrypt", "--key-file", "../" + std::string(kKeyFile), "."};
+    start.args = {"encrypt", "--hidden", "--key-file", "../" + std::string(kKeyFile), "."};
     start.dir = dir / "tree";
     CliProcess cli(start);
     const CliResult r = cli.Finish();
@@ -170,7 +201,8 @@ TEST_F(CliTest, WipeOfALinkLeavesItsTargetAlone) {
     fs::create_symlink("target.doc", dir / "file-link");
     fs::create_directory_symlink("folder", dir / "folder-link");
 
-    for (const char* link : {"file-link", "folder-link"}) {
+    // "folder-link/" names the folder the link leads to, but the wipe is of the link.
+    for (const char* link : {"file-link", "folder-link", "folder-link/"}) {
         const CliResult r = Run({"wipe", "--yes", link});
         EXPECT_EQ(r.status, 1) << link << ": refused, as encrypt refuses what is no file";
         EXPECT_NE(r.err.find("Это не обычный файл, его нельзя затереть"), std::string::npos)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,6 +39,8 @@ bool Drain(int fd, std::string& into) {
 }  // namespace
 
 const char* CliBinary() {
+    // A copy elsewhere, where the build folder is out of the test user's reach.
+    if (const char* copy = std::getenv("KELMORA_CLI_BINARY")) return copy;
     return KELMORA_CLI_BINARY;
 }
 

@@ -88,6 +88,7 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
     EXPECT_TRUE(fs::exists(dir / name));
 }
 
+// An encryption asks for the key twice: a typo would make a file that nobody can decrypt.
 TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     Make("report.dat", PatternBytes(20000));
     ASSERT_EQ(RunKeyed("encrypt", {"-o", "reference", "report.dat"}).status, 0);
@@ -99,6 +100,8 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     start.stdinTerminal = terminal.Device();
     CliProcess cli(start);
     ASSERT_TRUE(cli.WaitForError("Ключ: "));
+    terminal.Type(std::string(kKey) + "\n");
+    ASSERT_TRUE(cli.WaitForError("Ключ ещё раз: "));
     terminal.Type(std::string(kKey) + "\n");
     const CliResult r = cli.Finish();
     ASSERT_EQ(r.status, 0) << r.err;
@@ -137,7 +140,47 @@ TEST_F(CliTest, CtrlDAtTheKeyPromptEndsTheLineBeforeTheMessage) {
     }
 }
 
-// Ctrl-C, SIGTERM and SIGHUP are all a request to stop; the exit status names the signal.
+// Two different entries of the key write nothing and end with status 1; a decryption asks
+// once, and --key-stdin on a terminal does not echo.
+TEST_F(CliTest, KeyTypedTwiceMustMatchAndStdinOnATerminalDoesNotEcho) {
+    Make("report.dat", PatternBytes(20000));
+    {
+        Terminal terminal;
+        CliStart start;
+        start.args = {"encrypt", "-o", "typed", "report.dat"};
+        start.dir = dir.path();
+        start.stdinTerminal = terminal.Device();
+        CliProcess cli(start);
+        ASSERT_TRUE(cli.WaitForError("Ключ: "));
+        terminal.Type("секрет\n");
+        ASSERT_TRUE(cli.WaitForError("Ключ ещё раз: "));
+        terminal.Type("сукрет\n");
+        const CliResult r = cli.Finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Ключи не совпадают: ничего не записано."), std::string::npos)
+            << r.err;
+        EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "report.dat"}));
+    }
+    ASSERT_EQ(RunKeyed("encrypt", {"-o", "enc", "report.dat"}).status, 0);
+    {
+        Terminal terminal;
+        CliStart start;
+        start.args = {"decrypt", "--key-stdin", "-o", "back", "enc"};
+        start.dir = dir.path();
+        start.stdinTerminal = terminal.Device();
+        CliProcess cli(start);
+        std::this_thread::sleep_for(200ms);
+        terminal.Type(std::string(kKey) +
+                      "\x04\x04");  // the key without a line break, then the end
+        const CliResult r = cli.Finish();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(dir / "back"), PatternBytes(20000));
+        EXPECT_EQ(terminal.Shown().find("секрет"), std::string::npos) << terminal.Shown();
+    }
+}
+
+// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP are all a request to stop; the exit status names the
+// signal.
 struct StopSignalCase {
     const char* name;
     int signal;
@@ -173,7 +216,9 @@ fs::path MakeLargeSparseFile(const fs::path& path, std::uintmax_t size = std::ui
     return path;
 }
 
-TEST_P(CliStopSignal, StopsAtTheNextBlockWithThePartialResultInPlace) {
+// The output cut short by the stop goes, and the message names it: nothing is left that a
+// later decryption could take for the whole file.
+TEST_P(CliStopSignal, StopsAtTheNextBlockAndRemovesTheUnfinishedOutput) {
     MakeLargeSparseFile(dir / "big.iso");
     CliStart start;
     start.args = {"encrypt", "--key-file", kKeyFile, "-o", "big.zor5", "big.iso"};
@@ -197,48 +242,54 @@ TEST_P(CliStopSignal, StopsAtTheNextBlockWithThePartialResultInPlace) {
     EXPECT_EQ(r.status, GetParam().status);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              KELMORA_CLI_MESSAGE "Процесс прерван. Удалите файл\nНе завершено: \"big.zor5\"\n");
-    ASSERT_TRUE(fs::is_regular_file(dir / "big.zor5"));
-    EXPECT_LT(fs::file_size(dir / "big.zor5"), (std::uintmax_t{1} << 30) / 2);
-    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso", "big.zor5"}));
+              KELMORA_CLI_MESSAGE "Процесс прерван. Незавершённый файл удалён: \"big.zor5\"\n");
+    EXPECT_EQ(RegularFiles(), (std::set<std::string>{kKeyFile, "big.iso"}));
 }
 
 // With several files at work at once, a stop still ends the run at the workers' next block,
-// and the message names the new tree as unfinished.
+// removes and names every output cut short, and names the new tree as unfinished; a second
+// Ctrl-C in quick succession changes nothing of that.
 TEST_F(CliTest, CtrlCStopsAFolderRunWithWorkers) {
-    fs::create_directory(dir / "tree");
-    for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso"})
-        MakeLargeSparseFile(dir / "tree" / name);
-    CliStart start;
-    start.args = {"encrypt", "--key-file", kKeyFile, "--jobs", "4", "tree"};
-    start.dir = dir.path();
-    CliProcess cli(start);
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        fs::remove_all(dir / "tree");
+        fs::remove_all(dir / "Ш Папка");
+        fs::create_directory(dir / "tree");
+        for (const char* name : {"a.iso", "b.iso", "c.iso", "d.iso"})
+            MakeLargeSparseFile(dir / "tree" / name);
+        CliStart start;
+        start.args = {"encrypt", "--key-file", kKeyFile, "--jobs", "4", "tree"};
+        start.dir = dir.path();
+        CliProcess cli(start);
 
-    const fs::path top = dir / "Ш Папка" / "tree";
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!fs::exists(top / "a.zor5") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    cli.Signal(SIGINT);
-    const CliResult r = cli.Finish();
+        const fs::path top = dir / "Ш Папка" / "tree";
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!fs::exists(top / "a.zor5") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        for (int i = 0; i < presses; ++i) cli.Signal(SIGINT);
+        const CliResult r = cli.Finish();
 
-    EXPECT_EQ(r.status, 130);
-    // The total counts the files the walk has reached, which workers may put ahead of the
-    // first file's end; none of these large files is done.
-    EXPECT_EQ(r.err.rfind(KELMORA_CLI_MESSAGE "Всего файлов  ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("\n" KELMORA_CLI_MESSAGE "Зашифровано файлов  0\n"), std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("\n" KELMORA_CLI_MESSAGE
-                         "Процесс прерван. Удалите папки, файлы\nНе завершено: \""),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("/Ш Папка/tree\"\n"), std::string::npos) << r.err;
-    std::uintmax_t written = 0;
-    for (const auto& entry : fs::directory_iterator(top)) written += entry.file_size();
-    EXPECT_LT(written, std::uintmax_t{2} << 30) << "the run went on after the stop";
+        EXPECT_EQ(r.status, 130);
+        // The total counts the files the walk has reached, which workers may put ahead of the
+        // first file's end; none of these large files is done.
+        EXPECT_EQ(r.err.rfind(KELMORA_CLI_MESSAGE "Всего файлов  ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\n" KELMORA_CLI_MESSAGE "Зашифровано файлов  0\n"), std::string::npos)
+            << r.err;
+        EXPECT_NE(
+            r.err.find("\n" KELMORA_CLI_MESSAGE
+                       "Процесс прерван. Удалите папки, файлы\nНезавершённый файл удалён: \""),
+            std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("\nНе завершено: \"" + (dir / "Ш Папка" / "tree").string() + "\"\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(fs::is_empty(top)) << "no output cut short is left";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, CliStopSignal,
                          ::testing::Values(StopSignalCase{"CtrlC", SIGINT, 130},
+                                           StopSignalCase{"CtrlBackslash", SIGQUIT, 131},
                                            StopSignalCase{"Term", SIGTERM, 143},
                                            StopSignalCase{"Hangup", SIGHUP, 129}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -298,7 +349,7 @@ TEST_F(CliTest, ProgressShowsOnATerminalAndIsClearedBeforeAMessage) {
                 clock[1] == ':' && std::isdigit(static_cast<unsigned char>(clock[2])) &&
                 std::isdigit(static_cast<unsigned char>(clock[3])))
         << r.err;
-    const auto message = r.err.find("Процесс прерван. Удалите файл");
+    const auto message = r.err.find("Процесс прерван. Незавершённый файл удалён:");
     ASSERT_NE(message, std::string::npos) << r.err;
     const auto blank = r.err.rfind('\r', message - 1);
     ASSERT_NE(blank, std::string::npos);

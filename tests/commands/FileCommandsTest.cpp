@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 #include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "fileforms/FileForm.h"
+#include "files/FileNames.h"
 #include "files/TextEncoding.h"
 #include "support/EncryptedImage.h"
 #include "support/OtherPrograms.h"
@@ -120,7 +122,8 @@ TEST_F(FileCommands, ExistingOutputIsNeverOverwritten) {
             Make(c.form == FileForm::Binary ? "report.doc" : "report.txt", "keep me");
         EncryptByDialog(source, dir / "report");
         ASSERT_EQ(frame.messages.size(), 1u);
-        EXPECT_TRUE(frame.messages[0] == c.message);
+        // The refusal's own words, then the output it names.
+        EXPECT_TRUE(frame.messages[0] == c.message + (u"\r\n\"" + PathToUtf16(source) + u"\""));
         EXPECT_EQ(ReadFile(source), "keep me");
         EXPECT_FALSE(frame.keyReadOnly);
     }
@@ -215,23 +218,31 @@ TEST_F(FileCommands, StopKeyCadenceAndPartialOutput) {
         std::filesystem::remove(dir / "big-back.bin");
     }
 
-    // F3 held at the first poll of a 20-block file: the header and 10 blocks stay.
+    // F3 held at the first poll of a 20-block file: 10 blocks were written, and the output
+    // cut short goes, named in the message.
     frame = FakeFrame();
     frame.stopAtPoll = [](int) { return true; };
+    int advances = 0;
+    frame.onAdvance = [&advances](int advance) { advances = advance; };
     const std::string content = PatternBytes(20 * 12288);
     EncryptByDialog(Make("twenty.bin", content), dir / "twenty");
     ASSERT_EQ(frame.messages.size(), 1u);
-    EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Удалите файл");
+    EXPECT_TRUE(frame.messages[0] == u"Процесс прерван. Незавершённый файл удалён: \"" +
+                                         PathToUtf16(dir / "twenty.zor5") + u"\"");
     EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
-    const std::string partial = ReadFile(dir / "twenty.zor5");
-    EXPECT_EQ(partial.size(), 33u + 10 * 12288);
-    EXPECT_TRUE(partial == Expected(FileForm::Binary, u"bin", content).substr(0, partial.size()));
+    EXPECT_EQ(advances, 10);
+    EXPECT_FALSE(std::filesystem::exists(dir / "twenty.zor5"));
 }
 
 TEST_F(FileCommands, ClosingTheWindowStopsAtTheNextBlock) {
-    frame.onAdvance = [this](int advance) { frame.stopRequested = advance == 3; };
+    int advances = 0;
+    frame.onAdvance = [this, &advances](int advance) {
+        advances = advance;
+        frame.stopRequested = advance == 3;
+    };
     EncryptByDialog(Make("c.bin", PatternBytes(8 * 12288)), dir / "c");
-    EXPECT_EQ(ReadFile(dir / "c.zor5").size(), 33u + 3 * 12288);
+    EXPECT_EQ(advances, 3);
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.zor5")) << "the output cut short goes";
     EXPECT_EQ(frame.polls, 0);
 }
 
@@ -247,6 +258,59 @@ TEST_F(FileCommands, SourceThatShrinksWhileReadIsAnError) {
     EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     EXPECT_FALSE(frame.busy);
     EXPECT_FALSE(frame.keyReadOnly);
+}
+
+// A source that grows or is written to in place while it is read gives an output that is
+// neither the old file's nor the new one's: never called done, the output removed. On
+// Windows an input is shared for reading only, so the other writer is refused instead and
+// the output is the file as it was.
+TEST_F(FileCommands, SourceThatChangesWhileReadIsAnError) {
+    struct Case {
+        const char* name;
+        bool (*change)(const path& source);  // false: the file could not be opened to write
+    };
+    const Case cases[] = {
+        {"grows",
+         [](const path& s) {
+             std::ofstream file(s, std::ios::app);
+             file << "more";
+             return file.good();
+         }},
+        {"rewritten in place",
+         [](const path& s) {
+             std::fstream file(s, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(0);
+             file << "rewritten";
+             return file.good();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame = FakeFrame();
+        const std::string content = PatternBytes(30 * 12288);
+        const path source = Make("changing.bin", content);
+        bool changed = false;
+        frame.onAdvance = [&](int advance) {
+            if (advance == 1) changed = c.change(source);
+        };
+        EncryptByDialog(source, dir / "changing");
+#if defined(_WIN32)
+        EXPECT_FALSE(changed) << "another program wrote to an input being read";
+        EXPECT_TRUE(frame.messages.empty());
+        EXPECT_TRUE(ReadFile(dir / "changing.zor5") == Expected(FileForm::Binary, u"bin", content));
+        std::filesystem::remove(dir / "changing.zor5");
+#else
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_EQ(frame.messages[0].find(u"Файл изменился во время чтения\r\n\"" +
+                                         PathToUtf16(source) + u"\""),
+                  0u)
+            << Utf16ToUtf8(frame.messages[0]);
+        EXPECT_NE(frame.messages[0].find(u"Незавершённый файл удалён"), std::u16string::npos);
+        EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
+        EXPECT_FALSE(std::filesystem::exists(dir / "changing.zor5"));
+#endif
+    }
 }
 
 // A FIFO chosen as the source would block the open for ever; it is refused instead.
@@ -351,7 +415,8 @@ TEST_F(FileCommands, WrongKeyOrStrengthWritesNothing) {
     Make("back.doc", "already here");
     DecryptByDialog(dir / "a.zor5", dir / "back");
     ASSERT_EQ(frame.messages.size(), 1u);
-    EXPECT_TRUE(frame.messages[0] == u"Файл с таким именем уже существует.");
+    EXPECT_TRUE(frame.messages[0] == u"Файл с таким именем уже существует.\r\n\"" +
+                                         PathToUtf16(dir / "back.doc") + u"\"");
     EXPECT_EQ(ReadFile(dir / "back.doc"), "already here");
 }
 

@@ -128,8 +128,9 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         std::vector<Entry> output;  // the new tree below its top folder
         const char16_t* line1;      // nullptr: the counter panel stays hidden
         const char16_t* line2;
-        const char16_t* message;  // nullptr: none
+        const char16_t* message;  // nullptr: none; "$S/" stands for the source folder
         bool done;
+        bool treeMade = true;  // a decryption that opens nothing leaves no tree
     };
     // clang-format off
     const Case cases[] = {
@@ -138,15 +139,23 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         {"encrypt only empty files", EncryptFolder, true,
          {{"e1", ""}, {"sub/e2.txt", ""}},
          {{"sub/", ""}},
-         u"Всего файлов  2", u"Зашифровано файлов  0", nullptr, true},
-        {"encrypt Формат on: the one listed second is passed over", EncryptFolder, true,
+         u"Всего файлов  2", u"Зашифровано файлов  0", u"Пропущено файлов: 2. Первый:\r\n\"$S/e1\"",
+         true},
+        {"encrypt Формат on: the one listed second is passed over and named", EncryptFolder, true,
          {{"a.txt", "text"}, {"a.doc", "doc"}},
          {{"a.zor5", Encrypted(u"doc", "doc")}},
-         u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
+         u"Всего файлов  2", u"Зашифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.txt\"", true},
+        {"encrypt: a file beside the name its neighbour's output takes", EncryptFolder, true,
+         {{"a", "plain"}, {"a.zor5", "other"}},
+         {{"a.zor5", Encrypted(u"", "plain")}},
+         u"Всего файлов  2", u"Зашифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.zor5\"", true},
         {"encrypt Формат on: an empty file listed first takes no name", EncryptFolder, true,
          {{"a.doc", ""}, {"a.txt", "text"}},
          {{"a.zor5", Encrypted(u"txt", "text")}},
-         u"Всего файлов  2", u"Зашифровано файлов  1", nullptr, true},
+         u"Всего файлов  2", u"Зашифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.doc\"", true},
 #if !defined(_WIN32)  // a Windows name cannot end in a dot
         {"encrypt Формат on: names without extension", EncryptFolder, true,
          {{"noext", "n"}, {"dot.", "d"}, {"two.dots.x", "t"}},
@@ -181,18 +190,21 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
           {"renamed.dat", Encrypted(u"txt", "R")}},
          {{"a", "A"}, {"m.markdow", "M"}, {"x", "X"}, {"y", "Y"}, {"renamed.txt", "R"}},
          u"Всего файлов  5", u"Дешифровано файлов  5", nullptr, true},
-        {"decrypt: the later of two equal names replaces the other", DecryptFolder, true,
+        {"decrypt: of two equal names the first is kept, the second named", DecryptFolder, true,
          {{"a.txt", Encrypted(u"txt", "first")}, {"a.zor5", Encrypted(u"txt", "second")}},
-         {{"a.txt", "second"}},
-         u"Всего файлов  2", u"Дешифровано файлов  2", nullptr, true},
+         {{"a.txt", "first"}},
+         u"Всего файлов  2", u"Дешифровано файлов  1",
+         u"Пропущено файлов: 1. Первый:\r\n\"$S/a.zor5\"", true},
         {"decrypt walks hidden entries", DecryptFolder, true,
          {{".s.zor5", Encrypted(u"txt", "S")}, {".h/x.zor5", Encrypted(u"doc", "X")}},
          {{".s.txt", "S"}, {".h/x.doc", "X"}},
          u"Всего файлов  2", u"Дешифровано файлов  2", nullptr, true},
-        {"decrypt makes folders that yield nothing", DecryptFolder, true,
+        {"decrypt that opens nothing leaves no tree", DecryptFolder, true,
          {{"p/q/", ""}, {"p/plain", "zz"}},
-         {{"p/q/", ""}},
-         u"Всего файлов  1", u"Дешифровано файлов  0", nullptr, false},
+         {},
+         u"Всего файлов  1", u"Дешифровано файлов  0",
+         u"С этим кодом и этой силой ни один файл папки не дешифруется: новая папка не создана.",
+         false, false},
     };
     // clang-format on
     int n = 0;
@@ -205,15 +217,21 @@ TEST_F(FolderCommands, RunEndsWithCountersAndStatus) {
         std::filesystem::create_directory(root / "out");
         ByBrowser(c.command, root / "S", root / "out");
 
-        ASSERT_TRUE(std::filesystem::is_directory(root / "out" / "S"));
-        EXPECT_EQ(TreeContents(root / "out" / "S"), AsTree(c.output));
+        ASSERT_EQ(std::filesystem::is_directory(root / "out" / "S"), c.treeMade);
+        if (c.treeMade) {
+            EXPECT_EQ(TreeContents(root / "out" / "S"), AsTree(c.output));
+        }
         EXPECT_EQ(frame.counterPanel, c.line1 != nullptr);
         if (c.line1) {
             EXPECT_EQ(frame.counter1, c.line1);
             EXPECT_EQ(frame.counter2, c.line2);
         }
         if (c.message) {
-            EXPECT_EQ(OnlyMessage(), c.message);
+            std::u16string message = c.message;
+            if (const auto at = message.find(u"$S/"); at != std::u16string::npos) {
+                message.replace(at, 3, PathToUtf16(root / "S" / ""));
+            }
+            EXPECT_EQ(OnlyMessage(), message);
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
         }
@@ -291,7 +309,11 @@ TEST_F(FolderCommands, OutputParentMustLieOutsideTheSource) {
 #if defined(_WIN32)
     GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
 #endif
-    MakeTree(dir.path(), {{"data/inner/f", "f"}, {"data2/", ""}, {"elsewhere/", ""}});
+    // One file each command can open, so that an accepted run makes its tree.
+    MakeTree(dir.path(), {{"data/inner/f", "f"},
+                          {"data/e.zor5", Encrypted(u"txt", "e")},
+                          {"data2/", ""},
+                          {"elsewhere/", ""}});
     std::filesystem::create_directory_symlink(dir / "data", dir / "link");
     struct Case {
         const char* name;
@@ -331,7 +353,10 @@ TEST_F(FolderCommands, OutputParentMustLieOutsideTheSource) {
             const bool askedAgain =
                 c.message && std::u16string_view(c.message) == u"Сохраните папку в другой папке";
             if (c.message) {
-                EXPECT_EQ(OnlyMessage(), c.message);
+                // The folder that exists is named.
+                EXPECT_EQ(OnlyMessage(),
+                          askedAgain ? std::u16string(c.message)
+                                     : c.message + (u"\r\n\"" + PathToUtf16(dir / "data") + u"\""));
             } else {
                 EXPECT_TRUE(frame.messages.empty());
             }
@@ -415,12 +440,13 @@ TEST_F(FolderCommands, DropsGoIntoOneFolderBesideTheDroppedFolder) {
     // The same drop again: the new tree's folder exists.
     Drop(dir / "P" / "X", DropAction::Encrypt);
     Run(EncryptFolder);
-    EXPECT_EQ(OnlyMessage(), u"Папка с таким именем уже существует");
+    EXPECT_EQ(OnlyMessage(), u"Папка с таким именем уже существует\r\n\"" +
+                                 PathToUtf16(dir / "P" / "Ш Папка" / "X") + u"\"");
     EXPECT_FALSE(runner.Pending());
 }
 
 TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
-    MakeTree(dir / "P", {{"X/x1", "x"}});
+    MakeTree(dir / "P", {{"X/x1.zor5", Encrypted(u"", "x")}});
     Drop(dir / "P" / "X", DropAction::Wipe);
     Run(EncryptFolder);
     EXPECT_EQ(frame.browsePrompts.size(), 1u) << "another command's drop: the browser is asked";
@@ -435,7 +461,7 @@ TEST_F(FolderCommands, DropThatIsNotForTheCommandOrMeetsNoKeyStaysPending) {
     EXPECT_FALSE(std::filesystem::exists(dir / "P" / "Д Папка"));
     EXPECT_FALSE(frame.keyReadOnly);
 
-    frame.keyText = u"ключ";
+    frame.keyText = FakeFrame().keyText;
     Run(DecryptFolder);
     EXPECT_TRUE(frame.browsePrompts.empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "P" / "Д Папка" / "X"));
@@ -455,9 +481,12 @@ TEST_F(FolderCommands, PendingDropOfAFileMakesAnEmptyTree) {
     Drop(file, DropAction::Decrypt);
     Run(DecryptFolder);
     EXPECT_EQ(TreeListing(dir / "Д Папка"), std::set<std::string>{"f.txt/"});
-    EXPECT_EQ(OnlyMessage(),
-              u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                  PathToUtf16(file) + u"\"");
+    // Then the system's reason, on a line of its own.
+    EXPECT_EQ(OnlyMessage().find(u"Не удалось прочитать папок: 1, их файлы не обработаны. "
+                                 u"Первая:\r\n\"" +
+                                 PathToUtf16(file) + u"\"\r\n"),
+              0u)
+        << Utf16ToUtf8(OnlyMessage());
     EXPECT_FALSE(frame.counterPanel);
     EXPECT_EQ(ReadFile(file), "not a folder");
 }
@@ -521,17 +550,20 @@ TEST_F(FolderCommands, WrongKeyOrStrengthPassesOverEveryFile) {
         const path out = dir / c.name;
         std::filesystem::create_directory(out);
         ByBrowser(DecryptFolder, dir / "enc" / "S", out);
-        EXPECT_EQ(TreeListing(out), (std::set<std::string>{"S/", "S/sub/"}));
+        // No tree of empty folders that would pass for a result, and the end says why.
+        EXPECT_EQ(TreeListing(out), std::set<std::string>{});
         EXPECT_EQ(frame.counter1, u"Всего файлов  3");
         EXPECT_EQ(frame.counter2, u"Дешифровано файлов  0");
         EXPECT_TRUE(frame.counterPanel);
         EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
-        EXPECT_TRUE(frame.messages.empty());
+        EXPECT_EQ(OnlyMessage(),
+                  u"С этим кодом и этой силой ни один файл папки не дешифруется: "
+                  u"новая папка не создана.");
     }
 }
 
-// Links are never followed and special entries never opened: they are left out and not
-// counted, and nothing outside the tree is read or written.
+// Links are never followed and special entries never opened: they are left out, named at
+// the end and not counted, and nothing outside the tree is read or written.
 TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
 #if defined(_WIN32)
     GTEST_SKIP() << "libstdc++ makes no symbolic links on Windows";
@@ -593,7 +625,9 @@ TEST_F(FolderCommands, LinksAndSpecialEntriesAreLeftOut) {
         EXPECT_EQ(TreeContents(out / "S"), AsTree(c.output));
         EXPECT_EQ(frame.counter1, u"Всего файлов  2");
         EXPECT_EQ(frame.counter2, c.line2);
-        EXPECT_TRUE(frame.messages.empty());
+        EXPECT_EQ(frame.messages,
+                  std::vector<std::u16string>{u"Пропущено файлов: 5. Первый:\r\n\"" +
+                                              PathToUtf16(dir / "S" / "dangling") + u"\""});
         EXPECT_EQ(TreeContents(dir / "outside"), outside);
     }
 }
@@ -682,12 +716,11 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     std::filesystem::create_directory(dir / "enc");
     frame.stopAtPoll = [](int) { return true; };
     ByBrowser(EncryptFolder, dir / "S", dir / "enc");
-    EXPECT_EQ(OnlyMessage(), u"Процесс прерван. Удалите папки, файлы");
-    EXPECT_EQ(TreeListing(dir / "enc"), (std::set<std::string>{"S/", "S/a.zor5"}))
-        << "nothing after the stop";
-    const std::string partial = ReadFile(dir / "enc" / "S" / "a.zor5");
-    EXPECT_EQ(partial.size(), 33 + 10 * kBlock);
-    EXPECT_TRUE(partial == Encrypted(u"bin", big).substr(0, partial.size()));
+    EXPECT_EQ(OnlyMessage(),
+              u"Процесс прерван. Удалите папки, файлы\r\nНезавершённый файл удалён: \"" +
+                  PathToUtf16(dir / "enc" / "S" / "a.zor5") + u"\"");
+    EXPECT_EQ(TreeListing(dir / "enc"), (std::set<std::string>{"S/"}))
+        << "nothing after the stop, and the file cut short is gone";
     EXPECT_EQ(frame.counter1, u"Всего файлов  1");
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  0");
     EXPECT_TRUE(frame.counterPanel);
@@ -704,10 +737,12 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     frame = FakeFrame();
     frame.stopAtPoll = [](int) { return true; };
     ByBrowser(DecryptFolder, dir / "E", dir / "dec");
-    EXPECT_EQ(OnlyMessage(), u"Процесс прерван. Удалите папки, файлы");
+    // f15 was made and stopped before its first block: it goes, and the end names it.
+    EXPECT_EQ(OnlyMessage(),
+              u"Процесс прерван. Удалите папки, файлы\r\nНезавершённый файл удалён: \"" +
+                  PathToUtf16(dir / "dec" / "E" / "f15") + u"\"");
     std::map<std::string, std::string> expected = {{"E/", ""}};
     for (int i = 0; i < 5; ++i) expected["E/f" + std::to_string(10 + i)] = PatternBytes(3 * kBlock);
-    expected["E/f15"] = "";  // made, stopped before its first block
     EXPECT_TRUE(TreeContents(dir / "dec") == expected);
     EXPECT_FALSE(frame.counterPanel) << "a stopped decryption shows no counters";
     EXPECT_TRUE(frame.counter1.empty());
@@ -715,7 +750,7 @@ TEST_F(FolderCommands, StopKeyEndsTheRunWhereItIs) {
     ExpectWindowPutBack();
 }
 
-// The general error handling ends the run; what was made stays. The faults are brought
+// The general error handling ends the run; what was finished stays. The faults are brought
 // about while the first file is being written, so that they hold also for a privileged user.
 TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
     struct Case {
@@ -735,12 +770,13 @@ TEST_F(FolderCommands, FailuresEndTheRunAndLeaveWhatWasMade) {
          nullptr,
          u"Не удаётся создать папку",
          {"S/", "S/b.zor5", "S/z/"}},
-        {"an input that cannot be opened",
+        {"an input that cannot be opened is passed over, and the end names it",
          EncryptFolder,
          {{"a.bin", big}, {"b.bin", "b"}, {"c.bin", "c"}},
          [](const path& s) { std::filesystem::remove(s / "b.bin"); },
-         u"Не удаётся открыть файл",
-         {"S/", "S/a.zor5"}},
+         nullptr,
+         {"S/", "S/a.zor5", "S/c.zor5"},
+         u"Пропущено файлов: 1. Первый:"},
         {"a folder that cannot be listed counts as empty, and the end says so",
          EncryptFolder,
          {{"a.bin", big}, {"sub/x", "x"}},

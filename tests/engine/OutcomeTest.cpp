@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct StoppedCase {
     const char* name;
     std::function<Outcome(OutcomeTest&, IRunProgress&)> run;
-    const char* partial;  // what is left unfinished, relative to the scratch folder
+    const char* partial;   // what is left unfinished, relative to the scratch folder
+    bool removed = false;  // it is an output cut short, which the run removes
 };
 
 class StoppedRun : public OutcomeTest, public ::testing::WithParamInterface<StoppedCase> {};
@@ -153,11 +154,16 @@ TEST_P(StoppedRun, NamesWhatItLeavesUnfinished) {
     ScriptedProgress progress(/*stopAt=*/2);
     const Outcome outcome = GetParam().run(*this, progress);
     EXPECT_TRUE(progress.started);
-    const auto* stopped = outcome.If<RunStopped>();
-    ASSERT_TRUE(stopped);
-    ASSERT_EQ(stopped->Partial.size(), 1u);
-    EXPECT_EQ(stopped->Partial[0], dir / GetParam().partial);
-    EXPECT_TRUE(fs::exists(stopped->Partial[0]));
+    ASSERT_TRUE(outcome.Is<RunStopped>());
+    const fs::path unfinished = dir / GetParam().partial;
+    if (GetParam().removed) {
+        EXPECT_TRUE(outcome.Partial().empty());
+        EXPECT_EQ(outcome.Removed(), std::vector<fs::path>{unfinished});
+        EXPECT_FALSE(fs::exists(unfinished));
+    } else {
+        EXPECT_EQ(outcome.Partial(), std::vector<fs::path>{unfinished});
+        EXPECT_TRUE(fs::exists(unfinished));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,12 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                         return Encrypt(EncryptFileRequest{t.dir / "plain.dat", t.dir / "new.zor5"},
                                        t.Key(), p);
                     },
-                    "new.zor5"},
+                    "new.zor5", true},
         StoppedCase{"DecryptFile",
                     [](OutcomeTest& t, IRunProgress& p) {
                         return DecryptAs(t, p, "plain.zor5", "back.dat", t.Key());
                     },
-                    "back.dat"},
+                    "back.dat", true},
         StoppedCase{
             "EncryptTree",
             [](OutcomeTest& t, IRunProgress& p) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,9 @@
 #include "engine/TreeSync.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "files/FileSystem.h"
+#include "files/TextEncoding.h"
 #include "support/FileSeams.h"
 #include "support/TempDir.h"
 #include "support/TestKeys.h"
@@ -47,11 +51,15 @@ class QuietProgress final : public IRunProgress {
     void SetProgressPosition(std::int32_t) override {}
     void LetEventsThrough() override {}
     bool StopKeyHeld() override { return stopAll; }
-    bool StopRequested() override { return stopAll; }
+    bool StopRequested() override {
+        if (stopAll && atStop) atStop();
+        return stopAll;
+    }
     void AfterWipePass(const fs::path& file, int pass) override {
         events.push_back("pass " + std::to_string(pass) + " " + file.filename().string());
     }
     bool stopAll = false;
+    std::function<void()> atStop;  // called when a stop is asked for and given
     std::vector<std::string> events;
 };
 
@@ -143,7 +151,26 @@ TEST_F(ReliabilityTest, WipeSyncsItsFileSystemBeforeTheFirstPass) {
     EXPECT_EQ(progress.events[1], "sync " + (dir / "secret.doc").string()) << "the first pass";
 }
 
-// A partial output is the owner's alone; a complete one gets the usual permissions.
+// "Файл удалён" and "Папка удалена" only once the removals are on the medium: the folder that
+// held the file, the file system of the tree, synced after the last removal.
+TEST_F(ReliabilityTest, WipeSyncsItsRemovalsBeforeDone) {
+    WriteFile(dir / "secret.doc", PatternBytes(30000));
+    MakeTree(dir.path(), {{"tree/a.doc", "a"}, {"tree/sub/b.doc", "b"}});
+    ASSERT_TRUE(Wipe(WipeFileRequest{dir / "secret.doc"}, progress).IsDone());
+    ASSERT_FALSE(progress.events.empty());
+    EXPECT_EQ(progress.events.back(), "sync " + dir.path().string());
+    EXPECT_EQ(progress.events.end()[-2], "pass 2 secret.doc");
+
+    progress.events.clear();
+    ASSERT_TRUE(Wipe(WipeTreeRequest{dir / "tree"}, progress).IsDone());
+    ASSERT_FALSE(progress.events.empty());
+    EXPECT_FALSE(fs::exists(dir / "tree"));
+    EXPECT_EQ(progress.events.back(), "sync " + dir.path().string());
+    EXPECT_TRUE(progress.events.end()[-2].starts_with("pass 2 ")) << progress.events.end()[-2];
+}
+
+// A partial output is the owner's alone while it is written, and goes when the run stops; a
+// complete one gets the usual permissions.
 TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
 #if defined(_WIN32)
     // There: an access list for the owner alone, then the one the folder hands down.
@@ -173,11 +200,43 @@ TEST_F(ReliabilityTest, OutputsAreOwnerOnlyUntilComplete) {
     EXPECT_EQ(Perms(dir / "done.zor5"), fs::perms(0644));
 
     progress.stopAll = true;
+    std::optional<fs::perms> whileWritten;
+    progress.atStop = [&] {
+        if (!whileWritten && fs::exists(dir / "part.zor5")) whileWritten = Perms(dir / "part.zor5");
+    };
     const Outcome stopped =
         Encrypt(EncryptFileRequest{dir / "plain.dat", dir / "part.zor5"}, Key(), progress);
     ::umask(mask);
     ASSERT_TRUE(stopped.Is<RunStopped>());
-    EXPECT_EQ(Perms(dir / "part.zor5"), fs::perms(0600));
+    EXPECT_EQ(whileWritten, fs::perms(0600));
+    EXPECT_FALSE(fs::exists(dir / "part.zor5"));
+    EXPECT_EQ(stopped.Removed(), std::vector<fs::path>{dir / "part.zor5"});
+#endif
+}
+
+// The umask is read at the start of each run, on the walk's thread before any worker: a
+// worker that set it to learn it would give a folder the walk made meanwhile the mode 0700.
+TEST_F(ReliabilityTest, TreeRunsTakeTheUmaskOfTheirStart) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no permission bits or umask";
+#else
+    std::vector<Entry> tree;
+    for (int i = 0; i < 40; ++i) tree.push_back({"d" + std::to_string(i) + "/f", "x"});
+    MakeTree(dir / "src", tree);
+    for (const ::mode_t mask : {::mode_t{022}, ::mode_t{027}}) {
+        SCOPED_TRACE(mask);
+        const ::mode_t before = ::umask(mask);
+        EncryptTreeRequest request{dir / "src", dir / ("out" + std::to_string(mask))};
+        request.Jobs = 8;
+        const Outcome outcome = Encrypt(request, Key(), progress);
+        ::umask(before);
+        ASSERT_TRUE(outcome.IsDone());
+        for (int i = 0; i < 40; ++i) {
+            const fs::path folder = request.Top / ("d" + std::to_string(i));
+            EXPECT_EQ(Perms(folder), fs::perms(0777 & ~mask)) << folder;
+            EXPECT_EQ(Perms(folder / "f.zor5"), fs::perms(0666 & ~mask));
+        }
+    }
 #endif
 }
 
@@ -200,6 +259,24 @@ TEST_F(ReliabilityTest, WipeLeavesTheContentOfHardLinkedFiles) {
     EXPECT_EQ(file.If<RunDone>()->LeftOut.SharedKept, 0) << "its last name: wiped";
 }
 
+// A file whose every name lies inside the wiped tree is overwritten at the last name met, and
+// the end does not say its content stayed: only names with a name outside count.
+TEST_F(ReliabilityTest, WipeOverwritesAFileWhoseEveryNameIsInTheTree) {
+    MakeTree(dir.path(), {{"work/a.doc", PatternBytes(40000)},
+                          {"work/sub/", ""},
+                          {"work/c.doc", "c"},
+                          {"backup/", ""}});
+    fs::create_hard_link(dir / "work/a.doc", dir / "work/sub/a-again.doc");
+    fs::create_hard_link(dir / "work/c.doc", dir / "backup/c.doc");
+
+    const Outcome tree = Wipe(WipeTreeRequest{dir / "work"}, progress);
+    ASSERT_TRUE(tree.IsDone());
+    EXPECT_FALSE(fs::exists(dir / "work"));
+    EXPECT_TRUE(Saw("pass 2 a-again.doc")) << "overwritten at its last name";
+    EXPECT_EQ(tree.If<RunDone>()->LeftOut.SharedKept, 1) << "only c.doc has a name outside";
+    EXPECT_EQ(ReadFile(dir / "backup/c.doc"), "c");
+}
+
 // The holes of a sparse file would be allocated by the overwrite: refused before the first
 // pass when they cannot fit, the file as it was.
 TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
@@ -217,6 +294,7 @@ TEST_F(ReliabilityTest, SparseFileLargerThanTheFreeSpaceIsRefusedUntouched) {
     const auto* failed = outcome.If<RunFailed>();
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->Error.Op(), FileOp::NoRoomToWipe);
+    EXPECT_TRUE(failed->Partial.empty()) << "as it was, not unfinished";
     std::ifstream in(sparse, std::ios::binary);
     std::string head(4, '\0');
     in.read(head.data(), 4);
@@ -282,6 +360,33 @@ TEST_F(ReliabilityTest, WipeStaysOnItsFoldersMount) {
 #endif
 }
 
+// A file bind-mounted into a wiped tree (as containers have /etc/hosts) is never written: the
+// real file outside stays whole, the name is left and told, the rest is wiped. Wiped alone,
+// it is refused. Needs the right to mount.
+TEST_F(ReliabilityTest, WipeNeverWritesAFileThatIsAMountPoint) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "bind mounts are Linux";
+#else
+    MakeTree(dir.path(),
+             {{"tree/a.doc", "a"}, {"tree/sub/hosts", "placeholder"}, {"real/hosts", "real"}});
+    if (::mount((dir / "real/hosts").c_str(), (dir / "tree/sub/hosts").c_str(), nullptr, MS_BIND,
+                nullptr) != 0) {
+        GTEST_SKIP() << "no right to mount here";
+    }
+    const Outcome alone = Wipe(WipeFileRequest{dir / "tree/sub/hosts"}, progress);
+    const Outcome outcome = Wipe(WipeTreeRequest{dir / "tree"}, progress);
+    ::umount((dir / "tree/sub/hosts").c_str());
+
+    ASSERT_TRUE(alone.Is<RunRefused>());
+    EXPECT_EQ(alone.If<RunRefused>()->Reason.Id, RefusalId::MountedFile);
+    EXPECT_EQ(ReadFile(dir / "real/hosts"), "real");
+    ASSERT_TRUE(outcome.IsDone()) << FailureOf(outcome);
+    EXPECT_EQ(outcome.If<RunDone>()->LeftOut.MountPoints, 1);
+    EXPECT_EQ(outcome.If<RunDone>()->LeftOut.FirstMountPoint, dir / "tree/sub/hosts");
+    EXPECT_EQ(TreeListing(dir / "tree"), (std::set<std::string>{"sub/", "sub/hosts"}));
+#endif
+}
+
 // A bind mount of the source inside the output's parent path is the source itself: a new tree
 // there would grow inside the tree it is made from. Needs the right to mount.
 TEST_F(ReliabilityTest, OutputParentThatIsTheSourceByABindMountIsRefused) {
@@ -324,6 +429,28 @@ TEST_F(ReliabilityTest, LongExtensionsComeBackWholeWhenTheNameKeptThem) {
     const EncryptedFileLook look =
         LookAtEncrypted(dir / "enc/tree/config.zor5", FileForm::Binary, false, Key().Material, 5);
     EXPECT_TRUE(look.RestoredSuffix == u".propert");
+}
+
+// A text- or digit-form file's name less its last 4 UTF-16 code units: a character beyond
+// U+FFFF counts two, so "ab😀😀" keeps "ab" and its file does not become the hidden ".bin".
+TEST(DecryptedNames, TextFormsCutFourUtf16Units) {
+    struct Case {
+        const char* input;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"report.txt", "report"},
+        {"ab😀😀", "ab"},
+        {"x😀.txt", "x😀"},
+        {"😀abc", ""},  // the unit left would be half a character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(DecryptedBaseName(Utf16ToPath(Utf8ToUtf16(c.input)), FileForm::Text),
+                  Utf16ToPath(Utf8ToUtf16(c.base)));
+        EXPECT_EQ(DecryptedBaseName(Utf16ToPath(Utf8ToUtf16(c.input)), FileForm::Digits),
+                  Utf16ToPath(Utf8ToUtf16(c.base)));
+    }
 }
 
 }  // namespace

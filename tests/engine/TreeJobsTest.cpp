@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -70,6 +71,19 @@ class TreeJobsTest : public ::testing::Test {
         request.Jobs = jobs;
         return Encrypt(request, {PreparedKey("latin"), index}, progress);
     }
+    // Every file a stopped or failed run left is whole, as the one-by-one walk made it in
+    // `reference`; each one it names as cut short is gone.
+    void ExpectOnlyWholeFiles(const Outcome& outcome, const std::string& top,
+                              const std::string& reference) {
+        const auto whole = Contents(dir / reference);
+        for (const auto& [name, content] : Contents(dir / top)) {
+            ASSERT_TRUE(whole.contains(name)) << name;
+            EXPECT_TRUE(whole.at(name) == content) << name << " is cut short";
+        }
+        for (const fs::path& removed : outcome.Removed())
+            EXPECT_FALSE(fs::exists(removed)) << removed;
+    }
+
     Outcome DecryptWith(int jobs, const std::string& source, const std::string& top) {
         std::int32_t index = 0;
         StopAfter progress;
@@ -92,8 +106,8 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     EXPECT_EQ(many.If<RunDone>()->LeftOut.Hidden, alone.If<RunDone>()->LeftOut.Hidden);
     EXPECT_EQ(Contents(dir / "enc6"), Contents(dir / "enc1"));
 
-    // Decryption, with two encrypted files in a folder that restore to one name: the later
-    // replaces the earlier, as one after the other.
+    // Decryption, with two encrypted files in a folder that restore to one name: the first
+    // is kept and the second named, as one after the other.
     fs::copy_file(dir / "enc1/d0/s0/a.zor5", dir / "enc1/d0/s0/b.zor5");
     fs::rename(dir / "enc1/d0/s0/b.zor5", dir / "enc1/d0/s0/a.zor6");
     const Outcome back1 = DecryptWith(1, "enc1", "dec1");
@@ -102,11 +116,41 @@ TEST_F(TreeJobsTest, WorkersMakeTheTreeTheWalkMakes) {
     ASSERT_TRUE(back6.IsDone());
     EXPECT_EQ(back6.Counts().Total, back1.Counts().Total);
     EXPECT_EQ(back6.Counts().Processed, back1.Counts().Processed);
+    const Omissions& leftOut1 = back1.If<RunDone>()->LeftOut;
+    const Omissions& leftOut6 = back6.If<RunDone>()->LeftOut;
+    EXPECT_EQ(leftOut6.PassedOver, leftOut1.PassedOver);
+    ASSERT_EQ(leftOut6.FirstPassedOver, leftOut1.FirstPassedOver);
+    EXPECT_EQ(leftOut6.FirstPassedOver, dir / "enc1/d0/s0/a.zor6");
     EXPECT_EQ(Contents(dir / "dec6"), Contents(dir / "dec1"));
     EXPECT_EQ(ReadFile(dir / "dec6/d3/s3/f2.dat"), ReadFile(dir / "src/d3/s3/f2.dat"));
 }
 
-TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTop) {
+// The run's bytes, told over every file at work: they never go back, and end at the bytes of
+// every file encrypted (a file's output is its bytes and the 33 of its header).
+TEST_F(TreeJobsTest, WorkersCountTheRunsBytes) {
+    class RunBytes final : public IRunProgress {
+      public:
+        void SetProgressMaximum(std::int32_t) override {}
+        void SetProgressPosition(std::int32_t) override {}
+        void LetEventsThrough() override {}
+        bool StopKeyHeld() override { return false; }
+        bool StopRequested() override { return false; }
+        void SetRunBytes(std::int64_t bytes) override { told.push_back(bytes); }
+        std::vector<std::int64_t> told;
+    } progress;
+    ASSERT_TRUE(EncryptWith(6, "enc", progress).IsDone());
+    std::int64_t encrypted = 0;
+    for (const auto& [name, content] : Contents(dir / "enc")) {
+        if (!name.ends_with('/')) encrypted += static_cast<std::int64_t>(content.size()) - 33;
+    }
+    ASSERT_FALSE(progress.told.empty());
+    EXPECT_TRUE(std::is_sorted(progress.told.begin(), progress.told.end()));
+    EXPECT_EQ(progress.told.back(), encrypted);
+}
+
+TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTopWithWholeFilesOnly) {
+    StopAfter none;
+    ASSERT_TRUE(EncryptWith(1, "ref", none).IsDone());
     StopAfter soon(5);
     const Outcome outcome = EncryptWith(6, "enc", soon);
     const auto* stopped = outcome.If<RunStopped>();
@@ -114,12 +158,16 @@ TEST_F(TreeJobsTest, StopEndsTheRunAndLeavesTheTop) {
     ASSERT_EQ(stopped->Partial.size(), 1u);
     EXPECT_EQ(stopped->Partial[0], dir / "enc");
     EXPECT_LT(stopped->Counts.Processed, 240);
+    ExpectOnlyWholeFiles(outcome, "enc", "ref");
 }
 
 // A write that fails in the 20th file with data: the run fails on that file, with workers
-// as without.
+// as without, and leaves no output cut short under its name (a full disk with eight workers
+// once left seventeen).
 TEST_F(TreeJobsTest, FailureIsTheOneTheWalkMeetsFirst) {
-    for (const int jobs : {1, 6}) {
+    StopAfter whole;
+    ASSERT_TRUE(EncryptWith(1, "ref", whole).IsDone());
+    for (const int jobs : {1, 8}) {
         SCOPED_TRACE(jobs);
         // Asked from the workers at once.
         std::mutex mutex;
@@ -139,6 +187,9 @@ TEST_F(TreeJobsTest, FailureIsTheOneTheWalkMeetsFirst) {
         EXPECT_EQ(failed->Error.Path(), failing);
         EXPECT_EQ(failed->Error.Error(), EIO);
         EXPECT_EQ(failed->Partial, std::vector<fs::path>{dir / ("enc" + std::to_string(jobs))});
+        ExpectOnlyWholeFiles(outcome, "enc" + std::to_string(jobs), "ref");
+        EXPECT_NE(std::find(failed->Removed.begin(), failed->Removed.end(), failing),
+                  failed->Removed.end());
     }
 }
 

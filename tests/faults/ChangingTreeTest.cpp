@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -99,9 +100,13 @@ TEST_F(TreeRuns, FolderRemovedDuringTheWalkCountsAsEmpty) {
         } else {
             ByBrowser(command, tree, out);
             // The run goes on, and its end says what it could not read.
-            ExpectOnlyMessage(
-                u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                PathToUtf16(tree / "p") + u"\"");
+            // Then the system's reason, on a line of its own.
+            ASSERT_EQ(frame.messages.size(), 1u);
+            EXPECT_EQ(frame.messages[0].find(
+                          u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
+                          PathToUtf16(tree / "p") + u"\""),
+                      0u)
+                << Utf8(frame.messages[0]);
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
             EXPECT_TRUE(Contents(out) == OutputFor(command, {"T/p/"}));
             EXPECT_EQ(frame.counter1, u"Всего файлов  4");
@@ -195,31 +200,51 @@ TEST_F(TreeRuns, FolderReplacedByALinkDuringTheWalkIsNotFollowed) {
     }
 }
 
-// A source that shrinks while the run reads it is an error with its path; its output is not
-// counted or called done, and the run ends there.
-TEST_F(ChangingTree, SourceThatShrinksDuringAFolderRunEndsIt) {
+// A source that shrinks, grows or is written to in place while the run reads it is an error
+// with its path; its output is removed, not counted or called done, and the run ends there.
+TEST_F(ChangingTree, SourceThatChangesDuringAFolderRunEndsIt) {
     if (!kOthersReachOpenFiles) GTEST_SKIP() << kOthersKeptOut;
     const std::string big = PatternBytes(300 * kBlock, 5);
-    for (Command command : {EncryptFolder, DecryptFolder}) {
-        SCOPED_TRACE(NameOf(command));
-        ResetFrame();
-        const bool decrypt = command == DecryptFolder;
-        const path tree = dir / "T", out = dir / "out";
-        const path shrinking = tree / (decrypt ? "a.zor5" : "a.bin");
-        MakeTree(tree, {{shrinking.filename().string(), decrypt ? Encrypted(u"bin", big) : big},
-                        {"b.bin", "b"}});
-        std::filesystem::create_directory(out);
-        frame.onAdvance = [&](int advance) {
-            if (advance == 1) std::filesystem::resize_file(shrinking, 5 * kBlock);
-        };
-        ByBrowser(command, tree, out);
-        ExpectOnlyMessage(FileErrorText(u"Файл стал короче во время чтения", shrinking, 0));
-        ExpectPutBackAfterError();
-        EXPECT_EQ(TreeListing(out),
-                  (std::set<std::string>{"T/", decrypt ? "T/a.bin" : "T/a.zor5"}));
-        std::filesystem::remove_all(tree);
-        std::filesystem::remove_all(out);
-    }
+    struct Change {
+        const char* name;
+        void (*make)(const path& file);
+        const char16_t* error;
+    };
+    const Change changes[] = {
+        {"shrinks", [](const path& f) { std::filesystem::resize_file(f, 5 * kBlock); },
+         u"Файл стал короче во время чтения"},
+        {"grows", [](const path& f) { std::ofstream(f, std::ios::app) << "more"; },
+         u"Файл изменился во время чтения"},
+        {"rewritten in place",
+         [](const path& f) {
+             std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(40);
+             file << "rewritten";
+         },
+         u"Файл изменился во время чтения"},
+    };
+    for (const Change& change : changes)
+        for (Command command : {EncryptFolder, DecryptFolder}) {
+            SCOPED_TRACE(::testing::Message() << NameOf(command) << ", " << change.name);
+            ResetFrame();
+            const bool decrypt = command == DecryptFolder;
+            const path tree = dir / "T", out = dir / "out";
+            const path shrinking = tree / (decrypt ? "a.zor5" : "a.bin");
+            MakeTree(tree, {{shrinking.filename().string(), decrypt ? Encrypted(u"bin", big) : big},
+                            {"b.bin", "b"}});
+            std::filesystem::create_directory(out);
+            frame.onAdvance = [&](int advance) {
+                if (advance == 1) change.make(shrinking);
+            };
+            ByBrowser(command, tree, out);
+            const path output = out / "T" / (decrypt ? "a.bin" : "a.zor5");
+            ExpectOnlyMessage(FileErrorText(change.error, shrinking, 0) +
+                              u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(output) + u"\"");
+            ExpectPutBackAfterError();
+            EXPECT_EQ(TreeListing(out), (std::set<std::string>{"T/"}));
+            std::filesystem::remove_all(tree);
+            std::filesystem::remove_all(out);
+        }
 }
 
 // A file that shrinks while it is wiped: the wipe does not write it long again (the freed

@@ -19,6 +19,7 @@
 #include "commands/KeyFileCommands.h"
 #include "engine/KeyFileText.h"
 #include "engine/NoteStorage.h"
+#include "files/FileNames.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -109,13 +110,13 @@ TEST_F(DiskFull, FileCommandsEndWithTheReasonAndWorkAgainOnceThereIsRoom) {
         } else {
             DecryptByDialog(input, Full() / "out");
         }
-        ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, ENOSPC));
+        ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, ENOSPC) +
+                          u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(output) + u"\"");
         ExpectPutBackAfterError();
         EXPECT_EQ(HashOf(input), inputHash);
-        EXPECT_GT(std::filesystem::file_size(output), 0u) << "what was written stays";
+        EXPECT_FALSE(std::filesystem::exists(output)) << "nothing cut short stays";
 
-        // The user deletes the partial output; a file that fits goes through.
-        std::filesystem::remove(output);
+        // The room the partial output took is free again: a file that fits goes through.
         ResetFrame();
         SetForm(c.form);
         WriteFile(input, c.encrypt ? small : Encrypted(u"doc", small, c.form));
@@ -131,7 +132,8 @@ TEST_F(DiskFull, FileCommandsEndWithTheReasonAndWorkAgainOnceThereIsRoom) {
     }
 }
 
-// A tree whose second file does not fit: the first stays whole, the run ends at the second.
+// A tree whose second file does not fit: the first stays whole, the run ends at the second,
+// which goes.
 TEST_F(DiskFull, FolderRunsEndAtTheFileThatDoesNotFit) {
     const std::string a = PatternBytes(1 << 20, 3), b = PatternBytes(6 << 20, 4);
     MakeTree(dir / "S", {{"a.bin", a}, {"b.bin", b}, {"c.bin", "c"}, {"sub/d.bin", "d"}});
@@ -154,10 +156,14 @@ TEST_F(DiskFull, FolderRunsEndAtTheFileThatDoesNotFit) {
         SCOPED_TRACE(c.name);
         ResetFrame();
         ByBrowser(c.command, dir / c.source, Full());
-        ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", Full() / c.failing, ENOSPC));
+        ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", Full() / c.failing, ENOSPC) +
+                          u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(Full() / c.failing) +
+                          u"\"");
         ExpectPutBackAfterError();
         EXPECT_TRUE(ReadFile(Full() / c.whole) == c.wholeContent);
-        EXPECT_EQ(TreeListing(Full() / c.source).size(), 2u) << "nothing after the failing file";
+        EXPECT_EQ(TreeListing(Full() / c.source),
+                  (std::set<std::string>{path(c.whole).filename().string()}))
+            << "nothing after the failing file, and the failing one gone";
         std::filesystem::remove_all(Full() / c.source);
     }
     EXPECT_EQ(TreeHashes(dir / "S"), sources);

@@ -16,6 +16,7 @@
 #include "commands/WipeCommands.h"
 #include "engine/NoteStorage.h"
 #include "fileforms/FileForm.h"
+#include "files/FileNames.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -31,21 +32,22 @@ std::function<bool(const path&)> Is(const path& file) {
 // and one for the last block.
 const std::size_t kSourceSize = 300 * kBlock + 5;
 
-TEST_F(InjectedFaults, FileCommandKeepsTheCallsBeforeAFailingWrite) {
+// Wherever the write fails, the output cut short goes, and the message says so: nothing is
+// left that a later decryption could take for the whole file.
+TEST_F(InjectedFaults, FileCommandRemovesTheOutputOfAFailingWrite) {
     struct Case {
         bool encrypt;
         FileForm form;
         std::size_t failingCall;
-        std::size_t blocksKept;  // body blocks written before the failing call
     };
     const Case cases[] = {
-        {true, FileForm::Binary, 1, 0},     // the header itself
-        {true, FileForm::Binary, 3, 85},    // blocks 86 to 170
-        {true, FileForm::Text, 6, 300},     // the last block
-        {true, FileForm::Digits, 5, 255},   // blocks 256 to 300
-        {false, FileForm::Binary, 1, 0},    // decryption writes no header
-        {false, FileForm::Text, 2, 85},     // blocks 86 to 170
-        {false, FileForm::Digits, 5, 300},  // the last block
+        {true, FileForm::Binary, 1},   // the header itself
+        {true, FileForm::Binary, 3},   // blocks 86 to 170
+        {true, FileForm::Text, 6},     // the last block
+        {true, FileForm::Digits, 5},   // blocks 256 to 300
+        {false, FileForm::Binary, 1},  // decryption writes no header
+        {false, FileForm::Text, 2},    // blocks 86 to 170
+        {false, FileForm::Digits, 5},  // the last block
     };
     const std::string content = PatternBytes(kSourceSize);
     for (const Case& c : cases) {
@@ -65,22 +67,17 @@ TEST_F(InjectedFaults, FileCommandKeepsTheCallsBeforeAFailingWrite) {
                 DecryptByDialog(input, dir / "out");
             }
         });
-        ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, EIO));
+        ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, EIO) +
+                          u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(output) + u"\"");
         ExpectPutBackAfterError();
-        // What the calls before the failing one wrote: the header, then whole batches.
-        const std::size_t keptUnits = c.blocksKept * kBlock * UnitsPerByte(c.form);
-        const std::string kept = !c.encrypt ? content.substr(0, c.blocksKept * kBlock)
-                                 : c.failingCall == 1
-                                     ? std::string()
-                                     : image.substr(0, HeaderLength(c.form) + keptUnits);
-        EXPECT_TRUE(ReadFile(output) == kept) << "kept " << ReadFile(output).size() << " bytes";
+        EXPECT_FALSE(std::filesystem::exists(output));
         EXPECT_EQ(HashOf(input), inputHash);
-        std::filesystem::remove(output);
         std::filesystem::remove(input);
     }
 }
 
-// A close that fails after the last byte: the output is whole, but it is not called done.
+// A close that fails after the last byte: the output may be whole, but it is not called done
+// and does not stay to be taken for done.
 TEST_F(InjectedFaults, FileCommandReportsAFailingClose) {
     const std::string content = PatternBytes(3 * kBlock + 7);
     for (bool encrypt : {true, false}) {
@@ -96,16 +93,16 @@ TEST_F(InjectedFaults, FileCommandReportsAFailingClose) {
                 DecryptByDialog(input, dir / "out");
             }
         });
-        ExpectOnlyMessage(FileErrorText(u"Ошибка при закрытии файла", output, EIO));
+        ExpectOnlyMessage(FileErrorText(u"Ошибка при закрытии файла", output, EIO) +
+                          u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(output) + u"\"");
         ExpectPutBackAfterError();
-        EXPECT_TRUE(ReadFile(output) == (encrypt ? Encrypted(u"bin", content) : content));
-        std::filesystem::remove(output);
+        EXPECT_FALSE(std::filesystem::exists(output));
         std::filesystem::remove(input);
     }
 }
 
 // A folder run ends at the file whose write or close fails: the files before it are whole,
-// the failing one holds what was written, nothing after it is made.
+// the failing one is removed and named, nothing after it is made.
 TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
     const std::string a = PatternBytes(2 * kBlock + 1, 1), b = PatternBytes(100 * kBlock, 2),
                       c = "c";
@@ -132,9 +129,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
          "S/b.zor5",
          2,
          u"Ошибка записи в файл",
-         {{"S/", ""},
-          {"S/a.zor5", Encrypted(u"bin", a)},
-          {"S/b.zor5", Encrypted(u"bin", b).substr(0, 33)}}},
+         {{"S/", ""}, {"S/a.zor5", Encrypted(u"bin", a)}}},
         {"encrypt, write of b's second batch",
          EncryptFolder,
          "S",
@@ -142,9 +137,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
          "S/b.zor5",
          3,
          u"Ошибка записи в файл",
-         {{"S/", ""},
-          {"S/a.zor5", Encrypted(u"bin", a)},
-          {"S/b.zor5", Encrypted(u"bin", b).substr(0, 33 + kBlocksPerCall * kBlock)}}},
+         {{"S/", ""}, {"S/a.zor5", Encrypted(u"bin", a)}}},
         {"encrypt, close of a",
          EncryptFolder,
          "S",
@@ -152,7 +145,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
          "S/a.zor5",
          1,
          u"Ошибка при закрытии файла",
-         {{"S/", ""}, {"S/a.zor5", Encrypted(u"bin", a)}}},
+         {{"S/", ""}}},
         {"decrypt, write of b's first batch",
          DecryptFolder,
          "E",
@@ -160,7 +153,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
          "E/b.bin",
          1,
          u"Ошибка записи в файл",
-         {{"E/", ""}, {"E/a.bin", a}, {"E/b.bin", ""}}},
+         {{"E/", ""}, {"E/a.bin", a}}},
         {"decrypt, close of b",
          DecryptFolder,
          "E",
@@ -168,7 +161,7 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
          "E/b.bin",
          1,
          u"Ошибка при закрытии файла",
-         {{"E/", ""}, {"E/a.bin", a}, {"E/b.bin", b}}},
+         {{"E/", ""}, {"E/a.bin", a}}},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -178,7 +171,9 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         std::filesystem::create_directory(out);
         WithFault(k.point, Is(out / k.failing), k.call, EIO,
                   [&] { ByBrowser(k.command, dir / k.input, out); });
-        ExpectOnlyMessage(FileErrorText(k.error, out / k.failing, EIO));
+        ExpectOnlyMessage(FileErrorText(k.error, out / k.failing, EIO) +
+                          u"\r\nНезавершённый файл удалён: \"" +
+                          PathToUtf16(path(out / k.failing).make_preferred()) + u"\"");
         ExpectPutBackAfterError();
         std::map<std::string, std::string> made;
         for (const std::string& name : TreeListing(out))

@@ -16,7 +16,9 @@
 #include "FaultFixture.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
+#include "files/FileNames.h"
 #include "support/TestKeys.h"
+#include "texts/RunEndText.h"
 
 namespace kelmora::testing {
 namespace {
@@ -193,7 +195,10 @@ TEST_F(LargeTrees, FolderOfTwoHundredThousandEntries) {
 
     std::filesystem::create_directory(dir / "enc");
     RunBounded("encrypt", [&] { ByBrowser(EncryptFolder, wide, dir / "enc"); });
-    EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
+    // The empty files make nothing, and the end says so.
+    EXPECT_EQ(frame.messages,
+              std::vector<std::u16string>{u"Пропущено файлов: 199980. Первый:\r\n\"" +
+                                          PathToUtf16(wide / "empty000000") + u"\""});
     EXPECT_EQ(frame.counter1, u"Всего файлов  200000");
     EXPECT_EQ(frame.counter2, u"Зашифровано файлов  20");
     EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
@@ -201,9 +206,11 @@ TEST_F(LargeTrees, FolderOfTwoHundredThousandEntries) {
     ResetFrame();
     std::filesystem::create_directory(dir / "dec");
     RunBounded("decrypt", [&] { ByBrowser(DecryptFolder, wide, dir / "dec"); });
-    EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
+    // Nothing in it is encrypted: no tree of empty folders is left, and the end says why.
+    EXPECT_EQ(frame.messages, std::vector<std::u16string>{std::u16string(kNoFileOpensText)});
     EXPECT_EQ(frame.counter1, u"Всего файлов  200000");
-    EXPECT_EQ(frame.counter2, u"Дешифровано файлов  0") << "nothing in it is encrypted";
+    EXPECT_EQ(frame.counter2, u"Дешифровано файлов  0");
+    EXPECT_FALSE(std::filesystem::exists(dir / "dec" / "W"));
 
     ResetFrame();
     std::filesystem::create_directory(dir / "back");

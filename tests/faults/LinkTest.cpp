@@ -64,7 +64,10 @@ TEST_F(Links, NoRunFollowsALinkOutOfTheTreeOrRoundInALoop) {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tree)));
         } else {
             ByBrowser(command, tree, out);
-            EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
+            // Left out and named: never followed, never passed over in silence.
+            EXPECT_EQ(frame.messages.size(), 1u);
+            EXPECT_EQ(frame.messages.front().find(u"Пропущено файлов: 11. Первый:"), 0u)
+                << Utf8(frame.messages.front());
             EXPECT_EQ(frame.counter1, u"Всего файлов  2") << "links are not counted";
             const std::set<std::string> made =
                 decrypt

@@ -123,7 +123,8 @@ TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
     WithFault(
         FaultPoint::Write, [&](const path& f) { return f == output; }, 1, EIO,
         [&] { DecryptByDialog(encrypted, dir / "out\xFF"); });
-    ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, EIO));
+    ExpectOnlyMessage(FileErrorText(u"Ошибка записи в файл", output, EIO) +
+                      u"\r\nНезавершённый файл удалён: \"" + PathToUtf16(output) + u"\"");
     ASSERT_FALSE(frame.messages.empty());
     EXPECT_NE(frame.messages[0].find(u"out\uFFFD.doc"), std::u16string::npos);
     ExpectPutBackAfterError();
@@ -137,9 +138,9 @@ TEST_F(Names, InvalidUtf8InAFileCommandAndItsMessages) {
     EXPECT_FALSE(std::filesystem::exists(source));
 }
 
-// A name of 255 bytes whose output name would be longer: the system's "File name too long"
-// with the path, never a crash and never a file passed over in silence. One whose output
-// fits goes through.
+// A name of 255 bytes whose output name would be longer: in a folder run that file is passed
+// over and named, the others go through; a file command ends with the system's "File name
+// too long" and the path. Never a crash, never a file passed over in silence.
 TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
 #if defined(_WIN32)
     GTEST_SKIP() << "the name limit and its error are the file system's own on Windows";
@@ -158,28 +159,31 @@ TEST_F(Names, OutputNamePastTheLimitIsAClearError) {
         Command command;
         const char* source;
         bool format;
-        std::string failing;  // relative to the output parent; empty: the run goes through
+        std::string passedOver;  // the source passed over; empty: every file goes through
+        std::string made;        // an output of the same run, relative to the output parent
     };
     const Case cases[] = {
-        {"encrypt, extension replaced", EncryptFolder, "S", true, "S/" + stem251 + ".zor5"},
-        {"encrypt, own name kept", EncryptFolder, "S", false, ""},
-        {"encrypt, 255-byte folder and file", EncryptFolder, "F", false, ""},
-        {"decrypt, stored extension added", DecryptFolder, "E", true,
-         "E/" + std::string(253, 'e') + ".docx"},
+        {"encrypt, extension replaced", EncryptFolder, "S", true, stem251 + ".txt", "S/a.zor5"},
+        {"encrypt, own name kept", EncryptFolder, "S", false, "", "S/a.bin"},
+        {"encrypt, 255-byte folder and file", EncryptFolder, "F", false, "",
+         "F/" + folder255 + "/" + name255},
+        {"decrypt, stored extension added", DecryptFolder, "E", true, std::string(253, 'e') + ".z",
+         "E/b.bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetFrame();
         frame.options.Format = c.format;
         ByBrowser(c.command, dir / c.source, dir / "out");
-        if (c.failing.empty()) {
+        if (c.passedOver.empty()) {
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());
-            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         } else {
-            ExpectOnlyMessage(
-                FileErrorText(u"Не удаётся создать файл", dir / "out" / c.failing, ENAMETOOLONG));
-            ExpectPutBackAfterError();
+            EXPECT_EQ(frame.messages, std::vector<std::u16string>{
+                                          u"Пропущено файлов: 1. Первый:\r\n\"" +
+                                          PathToUtf16(dir / c.source / c.passedOver) + u"\""});
         }
+        EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / "out" / c.made)) << c.made;
         std::filesystem::remove_all(dir / "out" / c.source);
     }
 

@@ -60,22 +60,23 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
          "T/b",
          EACCES,
          {"b", "c", "sub/", "sub/d"}},
+        // Passed over and named; the other files go through.
         {"unreadable file",
          "b",
          none,
          EncryptFolder,
-         u"Не удаётся открыть файл",
-         "T/b",
-         EACCES,
-         {"T/", "T/a.zor5"}},
+         nullptr,
+         "",
+         0,
+         {"T/", "T/a.zor5", "T/c.zor5", "T/sub/", "T/sub/d.zor5"}},
         {"unreadable file",
          "b",
          none,
          DecryptFolder,
-         u"Не удаётся открыть файл",
-         "T/b",
-         EACCES,
-         {"T/", "T/a"}},
+         nullptr,
+         "",
+         0,
+         {"T/", "T/a", "T/c", "T/sub/", "T/sub/d"}},
         {"unreadable file",
          "b",
          none,
@@ -111,15 +112,9 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
          "",
          0,
          {"T/", "T/a", "T/b", "T/c", "T/sub/"}},
-        // Counted as empty, so never wiped: its removal fails.
-        {"unlistable folder",
-         "sub",
-         unlistable,
-         WipeFolder,
-         u"Не удаётся удалить",
-         "T/sub",
-         ENOTEMPTY,
-         {"sub/", "sub/d"}},
+        // Not entered, so never wiped, nor removed with the folders that hold it; the end says
+        // why, not "Папка не пуста".
+        {"unlistable folder", "sub", unlistable, WipeFolder, nullptr, "", 0, {"sub/", "sub/d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << NameOf(c.command) << ", " << c.name);
@@ -145,7 +140,14 @@ TEST_F(Permissions, InsideTreesTheRulesHold) {
             // The run goes through; its end names the folder it could not read.
             ExpectOnlyMessage(
                 u"Не удалось прочитать папок: 1, их файлы не обработаны. Первая:\r\n\"" +
-                PathToUtf16(tree / c.subject) + u"\"");
+                PathToUtf16(tree / c.subject) + u"\"\r\nДоступ запрещён");
+            // A wipe keeps the folder and the one that holds it: not "Папка удалена".
+            const bool wipe = c.command == WipeFolder;
+            EXPECT_EQ(frame.StatusVisible(StatusLabel::Done), !wipe);
+            EXPECT_FALSE(frame.StatusVisible(StatusLabel::FolderWiped));
+        } else if (c.mode == none) {
+            ExpectOnlyMessage(u"Пропущено файлов: 1. Первый:\r\n\"" +
+                              PathToUtf16(tree / c.subject) + u"\"");
             EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
         } else {
             EXPECT_TRUE(frame.messages.empty()) << Utf8(frame.messages.front());

@@ -379,21 +379,25 @@ class MainWindowTest : public QObject {
         QVERIFY(QFileInfo::exists(Path(u"Ш Файлы/p.zor5"_s)));
     }
 
-    void stopKeyAtAPollLeavesThePartialOutput() {
+    // The stop removes the output cut short and names it.
+    void stopKeyAtAPollRemovesThePartialOutput() {
         TypeKey(u"k"_s);
         WriteAll(Path(u"big.bin"_s), Pattern(30 * 12288));
         harness_.keys.stopKey = [](int) { return true; };
         harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"big"_s)};
         Click(harness_.form.get(), "encryptFileLabel");
         QCOMPARE(harness_.keys.polls, 1);
-        QCOMPARE(harness_.dialogs.messages, QStringList{u"Процесс прерван. Удалите файл"_s});
-        QCOMPARE(QFileInfo(Path(u"big.zor5"_s)).size(), 33 + 10 * 12288);
+        QCOMPARE(harness_.dialogs.messages,
+                 QStringList{u"Процесс прерван. Незавершённый файл удалён: \""_s +
+                             Path(u"big.zor5"_s) + u"\""_s});
+        QVERIFY(!QFileInfo::exists(Path(u"big.zor5"_s)));
         QVERIFY(!Control("doneStatus")->isVisible() && !Control<QLabel>("stopHint")->isVisible());
         QVERIFY(!QApplication::overrideCursor());
     }
 
     // F3 held stops a folder run of small files, which never reach a block's poll: the poll
-    // between files comes before the 11th, so ten are done and the rest are left alone.
+    // between files comes before the 11th, so ten are begun and the rest are left alone. Of
+    // the ten, those the workers finished stay; the others are removed and named.
     void stopKeyStopsAFolderOfSmallFiles() {
         TypeKey(u"k"_s);
         QVERIFY(QDir().mkpath(Path(u"small/inner"_s)) && QDir().mkpath(Path(u"out"_s)));
@@ -404,13 +408,21 @@ class MainWindowTest : public QObject {
         harness_.dialogs.folders = {Path(u"small"_s), Path(u"out"_s)};
         Click(harness_.form.get(), "encryptFolderLabel");
         QCOMPARE(harness_.keys.polls, 1);
-        QCOMPARE(harness_.dialogs.messages,
-                 QStringList{u"Процесс прерван. Удалите папки, файлы"_s});
+        // Outputs a worker had begun are removed and named after the request to look at the
+        // tree; none of them is left.
+        QCOMPARE(harness_.dialogs.messages.size(), 1);
+        const QStringList lines = harness_.dialogs.messages[0].split(u"\r\n"_s);
+        QCOMPARE(lines[0], u"Процесс прерван. Удалите папки, файлы"_s);
+        for (const QString& line : lines.mid(1)) {
+            const QString removed = u"Незавершённый файл удалён: \""_s;
+            QVERIFY2(line.startsWith(removed) && line.endsWith(u'"'), qPrintable(line));
+            QVERIFY(!QFileInfo::exists(line.mid(removed.size()).chopped(1)));
+        }
         int made = 0;
         for (QDirIterator it(Path(u"out/small"_s), QDir::Files, QDirIterator::Subdirectories);
              it.hasNext(); it.next())
             ++made;
-        QCOMPARE(made, 10);
+        QCOMPARE(made + lines.size() - 1, 10);
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -496,9 +508,9 @@ class MainWindowTest : public QObject {
         };
         harness_.dialogs.files = {Path(u"big.bin"_s), Path(u"closing"_s)};
         Click(harness_.form.get(), "encryptFileLabel");
-        // Asked at the poll before the 11th block: that block is still written, the 12th is not.
-        QCOMPARE(QFileInfo(Path(u"closing.zor5"_s)).size(), 33 + 11 * 12288);
+        // Stopped at the next block: the output cut short goes with the window.
         QTRY_VERIFY(!harness_.form->isVisible());
+        QVERIFY(!QFileInfo::exists(Path(u"closing.zor5"_s)));
     }
 
     void keyFileSavedClearedAndOpenedAgain() {

@@ -6,6 +6,7 @@
 // confirmation, and between the blocks of a note.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -460,7 +461,8 @@ class ReentrancyTest : public QObject {
         }
     }
 
-    // What a run left: its messages, the status shown, the key and every file under `root`.
+    // What a run left: its messages (`root` in them written "<root>", so that runs in two
+    // folders compare), the status shown, the key and every file under `root`.
     struct Outcome {
         QStringList messages;
         bool done, fileWiped, folderWiped;
@@ -484,7 +486,9 @@ class ReentrancyTest : public QObject {
         }
         // Whatever a refused attempt may have left for later.
         QTest::qWait(20);
-        return {harness_.dialogs.messages.mid(before),
+        QStringList messages = harness_.dialogs.messages.mid(before);
+        messages.replaceInStrings(QString::fromStdString(root.string()), u"<root>"_s);
+        return {messages,
                 Control("doneStatus")->isVisible(),
                 Control("fileWipedStatus")->isVisible(),
                 Control("folderWipedStatus")->isVisible(),
@@ -735,40 +739,44 @@ void ReentrancyTest::closingStopsTheRunAtItsNextBlock() {
     QTRY_VERIFY(!harness_.form->isVisible());
     QVERIFY(!stopped.done && !stopped.fileWiped && !stopped.folderWiped);
 
-    const auto prefix = [](const std::string& bytes, std::size_t n) { return bytes.substr(0, n); };
     const std::string wiped =
         std::string(201 * kBlock, '\xFF') + Pattern(250 * kBlock + 9, 4).substr(201 * kBlock);
     const QString fileStopped = u"Процесс прерван. Удалите файл"_s;
     const QString treeStopped = u"Процесс прерван. Удалите папки, файлы"_s;
+    // A stopped cipher run removes its output cut short and names it.
+    const auto removed = [](const char16_t* name) {
+        return u"Незавершённый файл удалён: \"<root>"_s +
+               QDir::toNativeSeparators(u"/"_s + QString::fromUtf16(name)) + u"\""_s;
+    };
     switch (cmd) {
         case cmEncryptFile:
-            // Asked at the poll before the 11th block: that block is written, the 12th not.
-            QCOMPARE(stopped.messages, QStringList{fileStopped});
-            QVERIFY(stopped.tree.at("out.zor5") ==
-                    prefix(whole.tree.at("out.zor5"), 33 + 11 * kBlock));
+            QCOMPARE(stopped.messages, QStringList{u"Процесс прерван. "_s + removed(u"out.zor5")});
+            QVERIFY(!stopped.tree.contains("out.zor5"));
             break;
         case cmStoppedByF3:
             // The stop key had already ended it: the close only closes.
             QVERIFY(stopped.tree == whole.tree);
-            QVERIFY(stopped.tree.at("out.zor5").size() == 33 + 10 * kBlock);
-            QCOMPARE(stopped.messages, QStringList{fileStopped});
+            QVERIFY(!stopped.tree.contains("out.zor5"));
+            QCOMPARE(stopped.messages, QStringList{u"Процесс прерван. "_s + removed(u"out.zor5")});
             break;
         case cmDecryptFile:
-            QCOMPARE(stopped.messages, QStringList{fileStopped});
-            QVERIFY(stopped.tree.at("back.jpg") == prefix(whole.tree.at("back.jpg"), 11 * kBlock));
+            QCOMPARE(stopped.messages, QStringList{u"Процесс прерван. "_s + removed(u"back.jpg")});
+            QVERIFY(!stopped.tree.contains("back.jpg"));
             break;
         case cmEncryptFolder:
-            // The first file stops at its 12th block; the other files are not begun.
-            QCOMPARE(stopped.messages, QStringList{treeStopped});
-            QVERIFY(stopped.tree.at("out/src/a.zor5") ==
-                    prefix(whole.tree.at("out/src/a.zor5"), 33 + 11 * kBlock));
+            // The first file stops at its 12th block and goes; the others are not begun.
+            QCOMPARE(stopped.messages,
+                     QStringList{treeStopped + u"\r\n"_s + removed(u"out/src/a.zor5")});
+            QVERIFY(stopped.tree.contains("out/src/"));
+            QVERIFY(!stopped.tree.contains("out/src/a.zor5"));
             QVERIFY(!stopped.tree.contains("out/src/c.zor5"));
             QVERIFY(!stopped.tree.contains("out/src/sub/"));
             break;
         case cmDecryptFolder:
-            QCOMPARE(stopped.messages, QStringList{treeStopped});
-            QVERIFY(stopped.tree.at("back/src/a.bin") ==
-                    prefix(whole.tree.at("back/src/a.bin"), 11 * kBlock));
+            QCOMPARE(stopped.messages,
+                     QStringList{treeStopped + u"\r\n"_s + removed(u"back/src/a.bin")});
+            QVERIFY(stopped.tree.contains("back/src/"));
+            QVERIFY(!stopped.tree.contains("back/src/a.bin"));
             QVERIFY(!stopped.tree.contains("back/src/c.txt"));
             QVERIFY(!stopped.tree.contains("back/src/sub/"));
             break;

@@ -161,6 +161,9 @@ TEST_F(Console, AKeyComesWholeAndTheConsoleIsLeftAsFound) {
 
     const std::wstring key = std::wstring(1023, L'к') + L"\U0001F511" + L"ok";
     ASSERT_TRUE(console.Type(key));
+    // The key of an encryption is asked twice: both entries come in whole, or they differ.
+    ASSERT_TRUE(console.ShowsWithin(L"Ключ ещё раз: ", 30s)) << "no second prompt";
+    ASSERT_TRUE(console.Type(key));
     ASSERT_EQ(run.Wait(), 0u);
     const KeyMaterial material = *PrepareKeyMaterial(
         std::u16string(reinterpret_cast<const char16_t*>(key.data()), key.size()));

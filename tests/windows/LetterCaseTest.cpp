@@ -12,6 +12,7 @@
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
+#include "files/FileNames.h"
 #include "files/TextEncoding.h"
 #include "support/EncryptedImage.h"
 
@@ -52,7 +53,10 @@ TEST_F(LetterCase, FileOutputSpeltInAnotherCaseIsTaken) {
         MakeTree(dir.path(), {{c.taken, "already here"}});
         Drop(dir / c.input, c.action);
         Run(c.command);
-        EXPECT_EQ(frame.messages, std::vector<std::u16string>{c.message});
+        // The refusal names the file there, as the file system spells it.
+        ASSERT_EQ(frame.messages.size(), 1u);
+        EXPECT_EQ(frame.messages[0].find(std::u16string(c.message) + u"\r\n\""), 0u)
+            << Utf16ToUtf8(frame.messages[0]);
         EXPECT_EQ(ReadFile(dir / c.taken), "already here");
         EXPECT_FALSE(frame.StatusVisible(StatusLabel::Done));
     }
@@ -64,21 +68,24 @@ TEST_F(LetterCase, TreeOutputsSpeltAlikeMeetAsEqualNamesDo) {
         CommandRunner::Command command;
         std::vector<Entry> source;
         std::map<std::string, std::string> output;
+        const char* leftOut;  // the second of the two, named at the end
         const char16_t* line2;
     };
+    // As with equal names, the first is kept and the one met second is passed over and
+    // named: a decryption never replaces a file it made in the same run.
     const Case cases[] = {
-        // As with equal names, the one listed second is passed over.
         {"encrypt with Формат",
          EncryptFolder,
          {{"Report.txt", "first"}, {"report.doc", "second"}},
          {{"Report.zor5", Encrypted(u"txt", "first")}},
+         "report.doc",
          u"Зашифровано файлов  1"},
-        // As with equal names, the later replaces the other under the name first made.
         {"decrypt",
          DecryptFolder,
          {{"Note.txt", Encrypted(u"txt", "first")}, {"note.zor5", Encrypted(u"txt", "second")}},
-         {{"Note.txt", "second"}},
-         u"Дешифровано файлов  2"},
+         {{"Note.txt", "first"}},
+         "note.zor5",
+         u"Дешифровано файлов  1"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -89,7 +96,9 @@ TEST_F(LetterCase, TreeOutputsSpeltAlikeMeetAsEqualNamesDo) {
         std::filesystem::create_directories(root / "out");
         frame.folderAnswers = {root / "S", root / "out"};
         Run(c.command);
-        EXPECT_TRUE(frame.messages.empty()) << Utf16ToUtf8(frame.messages.front());
+        EXPECT_EQ(frame.messages,
+                  std::vector<std::u16string>{u"Пропущено файлов: 1. Первый:\r\n\"" +
+                                              PathToUtf16(root / "S" / c.leftOut) + u"\""});
         EXPECT_EQ(TreeContents(root / "out" / "S"), c.output);
         EXPECT_EQ(frame.counter1, u"Всего файлов  2");
         EXPECT_EQ(frame.counter2, c.line2);
