@@ -13,8 +13,10 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FileCipherRun.h"
@@ -56,18 +58,24 @@ class QuietProgress final : public IRunProgress {
         return stopAll;
     }
     void AfterWipePass(const fs::path& file, int pass) override {
-        events.push_back("pass " + std::to_string(pass) + " " + file.filename().string());
+        Record("pass " + std::to_string(pass) + " " + file.filename().string());
+    }
+    // Tree runs sync from their workers: events come from several threads at once.
+    void Record(std::string event) {
+        const std::lock_guard lock(eventsGuard);
+        events.push_back(std::move(event));
     }
     bool stopAll = false;
     std::function<void()> atStop;  // called when a stop is asked for and given
     std::vector<std::string> events;
+    std::mutex eventsGuard;
 };
 
 class ReliabilityTest : public ::testing::Test {
   protected:
     ReliabilityTest() {
         SetSyncObserver([this](const fs::path& path) {
-            progress.events.push_back("sync " + path.lexically_normal().string());
+            progress.Record("sync " + path.lexically_normal().string());
         });
     }
     ~ReliabilityTest() override { SetSyncObserver({}); }
