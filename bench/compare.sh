@@ -224,15 +224,18 @@ suite() {
     rounds encrypt_tree_short encrypt_tree_long
     fresh "$scratch/enctree" "$scratch/one.bin" "$scratch/one.enc" "$tree"
 
-    # 5,000 files of 0 to 100 bytes: the workers against one file after the other.
+    # 5,000 files of 0 to 100 bytes: the workers against one file after the other. The 50
+    # empty files are passed over and named, so both runs end with the status of a run done
+    # with omissions.
     local tiny="$scratch/tiny"
     make_tree "$tiny" 50 100 101 0
     mkdir -p "$scratch/enctiny" "$scratch/enctiny1"
+    omitted_only() { "$@" || (($? == 4)); }
     prepare_encrypt_tiny_one() { fresh "$scratch/enctiny1/tiny"; }
-    encrypt_tiny_one() { kelmora encrypt --jobs 1 -o "$scratch/enctiny1" "$tiny"; }
+    encrypt_tiny_one() { omitted_only kelmora encrypt --jobs 1 -o "$scratch/enctiny1" "$tiny"; }
     label_encrypt_tiny_one="5,000 files of 0-100 B, --jobs 1"
     prepare_encrypt_tiny() { fresh "$scratch/enctiny/tiny"; }
-    encrypt_tiny() { kelmora encrypt -o "$scratch/enctiny" "$tiny"; }
+    encrypt_tiny() { omitted_only kelmora encrypt -o "$scratch/enctiny" "$tiny"; }
     label_encrypt_tiny="5,000 files of 0-100 B"
     rounds encrypt_tiny_one encrypt_tiny
     fresh "$tiny" "$scratch/enctiny" "$scratch/enctiny1"

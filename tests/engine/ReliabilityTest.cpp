@@ -13,8 +13,10 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FileCipherRun.h"
@@ -56,20 +58,26 @@ class QuietProgress final : public IRunProgress {
         return stopAll;
     }
     void AfterWipePass(const fs::path& file, int pass) override {
-        events.push_back("pass " + std::to_string(pass) + " " + file.filename().string());
+        Record("pass " + std::to_string(pass) + " " + file.filename().string());
         if (afterPass) afterPass(file, pass);
+    }
+    // Tree runs sync from their workers: events come from several threads at once.
+    void Record(std::string event) {
+        const std::lock_guard lock(eventsGuard);
+        events.push_back(std::move(event));
     }
     bool stopAll = false;
     std::function<void(const fs::path&, int)> afterPass;  // called once a pass is synced
     std::function<void()> atStop;  // called when a stop is asked for and given
     std::vector<std::string> events;
+    std::mutex eventsGuard;
 };
 
 class ReliabilityTest : public ::testing::Test {
   protected:
     ReliabilityTest() {
         SetSyncObserver([this](const fs::path& path) {
-            progress.events.push_back("sync " + path.lexically_normal().string());
+            progress.Record("sync " + path.lexically_normal().string());
         });
     }
     ~ReliabilityTest() override { SetSyncObserver({}); }
@@ -137,6 +145,10 @@ TEST_F(ReliabilityTest, TreeRunsSyncWhatTheyMadeBeforeDone) {
     MakeTree(dir / "large", many);
     ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "large", dir / "enc2"}, Key(), progress).IsDone());
     EXPECT_EQ(progress.events.back(), "sync " + (dir / "enc2").string()) << "its file system";
+#if !defined(_WIN32)  // there every file is flushed as it is closed
+    // Seen large before the walk: not one of its outputs waited for a sync of its own.
+    EXPECT_EQ(progress.events.size(), 1u);
+#endif
 }
 
 // The data written before a wipe (its encrypted copy) reaches the medium before the first
