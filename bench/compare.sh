@@ -224,15 +224,18 @@ suite() {
     rounds encrypt_tree_short encrypt_tree_long
     fresh "$scratch/enctree" "$scratch/one.bin" "$scratch/one.enc" "$tree"
 
-    # 5,000 files of 0 to 100 bytes: the workers against one file after the other.
+    # 5,000 files of 0 to 100 bytes: the workers against one file after the other. The 50
+    # empty files are passed over and named, so both runs end with the status of a run done
+    # with omissions.
     local tiny="$scratch/tiny"
     make_tree "$tiny" 50 100 101 0
     mkdir -p "$scratch/enctiny" "$scratch/enctiny1"
+    omitted_only() { "$@" || (($? == 4)); }
     prepare_encrypt_tiny_one() { fresh "$scratch/enctiny1/tiny"; }
-    encrypt_tiny_one() { kelmora encrypt --jobs 1 -o "$scratch/enctiny1" "$tiny"; }
+    encrypt_tiny_one() { omitted_only kelmora encrypt --jobs 1 -o "$scratch/enctiny1" "$tiny"; }
     label_encrypt_tiny_one="5,000 files of 0-100 B, --jobs 1"
     prepare_encrypt_tiny() { fresh "$scratch/enctiny/tiny"; }
-    encrypt_tiny() { kelmora encrypt -o "$scratch/enctiny" "$tiny"; }
+    encrypt_tiny() { omitted_only kelmora encrypt -o "$scratch/enctiny" "$tiny"; }
     label_encrypt_tiny="5,000 files of 0-100 B"
     rounds encrypt_tiny_one encrypt_tiny
     fresh "$tiny" "$scratch/enctiny" "$scratch/enctiny1"
@@ -354,8 +357,8 @@ memory() {
     stream_rows "$size_mib" binary digits
 }
 
-# Wiping: two synced passes over the file, and over 2,000 small files. The wipe deletes
-# what it overwrote, so its yardsticks do too.
+# Wiping: two synced passes over the file, with and without the read-back of --verify, and
+# over 2,000 small files. The wipe deletes what it overwrote, so its yardsticks do too.
 wiping() {
     local at=$1 src=$2
     victim="$at/victim"
@@ -369,7 +372,11 @@ wiping() {
     prepare_wipe_file() { cp "$src" "$victim" && sync; }
     wipe_file() { "$cli" wipe --passes 2 --yes --quiet "$victim"; }
     label_wipe_file="wipe, 2 passes"
-    rounds zero_passes wipe_file
+    # The read-back from the medium after the last pass: its cost against the plain wipe.
+    prepare_wipe_verify() { cp "$src" "$victim" && sync; }
+    wipe_verify() { "$cli" wipe --passes 2 --verify --yes --quiet "$victim"; }
+    label_wipe_verify="wipe --verify, 2 passes"
+    rounds zero_passes wipe_file wipe_verify
 
     small="$at/small"
     make_small() {

@@ -19,6 +19,7 @@ enum class OptionId {
     Output,
     Passes,
     Yes,
+    Verify,
     Quiet,
     KeyFile,
     KeyStdin,
@@ -33,7 +34,7 @@ struct OptionSpec {
     bool encrypt, decrypt, wipe;  // the subcommands it belongs to
 };
 
-constexpr std::array<OptionSpec, 17> kOptions{{
+constexpr std::array<OptionSpec, 18> kOptions{{
     {"--strength", OptionId::Strength, true, true, true, false},
     {"--form", OptionId::Form, true, true, true, false},
     {"--keep-extension", OptionId::KeepExtension, false, true, false, false},
@@ -45,6 +46,7 @@ constexpr std::array<OptionSpec, 17> kOptions{{
     {"--key-stdin", OptionId::KeyStdin, false, true, true, false},
     {"--passes", OptionId::Passes, true, false, false, true},
     {"--yes", OptionId::Yes, false, false, false, true},
+    {"--verify", OptionId::Verify, false, false, false, true},
     {"--quiet", OptionId::Quiet, false, true, true, true},
     {"-q", OptionId::Quiet, false, true, true, true},
     {"--help", OptionId::Help, false, true, true, true},
@@ -138,6 +140,9 @@ void Apply(CliOptions& options, OptionId id, std::string_view name, const std::s
         }
         case OptionId::Yes:
             options.Yes = true;
+            break;
+        case OptionId::Verify:
+            options.Verify = true;
             break;
         case OptionId::Quiet:
             options.Quiet = true;
@@ -260,7 +265,7 @@ std::string UsageText() {
     return "Использование:\n"
            "  kelmora-cli encrypt [параметры] ФАЙЛ|ПАПКА|- ...\n"
            "  kelmora-cli decrypt [параметры] ФАЙЛ|ПАПКА|- ...\n"
-           "  kelmora-cli wipe [--passes N] [--yes] ФАЙЛ|ПАПКА ...\n"
+           "  kelmora-cli wipe [--passes N] [--verify] [--yes] ФАЙЛ|ПАПКА ...\n"
            "  kelmora-cli --help | --version\n"
            "\n"
            "Без -o результат ложится рядом с исходным: \"Ш Файлы\", \"Д Файлы\", \"Ш Папка\", ...\n"
@@ -283,6 +288,8 @@ std::string UsageText() {
            "                          (иначе ключ запрашивается на терминале без эха)\n"
            "Параметры wipe:\n"
            "  --passes 2|4|6|8|10     число проходов затирания (по умолчанию 2)\n"
+           "  --verify                прочитать каждый файл с диска после последнего\n"
+           "                          прохода; не совпал - файл не удаляется (код 3)\n"
            "  --yes                   не спрашивать подтверждения\n"
            "Общие:\n"
            "  -q, --quiet             без индикатора хода и счётчиков\n"

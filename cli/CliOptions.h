@@ -31,6 +31,7 @@ struct CliOptions {
     std::optional<std::filesystem::path> Output;  // "-" is standard output
     int Passes = 2;
     bool Yes = false;
+    bool Verify = false;  // --verify: each wiped file read back from the medium first
     bool Quiet = false;
     KeySource Key = KeySource::Prompt;
     std::filesystem::path KeyFile;

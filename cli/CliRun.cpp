@@ -26,6 +26,7 @@
 #include "files/Console.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "files/FileSystem.h"
 #include "texts/CliTexts.h"
 #include "texts/FileErrorText.h"
 #include "texts/OmissionsText.h"
@@ -391,16 +392,23 @@ class CliRun {
         if (folder && IsFileSystemRoot(target)) {
             return Finish(kelmora::Wipe(WipeTreeRequest{target}, progress_), u"", u"");
         }
-        if (!options_.Yes && !AskWipeQuestion(WipeQuestionText(folder, target), options_.Passes)) {
+        // Said with the question, before anything is touched: on this medium the old bytes
+        // may outlive the wipe. --yes asks nothing, and says nothing of it either.
+        std::u16string question = WipeQuestionText(folder, target);
+        if (!options_.Yes && OverwriteMayMiss(target))
+            question += u"\r\n" + std::u16string(kOldBytesMayRemainText);
+        if (!options_.Yes && !AskWipeQuestion(question, options_.Passes)) {
             return StopSignalled() ? kStopped : kRefused;
         }
         if (folder) {
-            return Finish(kelmora::Wipe(WipeTreeRequest{target, options_.Passes}, progress_),
-                          kFolderWipedText, StoppedText(/*tree=*/true));
+            return Finish(
+                kelmora::Wipe(WipeTreeRequest{target, options_.Passes, options_.Verify}, progress_),
+                kFolderWipedText, StoppedText(/*tree=*/true));
         }
         progress_.SetRunSize(SizeOf(target) * options_.Passes);
-        return Finish(kelmora::Wipe(WipeFileRequest{target, options_.Passes}, progress_),
-                      kFileWipedText, StoppedText(/*tree=*/false));
+        return Finish(
+            kelmora::Wipe(WipeFileRequest{target, options_.Passes, options_.Verify}, progress_),
+            kFileWipedText, StoppedText(/*tree=*/false));
     }
 
     void ShowCounters(RunCounts counts, bool encrypted) {

@@ -5,6 +5,7 @@
 #include "FileCommands.h"
 #include "engine/WipeRun.h"
 #include "files/FileIo.h"
+#include "files/FileSystem.h"
 #include "texts/OmissionsText.h"
 #include "texts/RefusalText.h"
 #include "texts/RunEndText.h"
@@ -26,6 +27,12 @@ bool Confirmed(RunState& state, ICommandFrame& frame, bool folder,
     return answer.Confirmed && !frame.StopRequested();
 }
 
+// The end's last line where the old bytes may outlive the wipe on the target's medium; asked
+// before the run, while the target is still there.
+void TellWhatTheMediumMayKeep(CommandReport& report, bool mayMiss) {
+    if (mayMiss) report.Tell(kOldBytesMayRemainText);
+}
+
 }  // namespace
 
 CommandReport WipeFile(const CommandRequest& request, RunState& state, ICommandFrame& frame) {
@@ -41,11 +48,13 @@ CommandReport WipeFile(const CommandRequest& request, RunState& state, ICommandF
         file = *chosen;
     }
     if (!Confirmed(state, frame, false, file)) return report;
+    const bool mayMiss = OverwriteMayMiss(file);
     ReportFileOutcome(report, Wipe(WipeFileRequest{file, state.WipePasses}, frame),
                       StatusLabel::FileWiped);
     if (const auto* done = report.Result->If<RunDone>(); done && done->LeftOut.Any()) {
         report.Tell(OmissionsText(done->LeftOut, /*singleFile=*/true));
     }
+    if (!report.Result->Is<RunRefused>()) TellWhatTheMediumMayKeep(report, mayMiss);
     return report;
 }
 
@@ -68,6 +77,7 @@ CommandReport WipeFolder(const CommandRequest& request, RunState& state, IComman
     }
     if (!Confirmed(state, frame, true, chosen)) return report;
 
+    const bool mayMiss = OverwriteMayMiss(chosen);
     const Outcome outcome = Wipe(WipeTreeRequest{chosen, state.WipePasses}, frame);
     report.Result = outcome;
     if (const auto* failed = outcome.If<RunFailed>()) {
@@ -82,6 +92,7 @@ CommandReport WipeFolder(const CommandRequest& request, RunState& state, IComman
     } else {
         report.Tell(StoppedText(/*tree=*/true));
     }
+    if (!outcome.Is<RunRefused>()) TellWhatTheMediumMayKeep(report, mayMiss);
     return report;
 }
 

@@ -239,7 +239,7 @@ Outcome RunTree(const std::filesystem::path& source, const std::filesystem::path
     std::optional<TreeJobs> workers;
     if (jobs > 1) workers.emplace(jobs, progress, key.Index);
     OutputsHere outputs;
-    TreeSync sync;
+    TreeSync sync(source, includeHidden);
     try {
         outcome.LeftOut = WalkFolderTree(
             source, top, includeHidden,

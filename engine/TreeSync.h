@@ -16,6 +16,11 @@ class TreeSync {
     // Outputs (files and folders) synced one by one; beyond, the file system at the end.
     static constexpr std::size_t kOneByOneUpTo = 128;
 
+    // Looks into the source before the walk, only as far as the count: a tree already
+    // larger then has none of its outputs synced one by one, all of them by the file
+    // system's sync at the end.
+    TreeSync(const std::filesystem::path& source, bool includeHidden);
+
     // On the walk's thread, in the walk's order. True when the output about to be written
     // is to be synced by itself once complete.
     bool SyncOutput();
@@ -28,7 +33,9 @@ class TreeSync {
 
   private:
     bool Count();
+    bool OneByOne() const;
 
+    bool largeSource_;
     std::size_t outputs_ = 0;
     std::vector<std::filesystem::path> folders_;
 };

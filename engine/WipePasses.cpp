@@ -1,7 +1,10 @@
 #include "WipePasses.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace kelmora {
 
@@ -15,9 +18,10 @@ constexpr std::size_t kCallBytes = kBlocksPerCall * kBlock;
 
 }  // namespace
 
-WipeOverwriter::WipeOverwriter(IRunProgress& frame, int passes)
+WipeOverwriter::WipeOverwriter(IRunProgress& frame, int passes, bool verify)
     : frame_(frame),
       passes_(passes),
+      verify_(verify),
       poll_(frame, StopPoll::kWipeLimit),
       betweenFiles_(frame, StopPoll::kWipeLimit),
       ones_(kCallBytes, 0xFF),
@@ -67,6 +71,7 @@ bool WipeOverwriter::OverwriteFile(File file) {
             zerosNext_ = !zerosNext_;
             frame_.AfterWipePass(path, pass);
         }
+        if (verify_ && !stopped_) ReadBack(file, length);
     }
     file.Close();
     // The last name of a file met before under other names: its content is gone now.
@@ -100,6 +105,30 @@ bool WipeOverwriter::WritePass(File& file, std::int64_t length, FileProgress& pr
     if (!stopped) held += static_cast<std::size_t>(remaining);
     WritePattern(file, held, length);
     return !stopped;
+}
+
+void WipeOverwriter::ReadBack(File& file, std::int64_t length) {
+    // The last pass is synced: its pages may go, and the read then asks the medium.
+    file.DropCachedPages();
+    file.Seek(0);
+    // The pattern switched after the last pass: it wrote the other one.
+    const std::uint8_t last = zerosNext_ ? 0xFF : 0x00;
+    std::vector<std::uint8_t> read(kCallBytes);
+    std::int64_t remaining = length;
+    while (remaining > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, kCallBytes));
+        std::size_t got = 0;
+        try {
+            got = file.ReadSome(read.data(), want);
+        } catch (const FileError& error) {
+            // Opened for writing only, or the medium would not give it back.
+            throw FileError(FileOp::NotAsWritten, file.Path(), error.Error());
+        }
+        if (got == 0 || std::any_of(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(got),
+                                    [last](std::uint8_t byte) { return byte != last; }))
+            throw FileError(FileOp::NotAsWritten, file.Path(), 0);
+        remaining -= static_cast<std::int64_t>(got);
+    }
 }
 
 void WipeOverwriter::WritePattern(File& file, std::size_t n, std::int64_t length) {

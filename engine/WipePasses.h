@@ -18,7 +18,9 @@ namespace kelmora {
 // (every 201st full block of 12288 bytes) and the pattern order run on from file to file.
 class WipeOverwriter {
   public:
-    WipeOverwriter(IRunProgress& frame, int passes);
+    // With `verify`, each file's last pass is read back from the medium after its sync, and
+    // a file that reads otherwise throws FileError(NotAsWritten): it is not to be deleted.
+    WipeOverwriter(IRunProgress& frame, int passes, bool verify = false);
 
     // Overwrites the regular file at `path` with every pass and closes it; the file is not
     // deleted. A file with other names is not overwritten (see SharedKept). A sparse file
@@ -45,9 +47,12 @@ class WipeOverwriter {
     // Writes n pattern bytes, unless the file has been cut short of `length` meanwhile: the
     // write would make it long again, with new blocks instead of the ones that held the data.
     void WritePattern(File& file, std::size_t n, std::int64_t length);
+    // Reads the file back from the medium: every byte as the last pass wrote it.
+    void ReadBack(File& file, std::int64_t length);
 
     IRunProgress& frame_;
     int passes_;
+    bool verify_;
     StopPoll poll_;
     StopPoll betweenFiles_;   // the files of a tree, which small files never reach in poll_
     bool zerosNext_ = false;  // the pattern switch: false = the 0xFF block next

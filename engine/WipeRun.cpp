@@ -104,7 +104,7 @@ Outcome Wipe(const WipeFileRequest& request, IRunProgress& progress) {
     if (IsMountPoint(request.File)) {
         return Refusal{RefusalId::MountedFile, {}, {}, false, request.File};
     }
-    WipeOverwriter wipe(progress, request.Passes);
+    WipeOverwriter wipe(progress, request.Passes, request.Verify);
     progress.WorkStarting();
     try {
         // What was written before, an encrypted copy of this file above all, reaches the
@@ -132,7 +132,7 @@ Outcome Wipe(const WipeTreeRequest& request, IRunProgress& progress) {
         return Refusal{RefusalId::RootFolder};
     }
     if (IsMountPoint(chosen)) return Refusal{RefusalId::MountPoint, {}, {}, false, chosen};
-    WipeOverwriter wipe(progress, request.Passes);
+    WipeOverwriter wipe(progress, request.Passes, request.Verify);
     progress.WorkStarting();
     RunDone done;
     try {

@@ -11,6 +11,7 @@ namespace kelmora {
 struct WipeFileRequest {
     std::filesystem::path File;
     int Passes = 2;
+    bool Verify = false;  // each file read back from the medium before it is deleted
 };
 
 // A whole tree: every file overwritten and deleted through its folder, links and special
@@ -18,6 +19,7 @@ struct WipeFileRequest {
 struct WipeTreeRequest {
     std::filesystem::path Folder;
     int Passes = 2;
+    bool Verify = false;
 };
 
 // Stopped with the file or tree that is left in Partial; a tree run counts its files in

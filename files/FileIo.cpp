@@ -51,6 +51,8 @@ const char* OpName(FileOp op) {
             return "file changed while read";
         case FileOp::NoRoomToWipe:
             return "no room to overwrite a sparse file";
+        case FileOp::NotAsWritten:
+            return "overwritten file reads back otherwise";
     }
     return "file";
 }

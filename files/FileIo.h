@@ -26,6 +26,7 @@ enum class FileOp {
     ShrankWhileWiped,  // a file being overwritten was cut short by someone else
     ChangedWhileRead,  // a file being read grew or was written to meanwhile
     NoRoomToWipe,      // a sparse file's overwrite would need more space than is free
+    NotAsWritten,      // a file overwritten reads back otherwise from the medium
 };
 
 // An error of the file layer: the operation, the path and the system's error number (an errno
@@ -110,6 +111,10 @@ class File {
     void WriteAll(const void* data, std::size_t n);
     // Forces what was written to the medium.
     void Sync();
+    // Lets the system forget the file's pages it holds in memory, once they are on the
+    // medium, so that the next read comes from the medium itself. Where the system cannot
+    // (Windows keeps its cache per volume), the read comes through the cache.
+    void DropCachedPages();
     // The names the file has on its file system: above 1, other names share its content.
     std::uint64_t LinkCount() const;
     // Which file it is on its file system, whatever name it was opened by.

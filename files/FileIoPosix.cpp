@@ -108,7 +108,11 @@ int OpenForWipeAt(const PathPlace& at) {
         throw FileError(FileOp::Open, at.shown, errno);
     if (!S_ISREG(before.st_mode)) throw FileError(FileOp::NotRegular, at.shown, 0);
     // Non-blocking, so that a FIFO put in place of the file cannot hang the open.
-    OwnedDescriptor file{OpenOrThrow(at, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, FileOp::Open)};
+    // Opened to read as well, so that a wipe can read its last pass back; a file that may
+    // only be written is still overwritten, and a read-back then fails.
+    int fd = ::openat(at.folder, at.name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fd = OpenOrThrow(at, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, FileOp::Open);
+    OwnedDescriptor file{fd};
     StatBuffer st{};
     if (::fstat(file.fd, &st) != 0) throw FileError(FileOp::Open, at.shown, errno);
     if ((st.st_mode & S_IFMT) != S_IFREG) throw FileError(FileOp::NotRegular, at.shown, 0);
@@ -369,6 +373,11 @@ FolderId File::Id() const {
     FolderId id;
     if (!IdOfOpen(fd_, id)) throw FileError(FileOp::Read, path_, errno);
     return id;
+}
+
+void File::DropCachedPages() {
+    // Pages written but not yet on the medium stay: the caller syncs first.
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
 }
 
 std::uint64_t File::LinkCount() const {

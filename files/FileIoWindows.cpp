@@ -229,6 +229,9 @@ constexpr ULONG kOpenIf = 0x00000003;            // FILE_OPEN_IF
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
 constexpr ACCESS_MASK kReadAccess = GENERIC_READ;
 constexpr ACCESS_MASK kWriteAccess = GENERIC_WRITE | FILE_READ_ATTRIBUTES;
+// A wipe reads its last pass back where it may; a file that may only be written is
+// overwritten still.
+constexpr ACCESS_MASK kWipeAccess = kWriteAccess | FILE_READ_DATA;
 // An owner-only output also changes its own access list, when it is complete.
 constexpr ACCESS_MASK kOwnerOnlyWriteAccess = kWriteAccess | READ_CONTROL | WRITE_DAC;
 
@@ -435,8 +438,12 @@ File File::OpenForWipe(const std::filesystem::path& path) {
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
         throw FileError(FileOp::NotRegular, path, 0);
     DWORD error = 0;
-    const HANDLE handle = CreateAt(path, kWriteAccess, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                   error, windows::kShareWipeTarget);
+    HANDLE handle = CreateAt(path, kWipeAccess, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, error,
+                             windows::kShareWipeTarget);
+    if (handle == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED) {
+        handle = CreateAt(path, kWriteAccess, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, error,
+                          windows::kShareWipeTarget);
+    }
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, path, error);
     return File(KeepRegular(handle, FileOp::NotRegular, path), path);
 }
@@ -489,9 +496,13 @@ File File::CreateOrReplace(const Folder& folder, const std::filesystem::path& na
 File File::OpenForWipe(const Folder& folder, const std::filesystem::path& name) {
     std::filesystem::path shown = folder.PathOf(name);
     DWORD error = 0;
-    const HANDLE handle =
-        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess, kOpen,
+    HANDLE handle =
+        windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWipeAccess, kOpen,
                               FILE_OPEN_REPARSE_POINT, error, windows::kShareWipeTarget);
+    if (handle == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED) {
+        handle = windows::OpenInFolder(HandleOf(folder.Descriptor()), name, kWriteAccess, kOpen,
+                                       FILE_OPEN_REPARSE_POINT, error, windows::kShareWipeTarget);
+    }
     if (handle == INVALID_HANDLE_VALUE) ThrowSystem(FileOp::Open, shown, error);
     const int fd = KeepRegular(handle, FileOp::NotRegular, shown);
     return File(fd, std::move(shown));
@@ -657,6 +668,10 @@ FolderId File::Id() const {
     if (!windows::IdOfHandle(HandleOf(fd_), id, nullptr))
         ThrowSystem(FileOp::Read, path_, ::GetLastError());
     return id;
+}
+
+void File::DropCachedPages() {
+    // The cache manager keeps no per-file request: the read comes through the cache.
 }
 
 std::uint64_t File::LinkCount() const {

@@ -21,6 +21,20 @@ void SyncFileSystemOf(const std::filesystem::path& path);
 // nothing when the system cannot tell.
 std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path);
 
+// Whether an overwrite in place may leave the old bytes of the file or folder at `path` on the
+// medium: its file system writes changed blocks elsewhere, or keeps them in memory or on
+// another machine (btrfs, ZFS, overlay, tmpfs, NFS and their like; on Windows ReFS, a network
+// or RAM drive), or its device moves blocks by itself (not rotational: an SSD, a memory
+// card). False where neither is known.
+bool OverwriteMayMiss(const std::filesystem::path& path);
+
+#if !defined(_WIN32)
+// Whether the block device `major`:`minor` is not rotational, as the device tree under `sys`
+// tells (a partition's whole disk tells for it); nothing where the tree does not say.
+std::optional<bool> DeviceNotRotational(unsigned major, unsigned minor,
+                                        const std::filesystem::path& sys = "/sys");
+#endif
+
 // Which mount a folder belongs to: a folder whose mount differs from its holder's is a mount
 // point (another file system, or a bind mount of the same one).
 struct MountId {

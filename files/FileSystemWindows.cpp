@@ -7,10 +7,13 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "FileSeam.h"
 #include "FileSystem.h"
-#include "WindowsSystem.h"
+#include "WindowsSystem.h"  // windows.h, which winioctl.h needs first
+
+#include <winioctl.h>
 
 namespace kelmora {
 
@@ -167,6 +170,35 @@ std::optional<std::int64_t> FreeBytesAt(const std::filesystem::path& path) {
     if (!::GetDiskFreeSpaceExW(SystemPath(FolderAt(path)).c_str(), &available, nullptr, nullptr))
         return std::nullopt;
     return static_cast<std::int64_t>(available.QuadPart);
+}
+
+bool OverwriteMayMiss(const std::filesystem::path& path) {
+    const std::wstring root = VolumeRootOf(FolderAt(path));
+    if (root.empty()) return false;
+    const UINT drive = ::GetDriveTypeW(root.c_str());
+    if (drive == DRIVE_REMOTE || drive == DRIVE_RAMDISK) return true;
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    if (::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
+                                MAX_PATH + 1) &&
+        std::wstring_view(fileSystem) == L"ReFS")
+        return true;
+    // The seek penalty of the volume's device: none for an SSD. Asked without any access
+    // right, which an ordinary user has; a volume mounted in a folder is not asked.
+    if (root.size() != 3 || root[1] != L':') return false;
+    const std::wstring volume = L"\\\\.\\" + root.substr(0, 2);
+    const OwnedHandle handle(::CreateFileW(volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!handle.Valid()) return false;
+    STORAGE_PROPERTY_QUERY query{};
+    query.PropertyId = StorageDeviceSeekPenaltyProperty;
+    query.QueryType = PropertyStandardQuery;
+    DEVICE_SEEK_PENALTY_DESCRIPTOR penalty{};
+    DWORD returned = 0;
+    if (!::DeviceIoControl(handle.Get(), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query,
+                           &penalty, sizeof penalty, &returned, nullptr) ||
+        returned < sizeof penalty)
+        return false;
+    return !penalty.IncursSeekPenalty;
 }
 
 std::optional<MountId> MountOf(const Folder& folder) {

@@ -39,6 +39,8 @@ std::u16string OpText(FileOp op) {
             return u"Файл изменился во время чтения";
         case FileOp::ShrankWhileWiped:
             return u"Файл стал короче во время затирания";
+        case FileOp::NotAsWritten:
+            return u"Затёртый файл читается с диска не так, как был записан: он не удалён";
         case FileOp::NoRoomToWipe:
             return u"Для затирания этого разрежённого файла на диске не хватит места, ничего не "
                    u"затёрто";

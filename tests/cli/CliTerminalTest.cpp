@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "CliFixture.h"
+#include "files/FileSystem.h"
 
 namespace kelmora::testing {
 namespace {
@@ -53,6 +55,33 @@ INSTANTIATE_TEST_SUITE_P(, CliWipeQuestion,
                                            AnswerCase{"нет", false}, AnswerCase{"", false},
                                            AnswerCase{"дак", false},
                                            AnswerCase{"yes please", false}));
+
+// On a file system in memory (as on an SSD, btrfs or a network drive) the old bytes may
+// outlive the overwrite: the question says so before anything is touched.
+TEST_F(CliTest, AWipeWhereTheMediumMayKeepTheOldBytesSaysSoBeforeItStarts) {
+    if (!OverwriteMayMiss("/dev/shm")) GTEST_SKIP() << "no file system in memory at /dev/shm";
+    std::string made = "/dev/shm/kelmora-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    const fs::path shm = made;
+    const std::string line =
+        "На этом носителе старые данные могут остаться: SSD и флеш-память, файловые системы с "
+        "копированием при записи и снимками (btrfs, ZFS), overlay, tmpfs и сетевые диски пишут "
+        "новое в другое место.\n";
+    WriteFile(shm / "secret.doc", "bytes");
+    Terminal terminal;
+    CliStart start;
+    start.args = {"wipe", "secret.doc"};
+    start.dir = shm;
+    start.stdinTerminal = terminal.Device();
+    CliProcess cli(start);
+    ASSERT_TRUE(cli.WaitForError("[д/н] "));
+    terminal.Type("н\n");
+    const CliResult r = cli.Finish();
+    EXPECT_NE(r.err.find("\"secret.doc\" ?\n" + line), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(shm / "secret.doc"));
+
+    fs::remove_all(shm);
+}
 
 // A file name can hold what a terminal takes as a command: an escape sequence that retitles
 // or recolours it, a line break that fakes a line of the program's own. Messages and the

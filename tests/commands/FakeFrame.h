@@ -13,6 +13,7 @@
 #include "commands/CommandFrame.h"
 #include "commands/CommandRunner.h"
 #include "commands/RunState.h"
+#include "texts/WipeQuestionText.h"
 
 namespace kelmora::testing {
 
@@ -38,6 +39,9 @@ class FakeFrame : public ICommandFrame, public ICommandDisplay {
     bool stopHint = false;
     std::int32_t progressMaximum = 0, progressPosition = 0;
     std::vector<std::u16string> messages;
+    // The wipe's line about what the medium may keep, which depends on where the tests run
+    // (an SSD, a tmpfs): kept apart from `messages`, counted here.
+    int mediumLines = 0;
     std::vector<DialogCall> dialogCalls;
     std::deque<std::optional<std::filesystem::path>> fileAnswers;    // open and save dialogs
     std::deque<std::optional<std::filesystem::path>> folderAnswers;  // folder browser
@@ -104,7 +108,13 @@ class FakeFrame : public ICommandFrame, public ICommandDisplay {
     void LetEventsThrough() override {}
     bool StopKeyHeld() override { return stopAtPoll(++polls); }
     bool StopRequested() override { return stopRequested; }
-    void Message(std::u16string_view text) override { messages.emplace_back(text); }
+    void Message(std::u16string_view text) override {
+        if (text == kOldBytesMayRemainText) {
+            ++mediumLines;
+        } else {
+            messages.emplace_back(text);
+        }
+    }
     void SetMessageTitle(std::u16string_view) override {}
     std::optional<std::filesystem::path> OpenFileDialog(
         FileDialog dialog, std::u16string_view filter,

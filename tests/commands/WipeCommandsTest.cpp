@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "commands/WipeCommands.h"
 #include "files/FileIo.h"
 #include "files/FileNames.h"
+#include "files/FileSystem.h"
 #include "files/TextEncoding.h"
 #include "support/FileErrorText.h"
 #include "support/FileSeams.h"
@@ -333,6 +335,32 @@ TEST_F(WipeFileTest, RefusesWhatCannotBeOverwrittenInPlace) {
         ExpectWindowPutBack();
     }
     EXPECT_EQ(Hash(outside), outsideHash);
+}
+
+// On a file system in memory (as on an SSD, btrfs or a network drive) the old bytes may
+// outlive the overwrite: the end of a file's and of a folder's wipe says so, once.
+TEST_F(WipeFileTest, AWipeWhereTheMediumMayKeepTheOldBytesSaysSoAtTheEnd) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no file system in memory to be had on Windows";
+#else
+    if (!OverwriteMayMiss("/dev/shm")) GTEST_SKIP() << "no file system in memory at /dev/shm";
+    std::string made = "/dev/shm/kelmora-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    const path shm = made;
+    Answer(true);
+    Make(shm / "tree" / "a.doc", "a");
+    frame.fileAnswers = {Make(shm / "secret.doc", "bytes")};
+    Run(WipeFile);
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FileWiped));
+    EXPECT_EQ(frame.mediumLines, 1);
+    ResetFrame();
+    frame.folderAnswers = {shm / "tree"};
+    Run(WipeFolder);
+    EXPECT_TRUE(frame.StatusVisible(StatusLabel::FolderWiped));
+    EXPECT_EQ(frame.mediumLines, 1);
+    EXPECT_TRUE(frame.messages.empty());
+    std::filesystem::remove_all(shm);
+#endif
 }
 
 TEST_F(WipeFileTest, FailedDeleteIsReportedAndNotCalledDone) {

@@ -13,8 +13,10 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FileCipherRun.h"
@@ -56,18 +58,26 @@ class QuietProgress final : public IRunProgress {
         return stopAll;
     }
     void AfterWipePass(const fs::path& file, int pass) override {
-        events.push_back("pass " + std::to_string(pass) + " " + file.filename().string());
+        Record("pass " + std::to_string(pass) + " " + file.filename().string());
+        if (afterPass) afterPass(file, pass);
+    }
+    // Tree runs sync from their workers: events come from several threads at once.
+    void Record(std::string event) {
+        const std::lock_guard lock(eventsGuard);
+        events.push_back(std::move(event));
     }
     bool stopAll = false;
+    std::function<void(const fs::path&, int)> afterPass;  // called once a pass is synced
     std::function<void()> atStop;  // called when a stop is asked for and given
     std::vector<std::string> events;
+    std::mutex eventsGuard;
 };
 
 class ReliabilityTest : public ::testing::Test {
   protected:
     ReliabilityTest() {
         SetSyncObserver([this](const fs::path& path) {
-            progress.events.push_back("sync " + path.lexically_normal().string());
+            progress.Record("sync " + path.lexically_normal().string());
         });
     }
     ~ReliabilityTest() override { SetSyncObserver({}); }
@@ -135,6 +145,10 @@ TEST_F(ReliabilityTest, TreeRunsSyncWhatTheyMadeBeforeDone) {
     MakeTree(dir / "large", many);
     ASSERT_TRUE(Encrypt(EncryptTreeRequest{dir / "large", dir / "enc2"}, Key(), progress).IsDone());
     EXPECT_EQ(progress.events.back(), "sync " + (dir / "enc2").string()) << "its file system";
+#if !defined(_WIN32)  // there every file is flushed as it is closed
+    // Seen large before the walk: not one of its outputs waited for a sync of its own.
+    EXPECT_EQ(progress.events.size(), 1u);
+#endif
 }
 
 // The data written before a wipe (its encrypted copy) reaches the medium before the first
@@ -163,6 +177,50 @@ TEST_F(ReliabilityTest, WipeSyncsItsRemovalsBeforeDone) {
     EXPECT_FALSE(fs::exists(dir / "tree"));
     EXPECT_EQ(progress.events.back(), "sync " + dir.path().string());
     EXPECT_TRUE(progress.events.end()[-2].starts_with("pass 2 ")) << progress.events.end()[-2];
+}
+
+// With --verify a file is read back from the medium after its last pass, and one that reads
+// otherwise (here another writer, standing in for a medium that kept old blocks) is kept and
+// named instead of deleted; without it the same file is deleted as wiped.
+TEST_F(ReliabilityTest, VerifiedWipeKeepsAFileThatReadsBackOtherwise) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a wipe target is shared with no other writer on Windows";
+#endif
+    struct Case {
+        const char* name;
+        bool verify;
+        bool changed;  // a byte put back after the last pass
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"verified, as written", true, false, true},
+        {"verified, read back otherwise", true, true, false},
+        {"not verified", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / "secret.doc";
+        WriteFile(file, PatternBytes(3 * 12288 + 5));
+        progress.afterPass = [&](const fs::path& wiped, int pass) {
+            if (!c.changed || pass != 2) return;
+            std::fstream(wiped, std::ios::in | std::ios::out | std::ios::binary).seekp(50) << 'k';
+        };
+        for (const bool tree : {false, true}) {
+            if (tree) MakeTree(dir.path(), {{"tree/secret.doc", PatternBytes(100)}});
+            const Outcome outcome = tree
+                                        ? Wipe(WipeTreeRequest{dir / "tree", 2, c.verify}, progress)
+                                        : Wipe(WipeFileRequest{file, 2, c.verify}, progress);
+            const fs::path target = tree ? dir / "tree" / "secret.doc" : file;
+            EXPECT_EQ(outcome.IsDone(), c.deleted) << FailureOf(outcome);
+            EXPECT_EQ(fs::exists(target), !c.deleted);
+            if (const auto* failed = outcome.If<RunFailed>()) {
+                EXPECT_EQ(failed->Error.Op(), FileOp::NotAsWritten);
+                EXPECT_EQ(failed->Error.Path(), target);
+            }
+            fs::remove_all(dir / "tree");
+        }
+        fs::remove(file);
+    }
 }
 
 // A partial output is the owner's alone while it is written, and goes when the run stops; a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "texts/WipeQuestionText.h"
 
 namespace kelmora::testing {
 
@@ -32,6 +33,9 @@ class FakeDialogs : public IDialogs {
     std::vector<QColor> coloursOffered;
     QStringList messages;
     QStringList messageTitles;  // one for each message
+    // The wipe's line about what the medium may keep, which depends on where the tests run
+    // (an SSD, a tmpfs): kept apart from `messages`, counted here.
+    int mediumLines = 0;
     std::function<void(const QString&)> onMessage = [](const QString&) {};
     // Called at every file or folder dialog once it is recorded, before it is answered.
     std::function<void()> onDialog = [] {};
@@ -62,6 +66,10 @@ class FakeDialogs : public IDialogs {
         return Next(colours);
     }
     void Message(QWidget*, const QString& title, const QString& text) override {
+        if (text == QString::fromStdU16String(std::u16string(kOldBytesMayRemainText))) {
+            ++mediumLines;
+            return;
+        }
         messages << text;
         messageTitles << title;
         onMessage(text);
