@@ -179,7 +179,7 @@ completion_cases=(
     'kelmora-cli |encrypt decrypt wipe'
     'kelmora-cli -|--help -h --version'
     'kelmora-cli de|decrypt'
-    'kelmora-cli wipe -|--passes --yes --quiet -q --help -h --version'
+    'kelmora-cli wipe -|--passes --verify --yes --quiet -q --help -h --version'
     'kelmora-cli decrypt --k|--key-file --key-stdin'
     'kelmora-cli encrypt --k|--keep-extension --key-file --key-stdin'
     'kelmora-cli encrypt --key-stdin --k|--keep-extension'

@@ -56,6 +56,8 @@ complete -c kelmora-cli -n '__kelmora_cli_offers encrypt --hidden' \
     -l hidden -d 'шифровать и скрытые файлы и папки'
 complete -c kelmora-cli -n '__kelmora_cli_offers wipe --passes' \
     -l passes -x -a '2 4 6 8 10' -d 'число проходов затирания'
+complete -c kelmora-cli -n '__kelmora_cli_offers wipe --verify' \
+    -l verify -d 'прочитать файл с диска после последнего прохода'
 complete -c kelmora-cli -n '__kelmora_cli_offers wipe --yes' \
     -l yes -d 'не спрашивать подтверждения'
 complete -c kelmora-cli -n '__kelmora_cli_offers "encrypt decrypt wipe" "-q --quiet"' \
