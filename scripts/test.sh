@@ -43,7 +43,9 @@ scripts/windows-desktop-check.sh
 echo "== clang-tidy on the Qt-free layers (.clang-tidy)"
 git ls-files -z 'cipher/*.cpp' 'fileforms/*.cpp' 'files/*.cpp' 'engine/*.cpp' 'texts/*.cpp' 'commands/*.cpp' \
     'cli/*.cpp' \
-    ':!:*Windows.cpp' | xargs -0 -n 4 -P "$jobs" clang-tidy -p build-test --quiet 2>&1 |
+    ':!:*Windows.cpp' |
+    # The build's GCC-only flags (-Wno-error=restrict) are unknown to clang: not a finding.
+    xargs -0 -n 4 -P "$jobs" clang-tidy -p build-test --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 |
     { grep -v 'warnings* generated' || true; }  # the counts of suppressed warnings
 
 echo "== the same tests under ASan and UBSan"

@@ -94,9 +94,10 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$scratch"
     chown "$user:" "$home"
     run_as_user=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups --)
-    # The test program is linked statically: a copy runs wherever the user may reach it.
-    cp "$build/tests/windows/windows_tests.exe" "$home/"
-    chown "$user:" "$home/windows_tests.exe"
+    # The test program is linked statically: a copy runs wherever the user may reach it; the
+    # kelmora-cli.exe it starts goes beside it, as the build folder may be closed to the user.
+    cp "$build/tests/windows/windows_tests.exe" "$cli_exe" "$home/"
+    chown "$user:" "$home/windows_tests.exe" "$home/kelmora-cli.exe"
     as_user=$(cd "$home" && env HOME="$home" WINEPREFIX="$home/wine" "${run_as_user[@]}" \
         sh -c 'timeout 300 wine wineboot --init >/dev/null 2>&1
                wine reg add "HKCU\\Software\\Wine" /v ShowDotFiles /d Y /f >/dev/null 2>&1
