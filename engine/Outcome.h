@@ -33,7 +33,7 @@ enum class RefusalId {
     RootFolder,           // a file system's root is never wiped
     MountPoint,           // a folder something is mounted on is never wiped
     MountedFile,          // a file mounted in its place (a bind mount) is never wiped
-    DroppedTreeInItself,  // a dropped tree's new tree would lie inside it ("Ш Папка" dropped)
+    DroppedTreeInItself,  // a dropped tree's new tree would lie inside it (its output dropped)
 };
 
 // A refusal and what its words need: texts/ turns it into the sentence the user reads.
@@ -94,7 +94,7 @@ struct Omissions {
                            error ? std::make_shared<const FileError>(std::move(*error)) : nullptr});
     }
 
-    // A wipe leaves the folders that hold what it could not enter: not "Папка удалена".
+    // A wipe leaves the folders that hold what it could not enter: the folder is not removed.
     bool KeepsFolders() const { return Unreadable > 0 || MountPoints > 0; }
 
     // Something of the tree was not done: the run is not wholly done.

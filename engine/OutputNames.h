@@ -10,7 +10,7 @@ namespace kelmora {
 // What outputs are called, the same for the window and the command line; the folders a drop
 // makes are named in texts/ProgramFileNames.h.
 
-// The extension of an encrypted file of the binary form while "Формат" is on.
+// The extension of an encrypted file of the binary form while the format option is on.
 inline constexpr char kEncryptedExtension[] = ".zor5";
 
 // The name of an encrypted file: `stem` (the name chosen, without extension) with ".zor5"

@@ -15,7 +15,7 @@ struct EncryptTreeRequest {
     std::filesystem::path Source;
     std::filesystem::path Top;  // the new tree's top folder, which must not exist
     int Strength = 5;
-    // "Формат", read for every file, as the caller keeps it on its own thread: a change
+    // The format option, read for every file, as the caller keeps it on its own thread: a change
     // during the run counts from the next file. None: on.
     const std::atomic<bool>* Format = nullptr;
     bool IncludeHidden = false;  // hidden entries are left out unless asked for
