@@ -94,67 +94,60 @@ constexpr ExpansionTable MakeExpansionTable() {
 constexpr ExpansionTable kExpansion = MakeExpansionTable();
 
 // Steps 4 and 5: stretch a short key, bring the length to whole groups of 113, and reorder
-// every group by the group table.
+// every group by the group table. A key under 30 units is stretched by whole copies of
+// itself, a sequence under 70 groups repeated to 70 groups, a longer one completed by its
+// own start: in every case unit i of the completed sequence is unit i mod v of the key,
+// which is read from there without building the sequences in between.
 SecretVector<char16_t> GroupUnits(const SecretVector<char16_t>& stripped) {
     const std::size_t v = stripped.size();
-    SecretVector<char16_t> seq;
-    if (v < kMinStretchedUnits) {
-        const std::size_t copies = (kMinStretchedUnits + v - 1) / v;
-        seq.reserve(copies * v);
-        for (std::size_t i = 0; i < copies; ++i)
-            seq.insert(seq.end(), stripped.begin(), stripped.end());
-    } else {
-        seq.assign(stripped.begin(), stripped.end());
-    }
-
-    const std::size_t len = seq.size();
     const std::size_t g = keytables::kGroupSize;
-    SecretVector<char16_t> padded;
-    if (len < kMinGroupedUnits) {
-        padded.resize(kMinGroupedUnits);
-        for (std::size_t i = 0; i < kMinGroupedUnits; ++i) padded[i] = seq[i % len];
-    } else {
-        const std::size_t total = (len + g - 1) / g * g;
-        padded.resize(total);
-        std::copy(seq.begin(), seq.end(), padded.begin());
-        std::copy(seq.begin(), seq.begin() + static_cast<std::ptrdiff_t>(total - len),
-                  padded.begin() + static_cast<std::ptrdiff_t>(len));
-    }
+    const std::size_t stretched = v < kMinStretchedUnits ? (kMinStretchedUnits + v - 1) / v * v : v;
+    const std::size_t total =
+        stretched < kMinGroupedUnits ? kMinGroupedUnits : (stretched + g - 1) / g * g;
 
-    SecretVector<char16_t> grouped(padded.size());
-    for (std::size_t start = 0; start < padded.size(); start += g) {
+    SecretVector<char16_t> grouped(total);
+    for (std::size_t start = 0; start < total; start += g) {
         for (std::size_t i = 0; i < g; ++i) {
-            grouped[start + i] = padded[start + keytables::kGroupTable[i] - 1];
+            const std::size_t at = start + keytables::kGroupTable[i] - 1;
+            grouped[start + i] = stripped[at < v ? at : at % v];
         }
     }
     return grouped;
 }
 
+// Every bit map names each of the eight bit positions once: a byte yields as many digits as
+// it has bits set, whichever map it falls under.
+constexpr bool EveryMapTakesEveryBit() {
+    for (const auto& bitMap : keytables::kBitMaps) {
+        unsigned seen = 0;
+        for (const auto& pair : bitMap) seen |= 1u << pair[0];
+        if (seen != 0xFF) return false;
+    }
+    return true;
+}
+static_assert(EveryMapTakesEveryBit());
+
 // Step 7: every byte of the UTF-16LE sequence gives the digits of its set bits under the
 // bit map that its number selects.
 SecretVector<std::uint8_t> ExpandToDigits(const SecretVector<char16_t>& units) {
     std::size_t total = 0;
-    int map = 0;
-    auto nextMap = [&map] { map = (map + 1 == keytables::kBitMapCount) ? 0 : map + 1; };
-    for (char16_t u : units) {
-        total += kExpansion[map][u & 0xFF].count;
-        nextMap();
-        total += kExpansion[map][u >> 8].count;
-        nextMap();
-    }
+    for (char16_t u : units) total += kExpansion[0][u & 0xFF].count + kExpansion[0][u >> 8].count;
 
-    SecretVector<std::uint8_t> digits(total);
-    if (total == 0) return digits;
+    // Each byte's eight digit slots are copied whole, so that the copy has one length and
+    // no branch on the count; the slots past the count are overwritten by the next byte's,
+    // and the last byte's land in eight bytes kept beyond the digits.
+    SecretVector<std::uint8_t> digits(total + 8);
     std::uint8_t* out = digits.data();
-    map = 0;
+    int map = 0;
     for (char16_t u : units) {
         for (unsigned byte : {unsigned(u & 0xFF), unsigned(u >> 8)}) {
-            const ByteExpansion& e = kExpansion[map][byte];
-            std::memcpy(out, e.digits.data(), e.count);
+            const ByteExpansion& e = kExpansion[static_cast<std::size_t>(map)][byte];
+            std::memcpy(out, e.digits.data(), 8);
             out += e.count;
-            nextMap();
+            map = (map + 1 == keytables::kBitMapCount) ? 0 : map + 1;
         }
     }
+    digits.resize(total);
     return digits;
 }
 
@@ -278,6 +271,7 @@ std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText,
         digits.resize(kKeyBlockDigits);
         for (std::size_t i = h; i < digits.size(); ++i) digits[i] = digits[i - h];
     }
+
     {
         // One scratch, as long as the digits, for their folds and the mixing rounds.
         SecretVector<std::uint8_t> scratch(digits.size());
