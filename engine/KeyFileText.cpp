@@ -73,6 +73,8 @@ SecretText ReadKeyFile(const std::filesystem::path& path) {
     constexpr std::size_t kChunk = 4096;
     SecretBytes bytes;
     File file = File::OpenRead(path);
+    // Its size now and one chunk more: the last read, which finds the end, moves nothing.
+    bytes.Reserve(static_cast<std::size_t>(file.Size()) + kChunk);
     for (;;) {
         const std::size_t got = file.ReadSome(bytes.Extend(kChunk), kChunk);
         bytes.Keep(got, kChunk);

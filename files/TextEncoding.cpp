@@ -122,22 +122,21 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-    // Never more units than bytes; written through a pointer and cut to length once.
-    std::u16string out(utf8.size(), u'\0');
-    char16_t* at = out.data();
+    // Never more units than bytes: reserved once, and only what is written is touched.
+    std::u16string out;
+    out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         std::int32_t cp = ShortCodePoint(utf8, i);
         if (cp < 0) cp = NextCodePoint(utf8, i);
         if (cp < 0) {
-            *at++ = kReplacement;
+            out.push_back(kReplacement);
         } else if (cp < 0x10000) {
-            *at++ = static_cast<char16_t>(cp);
+            out.push_back(static_cast<char16_t>(cp));
         } else {
-            *at++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            *at++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         }
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 
