@@ -1,6 +1,7 @@
 #include "support/TempDir.h"
 
 #include <atomic>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -9,11 +10,18 @@
 namespace kelmora::testing {
 
 TempDir::TempDir() {
+    // A name no folder has yet, made here: a process id comes back (Wine hands them out again
+    // at once), and a folder a killed test left behind is never entered or removed by
+    // another, whatever it holds.
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("kelmora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    static const unsigned salt = std::random_device{}();
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int attempt = 0;; ++attempt) {
+        path_ = temp / ("kelmora-test-" + std::to_string(::getpid()) + "-" + std::to_string(salt) +
+                        "-" + std::to_string(counter++));
+        if (std::filesystem::create_directory(path_)) return;
+        if (attempt == 100) throw std::runtime_error("no new folder in " + temp.string());
+    }
 }
 
 TempDir::~TempDir() {
