@@ -19,10 +19,10 @@ class ParallelTree final : public ITreeVisitor {
                  const FolderMade& made)
         : top_(top), visit_(visit), walk_(walk), made_(made) {}
 
-    bool EnterFolder(const TreeWalk& walk, std::size_t index) override {
+    FolderTurn EnterFolder(const TreeWalk& walk, std::size_t index) override {
         if (index == 0) {
             Keep(Folder::Make(top_));
-            return true;
+            return FolderTurn::Enter;
         }
         const WalkedFolder& folder = walk.Walked()[index];
         std::optional<Folder> made;
@@ -32,10 +32,16 @@ class ParallelTree final : public ITreeVisitor {
             if (!holder) {
                 throw FileError(FileOp::MakeFolder, walk.PathOf(index, top_), ENOENT);
             }
-            made = holder->MakeSub(folder.name);
+            try {
+                made = holder->MakeSub(folder.name);
+            } catch (const FileError& error) {
+                if (!error.NameNotHeld()) throw;
+                PassOver(walk.PathOf(index), error);
+                return FolderTurn::PassOver;
+            }
         }
         Keep(std::move(*made));
-        return true;
+        return FolderTurn::Enter;
     }
 
     bool VisitFile(const Folder& folder, const std::filesystem::path& name) override {
@@ -47,6 +53,16 @@ class ParallelTree final : public ITreeVisitor {
     }
 
   private:
+    // A source folder whose name the new tree's system cannot hold (a tree from another
+    // system): it and all below it are left out and named, the rest of the tree is done.
+    // Never listed, so never the holder of a folder to make: its place stays empty.
+    void PassOver(const std::filesystem::path& source, const FileError& error) {
+        Omissions& leftOut = walk_.Omitted();
+        if (leftOut.FoldersNotMade++ == 0) leftOut.FirstFolderNotMade = source;
+        leftOut.Add(LeftOutReason::FolderNotMade, source, error);
+        madeIds_.emplace_back();
+    }
+
     void Keep(Folder made) {
         if (made_) made_(made);
         madeIds_.push_back(made.Id());

@@ -22,8 +22,9 @@ using FileVisit = std::function<bool(const Folder& source, const std::filesystem
 // next, depth first (see TreeWalk). Links and special entries are left out (and named), never
 // followed or opened; hidden entries only walked when asked for. A folder that cannot be listed
 // counts as empty, and so does one that is no longer the folder that was listed (removed, or
-// replaced by a link). A folder that cannot be made throws FileError. Returns what the walk left
-// out. `made` hears of every folder of the new tree once made.
+// replaced by a link). A sub-folder whose name the new tree's system cannot hold is passed over
+// with everything below it, and named; a folder that cannot be made otherwise throws FileError.
+// Returns what the walk left out. `made` hears of every folder of the new tree once made.
 using FolderMade = std::function<void(const Folder& made)>;
 Omissions WalkFolderTree(const std::filesystem::path& source, const std::filesystem::path& top,
                          bool includeHidden, const FileVisit& visit, const FolderMade& made = {});

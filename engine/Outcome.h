@@ -58,6 +58,8 @@ enum class LeftOutReason {
     NameNotHeld,       // the system cannot hold its output's name (too long, not allowed)
     FolderUnreadable,  // a folder that could not be listed, or changed meanwhile
     MountPoint,        // another file system, or a bind mount, below a wiped folder
+    FolderNotMade,     // a sub-folder whose name the new tree's system cannot hold: neither
+                       // made nor entered, and nothing below it done
 };
 
 // One entry a run left out, and where it is. The path is kept as text and the error apart:
@@ -76,6 +78,9 @@ struct Omissions {
     std::optional<std::filesystem::path> FirstUnreadable;
     std::int32_t MountPoints = 0;  // other file systems below a wiped folder, not entered
     std::optional<std::filesystem::path> FirstMountPoint;
+    // Sub-folders whose names the new tree's system cannot hold, left out with all below them.
+    std::int32_t FoldersNotMade = 0;
+    std::optional<std::filesystem::path> FirstFolderNotMade;
     std::int32_t SharedKept = 0;  // wiped names whose content stays under other names
     std::int32_t Hidden = 0;      // hidden entries an encryption left out
     std::int32_t PassedOver = 0;  // files of which no output was made, and links
@@ -87,7 +92,8 @@ struct Omissions {
     void Add(LeftOutReason reason, const std::filesystem::path& path,
              std::optional<FileError> error = std::nullopt) {
         if (reason != LeftOutReason::Hidden && reason != LeftOutReason::FolderUnreadable &&
-            reason != LeftOutReason::MountPoint && PassedOver++ == 0) {
+            reason != LeftOutReason::MountPoint && reason != LeftOutReason::FolderNotMade &&
+            PassedOver++ == 0) {
             FirstPassedOver = path;
         }
         Entries.push_back({reason, path.native(),
@@ -99,7 +105,8 @@ struct Omissions {
 
     // Something of the tree was not done: the run is not wholly done.
     bool Any() const {
-        return Unreadable > 0 || MountPoints > 0 || SharedKept > 0 || Hidden > 0 || PassedOver > 0;
+        return Unreadable > 0 || MountPoints > 0 || FoldersNotMade > 0 || SharedKept > 0 ||
+               Hidden > 0 || PassedOver > 0;
     }
 };
 

@@ -71,12 +71,6 @@ FileResult DoWork(FileWork& work, const RunCipher& cipher, std::int32_t& keyInde
     return FileResult::Done;
 }
 
-// True for a refusal of a name by the system itself: too long, or a name it cannot hold
-// (on Windows "a?b", a trailing dot or blank, a device name).
-bool NameNotHeld(const FileError& error) {
-    return error.Error() == ENAMETOOLONG || error.Error() == EINVAL || error.Error() == EILSEQ;
-}
-
 // The outputs the run has created in the folder of the new tree that the walk is in. The new
 // tree is the run's own and a folder's sub-folders are made only after its files, so a name
 // not among them is free, and telling so costs no call to the system; a name the system
@@ -115,7 +109,7 @@ std::optional<FileWork> CreateOutput(File in, std::int64_t length, bool decrypt,
     } catch (const FileError& error) {
         if (error.Error() == EEXIST) {
             leftOut.Add(LeftOutReason::NameTaken, source.PathOf(name));
-        } else if (NameNotHeld(error)) {
+        } else if (error.NameNotHeld()) {
             leftOut.Add(LeftOutReason::NameNotHeld, source.PathOf(name), error);
         } else {
             throw;

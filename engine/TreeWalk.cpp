@@ -12,7 +12,7 @@ void TreeWalk::Run(ITreeVisitor& visitor) {
     std::vector<WalkedFolder> pending;
     walked_.push_back({top_, 0, {}, {}});
     holdsLeftOut_.push_back(false);
-    if (!visitor.EnterFolder(*this, 0)) return;
+    if (visitor.EnterFolder(*this, 0) != FolderTurn::Enter) return;
     errno = 0;
     std::optional<Folder> current = Folder::Open(top_);
     int openError = current ? 0 : errno;
@@ -68,12 +68,17 @@ void TreeWalk::Run(ITreeVisitor& visitor) {
             }
         }
         visitor.FolderDone();
-        if (pending.empty()) return;
-        walked_.push_back(std::move(pending.back()));
-        holdsLeftOut_.push_back(false);
-        pending.pop_back();
+        // The next folder the visitor enters; one it passes over is neither opened nor listed.
+        FolderTurn turn = FolderTurn::PassOver;
+        while (turn == FolderTurn::PassOver) {
+            if (pending.empty()) return;
+            walked_.push_back(std::move(pending.back()));
+            holdsLeftOut_.push_back(false);
+            pending.pop_back();
+            turn = visitor.EnterFolder(*this, walked_.size() - 1);
+        }
+        if (turn == FolderTurn::Stop) return;
         const WalkedFolder& next = walked_.back();
-        if (!visitor.EnterFolder(*this, walked_.size() - 1)) return;
 
         // Opened in the folder that held it: the one just walked, or reached again by its path.
         std::optional<Folder> found;

@@ -49,14 +49,24 @@ class HolderFolder {
 
 class TreeWalk;
 
-// What a walk does with what it meets. Every call but FolderDone may end the walk by
-// returning false.
+// What a visitor does with the next folder of a walk.
+enum class FolderTurn {
+    Enter,     // opened, listed and walked
+    PassOver,  // neither opened nor listed: nothing below it is met (a sub-folder only)
+    Stop,      // the walk ends
+};
+
+// What a walk does with what it meets. Every call but FolderDone may end the walk, EnterFolder
+// by Stop, the others by returning false.
 class ITreeVisitor {
   public:
     virtual ~ITreeVisitor() = default;
 
-    // The folder `index` of the walk is next, before it is opened (0: the top).
-    virtual bool EnterFolder(const TreeWalk& /*walk*/, std::size_t /*index*/) { return true; }
+    // The folder `index` of the walk is next, before it is opened (0: the top, which is
+    // entered or stops the walk). A folder passed over is the visitor's to tell of.
+    virtual FolderTurn EnterFolder(const TreeWalk& /*walk*/, std::size_t /*index*/) {
+        return FolderTurn::Enter;
+    }
     // A regular file, the entry `name` of the open folder `folder`.
     virtual bool VisitFile(const Folder& folder, const std::filesystem::path& name) = 0;
     // A link or a special entry: never followed, never opened.
@@ -85,7 +95,8 @@ class TreeWalk {
     // Walks the tree; what the visitor throws ends the walk.
     void Run(ITreeVisitor& visitor);
 
-    // The folders entered so far, in the order they were entered: the top first.
+    // The folders entered so far, in the order they were entered: the top first. A folder
+    // passed over has its place among them too.
     const std::vector<WalkedFolder>& Walked() const { return walked_; }
     // The path of walked folder `index`, from the top's path or from `top` in its place.
     std::filesystem::path PathOf(std::size_t index) const;

@@ -74,6 +74,10 @@ FileError::FileError(FileOp op, std::filesystem::path path, int error, std::stri
       error_(error),
       reason_(std::move(reason)) {}
 
+bool FileError::NameNotHeld() const {
+    return error_ == ENAMETOOLONG || error_ == EINVAL || error_ == EILSEQ;
+}
+
 std::filesystem::path::string_type JoinPathText(const std::filesystem::path::string_type& folder,
                                                 const std::filesystem::path& name) {
     std::filesystem::path::string_type text = folder;

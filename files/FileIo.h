@@ -45,6 +45,9 @@ class FileError : public std::runtime_error {
     int Error() const { return error_; }
     // The system's words for the error (UTF-8); empty without an error number.
     const std::string& SystemReason() const { return reason_; }
+    // True when the system refused the name itself: too long, or one it cannot hold (on
+    // Windows "a?b", a trailing dot or blank, a device name; on vfat much the same).
+    bool NameNotHeld() const;
 
   private:
     FileOp op_;

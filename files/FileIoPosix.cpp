@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "FileIo.h"
+#include "FileSeam.h"
 #include "SystemFile.h"
 
 namespace kelmora {
@@ -296,6 +297,8 @@ std::optional<Folder> Folder::OpenHolder(const FolderId& id) const {
 }
 
 Folder Folder::MakeSub(const std::filesystem::path& name) const {
+    if (const int error = detail::FaultBefore(FaultPoint::MakeFolder, PathOf(name), 1))
+        throw FileError(FileOp::MakeFolder, PathOf(name), error);
     if (::mkdirat(fd_, name.c_str(), 0777) != 0)
         throw FileError(FileOp::MakeFolder, PathOf(name), errno);
     OwnedDescriptor fd{::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW)};

@@ -566,6 +566,8 @@ std::optional<Folder> Folder::OpenHolder(const FolderId& id) const {
 }
 
 Folder Folder::MakeSub(const std::filesystem::path& name) const {
+    if (const int injected = detail::FaultBefore(FaultPoint::MakeFolder, PathOf(name), 1))
+        throw FileError(FileOp::MakeFolder, PathOf(name), injected);
     DWORD error = 0;
     OwnedHandle handle(windows::OpenInFolder(HandleOf(fd_), name, kFolderAccess, FILE_CREATE,
                                              kDirectoryFile | kForBackup, error, kShareAll));

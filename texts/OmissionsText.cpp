@@ -37,6 +37,12 @@ std::u16string OmissionsText(const Omissions& leftOut, bool singleFile) {
                           u", их файлы не обработаны. Первая:" +
                           FirstPlace(leftOut.FirstUnreadable) + FirstUnreadableReason(leftOut));
     }
+    if (leftOut.FoldersNotMade > 0) {
+        AddLine(text, u"Папок с именами, которые система не принимает: " +
+                          Decimal(leftOut.FoldersNotMade) +
+                          u". Они не созданы, их файлы не обработаны. Первая:" +
+                          FirstPlace(leftOut.FirstFolderNotMade));
+    }
     if (leftOut.MountPoints > 0) {
         AddLine(text, u"Подключённых файловых систем не тронуто: " + Decimal(leftOut.MountPoints) +
                           u", папки с ними не удалены. Первая:" +
@@ -88,6 +94,9 @@ std::u16string LeftOutLine(const LeftOutEntry& entry) {
             break;
         case LeftOutReason::MountPoint:
             why = u"подключённая файловая система, не тронута";
+            break;
+        case LeftOutReason::FolderNotMade:
+            why = u"система не принимает имя папки, её файлы не обработаны";
             break;
     }
     std::u16string line = u"Пропущено: \"" + PathToUtf16(entry.Path()) + u"\": " + why;

@@ -1,13 +1,16 @@
 // Faults that the system shows rarely, brought about through the file layer's seam: a write
-// that fails at a chosen call, a failing sync and a failing close. Whatever fails, nothing is
-// called done, what was written before the failure stays as it was written, and the message
-// names the operation, the path and the system's reason.
+// that fails at a chosen call, a failing sync and a failing close, a folder not made. Whatever
+// fails, nothing is called done, what was written before the failure stays as it was written,
+// and the message names the operation, the path and the system's reason; only a folder whose
+// name the system refuses is passed over, and named, while the rest of its tree is done.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FaultFixture.h"
 #include "commands/FileCommands.h"
@@ -179,6 +182,88 @@ TEST_F(InjectedFaults, FolderRunEndsAtTheFailingFile) {
         for (const std::string& name : TreeListing(out))
             made[name] = name.ends_with('/') ? "" : ReadFile(out / name);
         EXPECT_TRUE(made == k.output);
+        std::filesystem::remove_all(out);
+        EXPECT_EQ(TreeHashes(dir.path()), sources) << "the sources are only read";
+    }
+}
+
+// A sub-folder whose name the new tree's system refuses (a tree from another system, an output
+// on vfat) is passed over with everything below it, its files never opened, and named; the
+// folders walked after it are made where they belong. Any other refusal ends the run.
+TEST_F(InjectedFaults, FolderRunPassesOverAFolderWhoseNameIsNotHeld) {
+    // Walked z, then m (the one refused), then a and a/inner: made after the gap.
+    const std::vector<Entry> plain = {{"top.txt", "top"},
+                                      {"a/inner/a.txt", "a"},
+                                      {"m/m.txt", "m"},
+                                      {"m/deeper/d.txt", "d"},
+                                      {"z/z.txt", "z"}};
+    std::vector<Entry> encrypted;
+    for (const Entry& e : plain) {
+        encrypted.push_back({path(e.name).replace_extension(".zor5").generic_string(),
+                             Encrypted(u"txt", e.content)});
+    }
+    MakeTree(dir / "S", plain);
+    MakeTree(dir / "E", encrypted);
+    const auto sources = TreeHashes(dir.path());
+    using Tree = std::map<std::string, std::string>;
+    const Tree allButM = {{"a/", ""},         {"a/inner/", ""}, {"a/inner/a.txt", "a"},
+                          {"top.txt", "top"}, {"z/", ""},       {"z/z.txt", "z"}};
+    const Tree beforeM = {{"top.txt", "top"}, {"z/", ""}, {"z/z.txt", "z"}};
+    struct Case {
+        const char* name;
+        Command command;
+        const char* input;
+        int error;
+        bool passedOver;  // else the run ends there
+        Tree made;        // an encryption's outputs by name only
+    };
+    const Case cases[] = {
+        {"decrypt, invalid name", DecryptFolder, "E", EINVAL, true, allButM},
+        {"decrypt, name too long", DecryptFolder, "E", ENAMETOOLONG, true, allButM},
+        {"decrypt, not in the system's encoding", DecryptFolder, "E", EILSEQ, true, allButM},
+        {"encrypt, invalid name",
+         EncryptFolder,
+         "S",
+         EINVAL,
+         true,
+         {{"a/", ""},
+          {"a/inner/", ""},
+          {"a/inner/a.zor5", ""},
+          {"top.zor5", ""},
+          {"z/", ""},
+          {"z/z.zor5", ""}}},
+        {"decrypt, disk full", DecryptFolder, "E", ENOSPC, false, beforeM},
+        {"decrypt, access denied", DecryptFolder, "E", EACCES, false, beforeM},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ResetFrame();
+        const path out = dir / ("out" + std::to_string(n++));
+        const path refused = out / k.input / "m";
+        std::filesystem::create_directory(out);
+        WithFault(FaultPoint::MakeFolder, Is(refused), 1, k.error,
+                  [&] { ByBrowser(k.command, dir / k.input, out); });
+        Tree made = TreeContents(out / k.input);
+        if (k.command == EncryptFolder) {
+            for (auto& [name, content] : made) content.clear();
+        }
+        EXPECT_EQ(made, k.made);
+        if (k.passedOver) {
+            ExpectOnlyMessage(
+                u"Папок с именами, которые система не принимает: 1. Они не созданы, "
+                u"их файлы не обработаны. Первая:\r\n\"" +
+                PathToUtf16(path(dir / k.input / "m").make_preferred()) + u"\"");
+            EXPECT_EQ(frame.counter1, u"Всего файлов  3") << "the files of m are never opened";
+            EXPECT_TRUE(frame.StatusVisible(StatusLabel::Done));
+        } else {
+            ASSERT_EQ(frame.messages.size(), 1u);
+            EXPECT_EQ(frame.messages[0].find(
+                          FileErrorText(u"Не удаётся создать папку", refused, k.error)),
+                      0u)
+                << Utf8(frame.messages[0]);
+            ExpectPutBackAfterError();
+        }
         std::filesystem::remove_all(out);
         EXPECT_EQ(TreeHashes(dir.path()), sources) << "the sources are only read";
     }
