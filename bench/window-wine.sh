@@ -3,7 +3,8 @@
 # the same display (Xvfb) and the same tmpfs, in alternating pairs: kelmora (Release, Qt's xcb
 # platform) against the Windows build's kelmora.exe from its portable folder (the
 # windows-desktop preset, Release) under Wine. kelmora-cli and kelmora-cli.exe encrypt the
-# same file in the same rounds, for comparison.
+# same file in the same rounds, for comparison, and a 1-byte file, whose time taken from
+# theirs leaves the body's.
 #
 # Each run starts the program afresh, focuses its window, types the key into the key box
 # (where the focus is at start), goes back three stops with Shift+Tab to "шифровать" and
@@ -12,9 +13,10 @@
 # synthesised through XTest, by the same process that then watches) to the first look at
 # which the output has its final size and the window shows "Всё! Готово" (the label's green
 # in its place inside the client area, found from the window's aqua background, so Wine's
-# own frame needs no guessing). The looks come about every half millisecond. A second row
-# times the same run to the output's final size alone: the difference is the sync, the
-# permissions and the window being told. Every output is compared with kelmora-cli's
+# own frame needs no guessing). The looks come about every half millisecond. Two more rows
+# time the same run to the output's final size alone (the difference is the sync, the
+# permissions and the window being told) and to the output's creation (the dialog closing
+# and the work beginning). Every output is compared with kelmora-cli's
 # encryption of the same file with the same key and strength (the same bytes: the
 # encryption is deterministic), and that one decrypts to the source. The other way a user
 # gives the window a file, a drop from the file manager (output in "Ш Файлы" beside it), is
@@ -102,8 +104,8 @@ mkdir -p "$scratch/home" "$scratch/linux" "$scratch/wine"
 
 # The watcher: XTest and the window's pixels through Xlib, from Python's ctypes.
 #   origin WINDOW                 the client area's place inside WINDOW, once it is drawn
-#   time WINDOW X Y FILE SIZE     presses Enter, then prints the seconds to FILE's SIZE and
-#                                 to "Всё! Готово" in the client area at X,Y
+#   time WINDOW X Y FILE SIZE     presses Enter, then prints the seconds to FILE's creation,
+#                                 to its SIZE and to "Всё! Готово" in the client area at X,Y
 cat >"$scratch/watch.py" <<'PY'
 import ctypes, os, sys, time
 
@@ -177,17 +179,19 @@ def timed(window, x, y, path, size):
     xtst.XTestFakeKeyEvent(display, enter, 1, 0)
     xtst.XTestFakeKeyEvent(display, enter, 0, 0)
     x11.XSync(display, 0)
-    sized = None
+    created = sized = None
     while time.monotonic() - start < 600:
         now = time.monotonic()
         if sized is None:
             try:
-                if os.stat(path).st_size == size:
+                length = os.stat(path).st_size
+                created = created or now
+                if length == size:
                     sized = now
             except FileNotFoundError:
                 pass
         if sized is not None and done_shown(window, x, y):
-            return sized - start, now - start
+            return created - start, sized - start, now - start
         time.sleep(0.0005)
     sys.exit("window-wine: no \"Всё! Готово\" within 600 s")
 
@@ -196,7 +200,7 @@ if command == "origin":
     print(*origin(window, int(sys.argv[3]), int(sys.argv[4])))
 else:
     x, y, path, size = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], int(sys.argv[6])
-    print("%.4f %.4f" % timed(window, x, y, path, size))
+    print("%.4f %.4f %.4f" % timed(window, x, y, path, size))
 PY
 
 # The visible window of that exact title, once it is up.
@@ -236,6 +240,11 @@ reference="$scratch/reference.zor5"
 cmp -s "$src" "$scratch/back.bin" || { echo "window-wine: the reference does not decrypt to the source" >&2; exit 1; }
 rm -f "$scratch/back.bin"
 final_size=$(stat -c %s "$reference")
+# A 1-byte file: kelmora-cli's start, key and end without the body.
+one="$scratch/one.bin"
+head -c 1 "$src" >"$one"
+one_reference="$scratch/one.zor5"
+"$linux_cli" encrypt --key-file "$scratch/key" --quiet -o "$one_reference" "$one"
 title='Шифрование файлов 011'
 
 # The processor time of the processes given, all their threads, in clock ticks.
@@ -251,9 +260,9 @@ cpu_ticks() {
     echo "$sum"
 }
 
-# window_run SIDE: one run of the window program; prints the seconds to the final size and
-# to "Всё! Готово", and the processor seconds of the program (under Wine, with Wine's
-# server) from the Enter to the end of the watch.
+# window_run SIDE: one run of the window program; prints the seconds to the output's
+# creation, to its final size and to "Всё! Готово", and the processor seconds of the
+# program (under Wine, with Wine's server) from the Enter to the end of the watch.
 window_run() {
     local side=$1 source_path out_stem out_file
     out_file="$scratch/$side/encrypted.zor5"
@@ -289,7 +298,10 @@ window_run() {
     sleep 0.3
     xdotool key Return
     # Enter may first close the completer's list of the typed name.
-    gone 'Открыть' || { xdotool key Return; gone 'Открыть'; }
+    gone 'Открыть' || { xdotool key Return; gone 'Открыть'; } || {
+        echo "window-wine: the $side open dialog stays after Enter" >&2
+        exit 1
+    }
     save=$(window_named 'Сохранить как')
     xdotool windowfocus --sync "$save"
     xdotool key ctrl+a
@@ -313,23 +325,24 @@ window_run() {
     }
 }
 
-# cli_run SIDE: the seconds of kelmora-cli's encryption of the same file, whole process.
+# cli_run SIDE FILE REFERENCE: the seconds of kelmora-cli's encryption of FILE, whole
+# process; its output must be REFERENCE's bytes.
 cli_run() {
-    local side=$1 out_file t0 t1
+    local side=$1 file=$2 expected=$3 out_file t0 t1
     out_file="$scratch/$side/encrypted.zor5"
     rm -f "$out_file" && sync
     if [[ $side == linux ]]; then
         t0=$EPOCHREALTIME
-        "${pin[@]}" "$linux_cli" encrypt --key-file "$scratch/key" --quiet -o "$out_file" "$src"
+        "${pin[@]}" "$linux_cli" encrypt --key-file "$scratch/key" --quiet -o "$out_file" "$file"
     else
         local -a paths
-        mapfile -t paths < <(winepath -w "$scratch/key" "$out_file" "$src")
+        mapfile -t paths < <(winepath -w "$scratch/key" "$out_file" "$file")
         t0=$EPOCHREALTIME
         env "${wine_topology[@]}" "${pin[@]}" wine "$portable/kelmora-cli.exe" encrypt \
             --key-file "${paths[0]}" --quiet -o "${paths[1]}" "${paths[2]}" </dev/null >/dev/null 2>&1
     fi
     t1=$EPOCHREALTIME
-    cmp -s "$out_file" "$reference" || {
+    cmp -s "$out_file" "$expected" || {
         echo "window-wine: the $side kelmora-cli's output differs from the reference" >&2
         exit 1
     }
@@ -343,7 +356,7 @@ min_median() {
         printf "%.3f %.3f", v[1], m }'
 }
 # A row; the label padded by its letters, not its bytes.
-printf_row() { printf '%s%*s %7s %7s %7s %7s\n' "$1" $((46 - ${#1})) "" "${@:2}"; }
+printf_row() { printf '%s%*s %7s %7s %7s %7s\n' "$1" $((50 - ${#1})) "" "${@:2}"; }
 
 # One start of each before the timed rounds: Wine's first start fills its caches.
 echo "-- a first run of each, untimed"
@@ -355,8 +368,12 @@ echo "-- $runs rounds"
 for ((r = 0; r < runs; r++)); do
     if ((r % 2 == 0)); then order=(linux wine); else order=(wine linux); fi
     for side in "${order[@]}"; do
-        read -r t["size,$side,$r"] t["done,$side,$r"] t["cpu,$side,$r"] <<<"$(window_run "$side")"
-        t["cli,$side,$r"]=$(cli_run "$side")
+        read -r t["made,$side,$r"] t["size,$side,$r"] t["done,$side,$r"] t["cpu,$side,$r"] \
+            <<<"$(window_run "$side")"
+        t["cli,$side,$r"]=$(cli_run "$side" "$src" "$reference")
+        t["one,$side,$r"]=$(cli_run "$side" "$one" "$one_reference")
+        t["body,$side,$r"]=$(awk -v a="${t[cli,$side,$r]}" -v b="${t[one,$side,$r]}" \
+            'BEGIN { printf "%.4f", a - b }')
     done
     echo "round $((r + 1)): window ${t[done,linux,$r]} s on Linux, ${t[done,wine,$r]} s under Wine" >&2
 done
@@ -388,7 +405,10 @@ echo "programs on cores ${cores:-any}${wine_topology[*]:+ (${wine_topology[*]})}
 printf_row "" "min s" "med s" "min x" "med x"
 row "done" "window, Enter to \"Всё! Готово\""
 row size "window, Enter to the output's full size"
+row made "window, Enter to the output's creation"
 row cpu "window, processor seconds"
 row cli "kelmora-cli, whole process"
+row one "kelmora-cli, whole process, 1-byte file"
+row body "kelmora-cli, the body (less the 1-byte run)"
 echo "(x: Wine's seconds over Linux's, round by round; under Wine the processor seconds"
 echo "include Wine's server)"
