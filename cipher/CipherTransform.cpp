@@ -35,6 +35,14 @@ std::int32_t StepValue(const KeyMaterial& key, std::int32_t p) {
     return s == 0 ? 169 : s;
 }
 
+// 1 << (digit & 7), made of selections and shifts by constants, which the compiler turns into
+// vector instructions (a shift by a count of each byte has none).
+inline std::uint8_t MaskOfDigit(std::uint8_t digit) {
+    std::uint8_t mask = (digit & 1) != 0 ? 2 : 1;
+    mask = (digit & 2) != 0 ? static_cast<std::uint8_t>(mask << 2) : mask;
+    return (digit & 4) != 0 ? static_cast<std::uint8_t>(mask << 4) : mask;
+}
+
 // Rings narrower than this are folded first into one a multiple of their width wide, so
 // that the vector loop gets runs long enough to pay.
 constexpr int kNarrowRing = 256;
@@ -151,6 +159,15 @@ void StepKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInde
     }
 }
 
+// Where the walk of a data block over several key blocks ends, wherever its repeats
+// stepped: each key block starts the index afresh at its own start, so the walk ends past
+// the last one. The walk starts with the counter at 0.
+void EndPastTheLastKeyBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyIndex) {
+    run.BlockCounter = key.KeyBlockCount;
+    KeyIndex = run.BlockCounter * kKeyBlockStride;
+    run.IndexLimit = KeyIndex + kKeyBlockDigits;
+}
+
 // The whole walk from `entry` with `repeats` repeats, when the key keeps it.
 const SecureBytes* WholeWalkFrom(const KeyMaterial& key, std::int32_t entry, std::int32_t repeats) {
     for (const EntryWalkMasks& walk : key.EntryWalks) {
@@ -166,7 +183,12 @@ void WalkKeyBlocks(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInde
     const std::int32_t window = run.PassCount * n;
     if (const SecureBytes* whole = WholeWalkFrom(key, KeyIndex, run.RepeatCount);
         whole && window <= kKeyBlockDigits) {
-        StepKeyBlocks(run, key, KeyIndex, [](const std::int32_t*) {});
+        // The steps only lead to the end; with one key block the end is where they stop.
+        if (key.KeyBlockCount > 1) {
+            EndPastTheLastKeyBlock(run, key, KeyIndex);
+        } else {
+            StepKeyBlocks(run, key, KeyIndex, [](const std::int32_t*) {});
+        }
         FoldMasks(whole->data(), 0, window, target, n, 0);
         return;
     }
@@ -220,9 +242,11 @@ std::int32_t ShortPassCount(std::int64_t bodyLength) {
 void PrepareTransformTables(KeyMaterial& key) {
     const std::size_t length = key.KeyDigits.size();
     key.BitMasks.resize(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        key.BitMasks[i] = static_cast<std::uint8_t>(1u << (key.KeyDigits[i] & 7));
-    }
+    // Through plain pointers: a byte stored through the vector could alias its own pointers,
+    // and the compiler would then reload them for every byte.
+    const std::uint8_t* digits = key.KeyDigits.data();
+    std::uint8_t* masks = key.BitMasks.data();
+    for (std::size_t i = 0; i < length; ++i) masks[i] = MaskOfDigit(digits[i]);
     for (auto& table : key.FullBlockMasks) table.clear();
     key.EntryWalks = {};
     // Only whole key blocks have them (hand-made material in tests may be shorter).
@@ -285,10 +309,7 @@ void TransformBlock(CipherRun& run, const KeyMaterial& key, std::int32_t& KeyInd
         WalkKeyBlocks(run, key, KeyIndex, run.SteadyMask.data(), n);
         run.SteadyMaskReady = true;
     } else {
-        // The walk from index 0 ends where it always ends: past the last key block.
-        run.BlockCounter = key.KeyBlockCount;
-        KeyIndex = run.BlockCounter * kKeyBlockStride;
-        run.IndexLimit = KeyIndex + kKeyBlockDigits;
+        EndPastTheLastKeyBlock(run, key, KeyIndex);
     }
     const std::uint8_t* mask = run.SteadyMask.data();
     for (int j = 0; j < n; ++j) data[j] ^= mask[j];

@@ -35,31 +35,6 @@ void Fold(const T* s, T* t, std::size_t n, std::size_t from = 0) {
     if (n % 2 == 1) t[n - 1] = s[half];
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The digits' folds are most of a long key's preparation: sixteen at a time, the end's
-// sixteen reversed by a byte shuffle and interleaved with the start's.
-__attribute__((target("ssse3"))) void FoldBytesSsse3(const std::uint8_t* s, std::uint8_t* t,
-                                                     std::size_t n) {
-    const std::size_t half = n / 2;
-    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    std::size_t j = 0;
-    for (; j + 16 <= half; j += 16) {
-        const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
-        const __m128i end = _mm_shuffle_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16 - j)), reverse);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j), _mm_unpacklo_epi8(end, start));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 2 * j + 16), _mm_unpackhi_epi8(end, start));
-    }
-    Fold(s, t, n, j);
-}
-
-void Fold(const std::uint8_t* s, std::uint8_t* t, std::size_t n) {
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3) return FoldBytesSsse3(s, t, n);
-    Fold(s, t, n, 0);
-}
-#endif
-
 // Folds `seq` three times, using `scratch` (same size) as the other buffer.
 template <typename T>
 void FoldThrice(SecretVector<T>& seq, SecretVector<T>& scratch) {
@@ -68,6 +43,69 @@ void FoldThrice(SecretVector<T>& seq, SecretVector<T>& scratch) {
     Fold(seq.data(), scratch.data(), seq.size());
     seq.swap(scratch);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where one fold of n takes what it puts at k, and where three in a row do.
+constexpr std::size_t FoldSource(std::size_t k, std::size_t n) {
+    return k % 2 == 0 ? n - 1 - k / 2 : (k - 1) / 2;
+}
+constexpr std::size_t ThriceFoldSource(std::size_t k, std::size_t n) {
+    return FoldSource(FoldSource(FoldSource(k, n), n), n);
+}
+
+// The digits' folds are most of a long key's preparation: three are made in one pass. Each
+// fold halves the step between the sources of neighbouring places, so after three, place
+// 8q + i takes from start[i] + step[i] * q, with a step of +1 or -1: eight runs of the
+// source, sixteen places of each read at a time (the descending ones reversed by a byte
+// shuffle) and interleaved into 128 places.
+__attribute__((target("ssse3"))) void FoldThriceBytesSsse3(const std::uint8_t* s, std::uint8_t* t,
+                                                           std::size_t n) {
+    const std::size_t rows = n / 8;
+    std::size_t q = 0;
+    if (rows >= 32) {
+        std::array<std::ptrdiff_t, 8> start{};
+        std::array<bool, 8> ascending{};
+        for (std::size_t i = 0; i < 8; ++i) {
+            start[i] = static_cast<std::ptrdiff_t>(ThriceFoldSource(i, n));
+            ascending[i] = ThriceFoldSource(8 + i, n) > ThriceFoldSource(i, n);
+        }
+        const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        const auto load = [s](std::ptrdiff_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        };
+        for (; q + 16 <= rows; q += 16) {
+            const auto row = static_cast<std::ptrdiff_t>(q);
+            __m128i v[8];  // (std::array drops the vector type's alignment attribute)
+            for (std::size_t i = 0; i < 8; ++i) {
+                v[i] = ascending[i] ? load(start[i] + row)
+                                    : _mm_shuffle_epi8(load(start[i] - row - 15), reverse);
+            }
+            // Runs 0-1, 2-3, 4-5, 6-7 side by side; then four runs; then all eight.
+            const __m128i a0 = _mm_unpacklo_epi8(v[0], v[1]), a1 = _mm_unpackhi_epi8(v[0], v[1]);
+            const __m128i b0 = _mm_unpacklo_epi8(v[2], v[3]), b1 = _mm_unpackhi_epi8(v[2], v[3]);
+            const __m128i c0 = _mm_unpacklo_epi8(v[4], v[5]), c1 = _mm_unpackhi_epi8(v[4], v[5]);
+            const __m128i d0 = _mm_unpacklo_epi8(v[6], v[7]), d1 = _mm_unpackhi_epi8(v[6], v[7]);
+            const __m128i low[4] = {_mm_unpacklo_epi16(a0, b0), _mm_unpackhi_epi16(a0, b0),
+                                    _mm_unpacklo_epi16(a1, b1), _mm_unpackhi_epi16(a1, b1)};
+            const __m128i high[4] = {_mm_unpacklo_epi16(c0, d0), _mm_unpackhi_epi16(c0, d0),
+                                     _mm_unpacklo_epi16(c1, d1), _mm_unpackhi_epi16(c1, d1)};
+            auto* out = reinterpret_cast<__m128i*>(t + 8 * q);
+            for (std::size_t h = 0; h < 4; ++h) {
+                _mm_storeu_si128(out + 2 * h, _mm_unpacklo_epi32(low[h], high[h]));
+                _mm_storeu_si128(out + 2 * h + 1, _mm_unpackhi_epi32(low[h], high[h]));
+            }
+        }
+    }
+    for (std::size_t k = 8 * q; k < n; ++k) t[k] = s[ThriceFoldSource(k, n)];
+}
+
+void FoldThrice(SecretVector<std::uint8_t>& seq, SecretVector<std::uint8_t>& scratch) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (!ssse3) return FoldThrice<std::uint8_t>(seq, scratch);
+    FoldThriceBytesSsse3(seq.data(), scratch.data(), seq.size());
+    seq.swap(scratch);
+}
+#endif
 
 // Digits that one byte value yields under each bit map, in the map's order.
 struct ByteExpansion {
@@ -94,67 +132,80 @@ constexpr ExpansionTable MakeExpansionTable() {
 constexpr ExpansionTable kExpansion = MakeExpansionTable();
 
 // Steps 4 and 5: stretch a short key, bring the length to whole groups of 113, and reorder
-// every group by the group table.
-SecretVector<char16_t> GroupUnits(const SecretVector<char16_t>& stripped) {
+// every group by the group table. A key under 30 units is stretched by whole copies of
+// itself, a sequence under 70 groups repeated to 70 groups, a longer one completed by its
+// own start: in every case unit i of the completed sequence is unit i mod v of the key,
+// which is read from there without building the sequences in between.
+SecretVector<char16_t> GroupUnits(std::u16string_view stripped) {
     const std::size_t v = stripped.size();
-    SecretVector<char16_t> seq;
-    if (v < kMinStretchedUnits) {
-        const std::size_t copies = (kMinStretchedUnits + v - 1) / v;
-        seq.reserve(copies * v);
-        for (std::size_t i = 0; i < copies; ++i)
-            seq.insert(seq.end(), stripped.begin(), stripped.end());
-    } else {
-        seq.assign(stripped.begin(), stripped.end());
-    }
-
-    const std::size_t len = seq.size();
     const std::size_t g = keytables::kGroupSize;
-    SecretVector<char16_t> padded;
-    if (len < kMinGroupedUnits) {
-        padded.resize(kMinGroupedUnits);
-        for (std::size_t i = 0; i < kMinGroupedUnits; ++i) padded[i] = seq[i % len];
-    } else {
-        const std::size_t total = (len + g - 1) / g * g;
-        padded.resize(total);
-        std::copy(seq.begin(), seq.end(), padded.begin());
-        std::copy(seq.begin(), seq.begin() + static_cast<std::ptrdiff_t>(total - len),
-                  padded.begin() + static_cast<std::ptrdiff_t>(len));
-    }
+    const std::size_t stretched = v < kMinStretchedUnits ? (kMinStretchedUnits + v - 1) / v * v : v;
+    const std::size_t total =
+        stretched < kMinGroupedUnits ? kMinGroupedUnits : (stretched + g - 1) / g * g;
 
-    SecretVector<char16_t> grouped(padded.size());
-    for (std::size_t start = 0; start < padded.size(); start += g) {
+    SecretVector<char16_t> grouped(total);
+    for (std::size_t start = 0; start < total; start += g) {
         for (std::size_t i = 0; i < g; ++i) {
-            grouped[start + i] = padded[start + keytables::kGroupTable[i] - 1];
+            const std::size_t at = start + keytables::kGroupTable[i] - 1;
+            grouped[start + i] = stripped[at < v ? at : at % v];
         }
     }
     return grouped;
 }
 
+// Steps 11 and 12 in numbers: the key blocks that `digits` mixed digits give (a trailing
+// partial block counts as one, and fewer than one block's are repeated to one), and the
+// length of the material's digits, each block twice and one digit more.
+struct KeyBlocks {
+    std::size_t full;
+    std::size_t count;
+};
+KeyBlocks KeyBlocksOf(std::size_t digits) {
+    const std::size_t n = std::max(digits, static_cast<std::size_t>(kKeyBlockDigits));
+    const std::size_t full = n / kKeyBlockDigits;
+    return {full, full + (n % kKeyBlockDigits > 0 ? 1 : 0)};
+}
+std::size_t MaterialLength(std::size_t digits) {
+    return KeyBlocksOf(digits).count * kKeyBlockStride + 1;
+}
+
+// Every bit map names each of the eight bit positions once: a byte yields as many digits as
+// it has bits set, whichever map it falls under.
+constexpr bool EveryMapTakesEveryBit() {
+    for (const auto& bitMap : keytables::kBitMaps) {
+        unsigned seen = 0;
+        for (const auto& pair : bitMap) seen |= 1u << pair[0];
+        if (seen != 0xFF) return false;
+    }
+    return true;
+}
+static_assert(EveryMapTakesEveryBit());
+
 // Step 7: every byte of the UTF-16LE sequence gives the digits of its set bits under the
 // bit map that its number selects.
+// Room is made for the key digits the material will hold (see MaterialLength), so that they
+// are laid out where the digits are mixed.
 SecretVector<std::uint8_t> ExpandToDigits(const SecretVector<char16_t>& units) {
     std::size_t total = 0;
-    int map = 0;
-    auto nextMap = [&map] { map = (map + 1 == keytables::kBitMapCount) ? 0 : map + 1; };
-    for (char16_t u : units) {
-        total += kExpansion[map][u & 0xFF].count;
-        nextMap();
-        total += kExpansion[map][u >> 8].count;
-        nextMap();
-    }
+    for (char16_t u : units) total += kExpansion[0][u & 0xFF].count + kExpansion[0][u >> 8].count;
 
-    SecretVector<std::uint8_t> digits(total);
-    if (total == 0) return digits;
+    // Each byte's eight digit slots are copied whole, so that the copy has one length and
+    // no branch on the count; the slots past the count are overwritten by the next byte's,
+    // and the last byte's land in eight bytes kept beyond the digits.
+    SecretVector<std::uint8_t> digits;
+    digits.reserve(std::max(total + 8, MaterialLength(total)));
+    digits.resize(total + 8);
     std::uint8_t* out = digits.data();
-    map = 0;
+    int map = 0;
     for (char16_t u : units) {
         for (unsigned byte : {unsigned(u & 0xFF), unsigned(u >> 8)}) {
-            const ByteExpansion& e = kExpansion[map][byte];
-            std::memcpy(out, e.digits.data(), e.count);
+            const ByteExpansion& e = kExpansion[static_cast<std::size_t>(map)][byte];
+            std::memcpy(out, e.digits.data(), 8);
             out += e.count;
-            nextMap();
+            map = (map + 1 == keytables::kBitMapCount) ? 0 : map + 1;
         }
     }
+    digits.resize(total);
     return digits;
 }
 
@@ -247,21 +298,26 @@ bool Mix(SecretVector<std::uint8_t>& seq, SecretVector<std::uint8_t>& scratch,
 }  // namespace
 
 std::u16string detail::StretchAndGroup(std::u16string_view stripped) {
-    SecretVector<char16_t> units(stripped.begin(), stripped.end());
-    SecretVector<char16_t> grouped = GroupUnits(units);
+    SecretVector<char16_t> grouped = GroupUnits(stripped);
     return std::u16string(grouped.begin(), grouped.end());
 }
 
 std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText,
                                               const std::function<bool()>& stopRequested) {
+    // The key without its blanks and line breaks: copied only when it has some.
+    const auto isBreak = [](char16_t u) { return u == u' ' || u == u'\r' || u == u'\n'; };
     SecretVector<char16_t> stripped;
-    stripped.reserve(keyText.size());
-    for (char16_t u : keyText) {
-        if (u != u' ' && u != u'\r' && u != u'\n') stripped.push_back(u);
+    std::u16string_view kept = keyText;
+    if (std::any_of(keyText.begin(), keyText.end(), isBreak)) {
+        stripped.reserve(keyText.size());
+        for (char16_t u : keyText) {
+            if (!isBreak(u)) stripped.push_back(u);
+        }
+        kept = {stripped.data(), stripped.size()};
     }
-    if (stripped.empty()) return std::nullopt;
+    if (kept.empty()) return std::nullopt;
 
-    SecretVector<char16_t> units = GroupUnits(stripped);
+    SecretVector<char16_t> units = GroupUnits(kept);
     SecureZeroAll(stripped);
     {
         SecretVector<char16_t> scratch(units.size());
@@ -278,32 +334,40 @@ std::optional<KeyMaterial> PrepareKeyMaterial(std::u16string_view keyText,
         digits.resize(kKeyBlockDigits);
         for (std::size_t i = h; i < digits.size(); ++i) digits[i] = digits[i - h];
     }
-    {
-        // One scratch, as long as the digits, for their folds and the mixing rounds.
-        SecretVector<std::uint8_t> scratch(digits.size());
-        FoldThrice(digits, scratch);
-        if (!Mix(digits, scratch, stopRequested)) return std::nullopt;
-    }
+
+    // The material's two tables are made in the buffers the digits are mixed in, both reserved
+    // at the tables' length: tens of megabytes of a long key are then not asked of the system
+    // a second time, and mapped page by page.
+    const std::size_t length = MaterialLength(digits.size());
+    // One scratch, as long as the digits, for their folds and the mixing rounds.
+    SecretVector<std::uint8_t> scratch;
+    scratch.reserve(length);
+    scratch.resize(digits.size());
+    FoldThrice(digits, scratch);
+    if (!Mix(digits, scratch, stopRequested)) return std::nullopt;
 
     // Step 11: whole key blocks; a trailing partial block is replaced by the first block.
-    const std::size_t n = digits.size();
+    const KeyBlocks blocks = KeyBlocksOf(digits.size());
     const std::size_t block = kKeyBlockDigits;
-    std::size_t fullBlocks = n / block;
-    const bool partial = n % block > 0;
-    const std::size_t blockCount = fullBlocks + (partial ? 1 : 0);
 
     // Step 12: each block twice in a row, then one more digit, copy of the one 118 before.
+    // Laid out in place from the last block down: block k's copies go to 2k and 2k + 1,
+    // never over a block still to be copied; the first block, which also stands in for a
+    // partial one, is copied last.
     KeyMaterial material;
-    const std::size_t length = blockCount * kKeyBlockStride + 1;
+    material.KeyDigits = std::move(digits);
     material.KeyDigits.resize(length);
-    for (std::size_t k = 0; k < blockCount; ++k) {
-        const std::uint8_t* src = digits.data() + (k < fullBlocks ? k * block : 0);
-        std::uint8_t* dst = material.KeyDigits.data() + k * kKeyBlockStride;
-        std::memcpy(dst, src, block);
+    std::uint8_t* const d = material.KeyDigits.data();
+    for (std::size_t k = blocks.count; k-- > 0;) {
+        const std::uint8_t* src = d + (k < blocks.full ? k * block : 0);
+        std::uint8_t* dst = d + k * kKeyBlockStride;
+        if (k > 0) std::memcpy(dst, src, block);
         std::memcpy(dst + block, src, block);
     }
+    material.KeyBlockCount = static_cast<std::int32_t>(blocks.count);
+    // The scratch holds mixed digits: the masks overwrite them all.
     material.KeyDigits[length - 1] = material.KeyDigits[length - 1 - 118];
-    material.KeyBlockCount = static_cast<std::int32_t>(blockCount);
+    material.BitMasks = std::move(scratch);
 
     PrepareTransformTables(material);
     return material;

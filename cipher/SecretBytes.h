@@ -12,6 +12,9 @@ namespace kelmora {
 class SecretBytes {
   public:
     void Append(const char* data, std::size_t n) { bytes_.insert(bytes_.end(), data, data + n); }
+    // Room for `n` bytes in all, so that reading that many moves nothing (a copy left behind
+    // by a growing buffer is zeroed, but the move costs a long key its time).
+    void Reserve(std::size_t n) { bytes_.reserve(n); }
     // Room for `n` more bytes at the end, to read into; Keep then says how many were read.
     char* Extend(std::size_t n) {
         const std::size_t at = bytes_.size();

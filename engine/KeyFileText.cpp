@@ -1,5 +1,6 @@
 #include "KeyFileText.h"
 
+#include "SecretText.h"
 #include "cipher/SecretBytes.h"
 #include "files/FileIo.h"
 #include "files/TextEncoding.h"
@@ -21,30 +22,47 @@ std::u16string BigEndianBytesToUtf16(std::string_view bytes) {
     return out;
 }
 
+// Every line end as CR LF: a lone CR or LF becomes the pair. Sized once, so that no shorter
+// copy of the key is left behind by a buffer that grew.
 std::u16string WithCrLf(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    std::size_t length = text.size();
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            out += u"\r\n";
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        } else if (text[i] == u'\n') {
-            out += u"\r\n";
+        if ((text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')) ||
+            (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))) {
+            ++length;
+        }
+    }
+    std::u16string out(length, u'\0');
+    char16_t* at = out.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            *at++ = u'\r';
+            *at++ = u'\n';
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         } else {
-            out.push_back(text[i]);
+            *at++ = text[i];
         }
     }
     return out;
 }
 
+// The text as the file stores it: UTF-16 with its byte-order mark, UTF-8 with or without
+// one, else Windows-1251.
+std::u16string StoredText(std::string_view bytes) {
+    if (StartsWith(bytes, "\xFF\xFE")) return LittleEndianBytesToUtf16(bytes.substr(2));
+    if (StartsWith(bytes, "\xFE\xFF")) return BigEndianBytesToUtf16(bytes.substr(2));
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) return Utf8ToUtf16(bytes.substr(3));
+    if (IsValidUtf8(bytes)) return Utf8ToUtf16(bytes);
+    return Cp1251ToUtf16(bytes);
+}
+
 }  // namespace
 
 std::u16string DecodeKeyFile(std::string_view bytes) {
-    if (StartsWith(bytes, "\xFF\xFE")) return WithCrLf(LittleEndianBytesToUtf16(bytes.substr(2)));
-    if (StartsWith(bytes, "\xFE\xFF")) return WithCrLf(BigEndianBytesToUtf16(bytes.substr(2)));
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) return WithCrLf(Utf8ToUtf16(bytes.substr(3)));
-    if (IsValidUtf8(bytes)) return WithCrLf(Utf8ToUtf16(bytes));
-    return WithCrLf(Cp1251ToUtf16(bytes));
+    std::u16string stored = StoredText(bytes);
+    std::u16string text = WithCrLf(stored);
+    SecretText::Scrub(stored);
+    return text;
 }
 
 std::string EncodeKeyFile(std::u16string_view text) {
@@ -55,6 +73,8 @@ SecretText ReadKeyFile(const std::filesystem::path& path) {
     constexpr std::size_t kChunk = 4096;
     SecretBytes bytes;
     File file = File::OpenRead(path);
+    // Its size now and one chunk more: the last read, which finds the end, moves nothing.
+    bytes.Reserve(static_cast<std::size_t>(file.Size()) + kChunk);
     for (;;) {
         const std::size_t got = file.ReadSome(bytes.Extend(kChunk), kChunk);
         bytes.Keep(got, kChunk);

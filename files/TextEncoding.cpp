@@ -61,6 +61,23 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// The code point at i when it takes one byte, or two that form a well-made sequence (all of
+// a Cyrillic or Latin text), i moved past it; -1 and i unmoved for anything else, which
+// NextCodePoint then reads.
+std::int32_t ShortCodePoint(std::string_view s, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    if ((lead & 0xE0) != 0xC0 || i + 1 >= s.size()) return -1;
+    const auto next = static_cast<unsigned char>(s[i + 1]);
+    const std::int32_t cp = (lead & 0x1F) << 6 | (next & 0x3F);
+    if ((next & 0xC0) != 0x80 || cp < 0x80) return -1;
+    i += 2;
+    return cp;
+}
+
 bool IsHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -99,16 +116,18 @@ constexpr std::array<char16_t, 64> kCp1251High = {
 
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        if (NextCodePoint(bytes, i) < 0) return false;
+        if (ShortCodePoint(bytes, i) < 0 && NextCodePoint(bytes, i) < 0) return false;
     }
     return true;
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
+    // Never more units than bytes: reserved once, and only what is written is touched.
     std::u16string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::int32_t cp = NextCodePoint(utf8, i);
+        std::int32_t cp = ShortCodePoint(utf8, i);
+        if (cp < 0) cp = NextCodePoint(utf8, i);
         if (cp < 0) {
             out.push_back(kReplacement);
         } else if (cp < 0x10000) {

@@ -1,6 +1,8 @@
-// UTF-16 as the console and the command line give it on Windows: text with an unpaired
-// surrogate is told apart (it has no UTF-8 form), and text read in pieces keeps a character
-// above U+FFFF whole wherever a piece ends.
+// UTF-8 as key files and names hold it: well-made sequences of every length are read, and
+// every ill-made one (overlong, cut short, an encoded surrogate) is told apart and read as
+// U+FFFD. UTF-16 as the console and the command line give it on Windows: text with an
+// unpaired surrogate is told apart (it has no UTF-8 form), and text read in pieces keeps a
+// character above U+FFFF whole wherever a piece ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,34 @@
 
 namespace kelmora {
 namespace {
+
+TEST(Utf8Text, WellMadeSequencesAreReadAndIllMadeOnesReplaced) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool valid;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"empty", "", true, u""},
+        {"Latin and Cyrillic", "key \xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", true, u"key ключ"},
+        {"the last two-byte form", "\xDF\xBF", true, u"\u07FF"},
+        {"three bytes", "\xE2\x82\xAC", true, u"€"},
+        {"four bytes", "\xF0\x9F\x94\x91", true, u"\U0001F511"},
+        {"overlong two bytes", "a\xC0\xAF.", false, u"a\uFFFD."},
+        {"overlong, the highest", "\xC1\xBF", false, u"\uFFFD"},
+        {"a two-byte lead at the end", "ab\xD0", false, u"ab\uFFFD"},
+        {"a two-byte lead before ASCII", "\xD0z", false, u"\uFFFDz"},
+        {"a lead before another lead", "\xD0\xD0\xBA", false, u"\uFFFDк"},
+        {"a lone continuation", "\x80", false, u"\uFFFD"},
+        {"an encoded surrogate", "\xED\xA0\x80", false, u"\uFFFD"},
+        {"three bytes cut short", "\xE2\x82", false, u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
+        EXPECT_TRUE(Utf8ToUtf16(c.bytes) == c.text) << c.name;
+    }
+}
 
 TEST(Utf16Text, OnlyTextWithoutAnUnpairedSurrogateIsValid) {
     struct Case {
