@@ -21,6 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A run in `dir` with `terminal` as its standard input, where it asks for the key or for an
+// answer.
+CliStart TerminalRun(const fs::path& dir, std::vector<std::string> args, const Terminal& terminal) {
+    CliStart start;
+    start.args = std::move(args);
+    start.dir = dir;
+    start.stdinTerminal = terminal.Device();
+    return start;
+}
+
 struct AnswerCase {
     const char* typed;
     bool wipes;
@@ -31,11 +41,7 @@ class CliWipeQuestion : public CliTest, public ::testing::WithParamInterface<Ans
 TEST_P(CliWipeQuestion, OnlyAYesAnswerWipes) {
     Make("secret.doc", "bytes to keep or lose");
     Terminal terminal;
-    CliStart start;
-    start.args = {"wipe", "--passes", "6", "secret.doc"};
-    start.dir = dir.path();
-    start.stdinTerminal = terminal.Device();
-    CliProcess cli(start);
+    CliProcess cli(TerminalRun(dir.path(), {"wipe", "--passes", "6", "secret.doc"}, terminal));
     ASSERT_TRUE(cli.WaitForError("[д/н] "));
     terminal.Type(std::string(GetParam().typed) + "\n");
     const CliResult r = cli.Finish();
@@ -69,11 +75,7 @@ TEST_F(CliTest, AWipeWhereTheMediumMayKeepTheOldBytesSaysSoBeforeItStarts) {
         "новое в другое место.\n";
     WriteFile(shm / "secret.doc", "bytes");
     Terminal terminal;
-    CliStart start;
-    start.args = {"wipe", "secret.doc"};
-    start.dir = shm;
-    start.stdinTerminal = terminal.Device();
-    CliProcess cli(start);
+    CliProcess cli(TerminalRun(shm, {"wipe", "secret.doc"}, terminal));
     ASSERT_TRUE(cli.WaitForError("[д/н] "));
     terminal.Type("н\n");
     const CliResult r = cli.Finish();
@@ -104,11 +106,7 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
 
     Make(name, "bytes to keep");
     Terminal terminal;
-    CliStart start;
-    start.args = {"wipe", name};
-    start.dir = dir.path();
-    start.stdinTerminal = terminal.Device();
-    CliProcess cli(start);
+    CliProcess cli(TerminalRun(dir.path(), {"wipe", name}, terminal));
     ASSERT_TRUE(cli.WaitForError("[д/н] "));
     terminal.Type("н\n");
     const CliResult question = cli.Finish();
@@ -123,11 +121,7 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     ASSERT_EQ(RunKeyed("encrypt", {"-o", "reference", "report.dat"}).status, 0);
 
     Terminal terminal;
-    CliStart start;
-    start.args = {"encrypt", "-o", "typed", "report.dat"};
-    start.dir = dir.path();
-    start.stdinTerminal = terminal.Device();
-    CliProcess cli(start);
+    CliProcess cli(TerminalRun(dir.path(), {"encrypt", "-o", "typed", "report.dat"}, terminal));
     ASSERT_TRUE(cli.WaitForError("Ключ: "));
     terminal.Type(std::string(kKey) + "\n");
     ASSERT_TRUE(cli.WaitForError("Ключ ещё раз: "));
@@ -144,23 +138,13 @@ TEST_F(CliTest, KeyPromptDoesNotEchoAndGivesTheSameKey) {
     EXPECT_TRUE(settings.c_lflag & ECHO) << "echo not put back";
 }
 
-// A run with `terminal` as its standard input, where it asks for the key.
-CliStart KeyPromptRun(const fs::path& dir, std::vector<std::string> args,
-                      const Terminal& terminal) {
-    CliStart start;
-    start.args = std::move(args);
-    start.dir = dir;
-    start.stdinTerminal = terminal.Device();
-    return start;
-}
-
 // Ctrl-D at the prompt, at once or after a few characters, ends the line on the screen
 // before the next message, which the command line words with "ключ", as its prompt does.
 TEST_F(CliTest, CtrlDAtTheKeyPromptEndsTheLineBeforeTheMessage) {
     Make("report.dat", PatternBytes(2000));
     for (const char* typed : {"\x04", "  \x04\x04"}) {
         Terminal terminal;
-        CliProcess cli(KeyPromptRun(dir.path(), {"encrypt", "report.dat"}, terminal));
+        CliProcess cli(TerminalRun(dir.path(), {"encrypt", "report.dat"}, terminal));
         ASSERT_TRUE(cli.WaitForError("Ключ: "));
         terminal.Type(typed);
         const CliResult r = cli.Finish();
@@ -175,11 +159,7 @@ TEST_F(CliTest, KeyTypedTwiceMustMatchAndStdinOnATerminalDoesNotEcho) {
     Make("report.dat", PatternBytes(20000));
     {
         Terminal terminal;
-        CliStart start;
-        start.args = {"encrypt", "-o", "typed", "report.dat"};
-        start.dir = dir.path();
-        start.stdinTerminal = terminal.Device();
-        CliProcess cli(start);
+        CliProcess cli(TerminalRun(dir.path(), {"encrypt", "-o", "typed", "report.dat"}, terminal));
         ASSERT_TRUE(cli.WaitForError("Ключ: "));
         terminal.Type("секрет\n");
         ASSERT_TRUE(cli.WaitForError("Ключ ещё раз: "));
@@ -193,11 +173,8 @@ TEST_F(CliTest, KeyTypedTwiceMustMatchAndStdinOnATerminalDoesNotEcho) {
     ASSERT_EQ(RunKeyed("encrypt", {"-o", "enc", "report.dat"}).status, 0);
     {
         Terminal terminal;
-        CliStart start;
-        start.args = {"decrypt", "--key-stdin", "-o", "back", "enc"};
-        start.dir = dir.path();
-        start.stdinTerminal = terminal.Device();
-        CliProcess cli(start);
+        CliProcess cli(
+            TerminalRun(dir.path(), {"decrypt", "--key-stdin", "-o", "back", "enc"}, terminal));
         std::this_thread::sleep_for(200ms);
         terminal.Type(std::string(kKey) +
                       "\x04\x04");  // the key without a line break, then the end
@@ -224,7 +201,7 @@ class CliStopSignal : public CliTest, public ::testing::WithParamInterface<StopS
 TEST_P(CliStopSignal, AtTheKeyPromptPutsTheTerminalBack) {
     Make("report.dat", PatternBytes(2000));
     Terminal terminal;
-    CliProcess cli(KeyPromptRun(dir.path(), {"encrypt", "report.dat"}, terminal));
+    CliProcess cli(TerminalRun(dir.path(), {"encrypt", "report.dat"}, terminal));
     ASSERT_TRUE(cli.WaitForError("Ключ: "));
     terminal.Type("секр");  // half typed
     cli.Signal(GetParam().signal);

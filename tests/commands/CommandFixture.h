@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "cipher/KeyPreparation.h"
 #include "commands/CommandRunner.h"
 #include "commands/FakeFrame.h"
 #include "commands/RunState.h"
+#include "support/EncryptedImage.h"
 #include "support/TempDir.h"
 
 namespace kelmora::testing {
@@ -35,6 +39,14 @@ class CommandFixture : public ::testing::Test {
         const auto path = dir / name;
         WriteFile(path, bytes);
         return path;
+    }
+
+    // The file of `form` that the file forms make of `content` with the fake window's key.
+    static std::string Encrypted(std::u16string_view extension, std::string_view content,
+                                 FileForm form = FileForm::Binary, int strength = 5) {
+        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
+        std::int32_t keyIndex = 0;
+        return EncryptImage(key, keyIndex, strength, form, extension, content);
     }
 
     TempDir dir;

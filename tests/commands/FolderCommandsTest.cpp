@@ -11,13 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
-#include "support/EncryptedImage.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -56,14 +54,6 @@ class FolderCommands : public CommandFixture {
     void ByBrowser(Command command, const path& source, const path& outputParent) {
         frame.folderAnswers = {source, outputParent};
         Run(command);
-    }
-    // The binary-form file (or another form) that the file forms make of `content` with the
-    // fake window's key.
-    std::string Encrypted(std::u16string_view extension, std::string_view content,
-                          FileForm form = FileForm::Binary, int strength = 5) {
-        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
-        std::int32_t keyIndex = 0;
-        return EncryptImage(key, keyIndex, strength, form, extension, content);
     }
     std::u16string OnlyMessage() const {
         return frame.messages.size() == 1

@@ -7,13 +7,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "cipher/KeyPreparation.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
-#include "support/EncryptedImage.h"
 #include "support/Sha256.h"
 
 namespace kelmora::testing {
@@ -125,9 +123,7 @@ void FaultFixture::WipeFolderAt(const path& folder) {
 
 std::string FaultFixture::Encrypted(std::u16string_view extension, std::string_view content,
                                     FileForm form) {
-    static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
-    std::int32_t keyIndex = 0;
-    return EncryptImage(key, keyIndex, frame.options.Strength, form, extension, content);
+    return CommandFixture::Encrypted(extension, content, form, frame.options.Strength);
 }
 
 void FaultFixture::SetForm(FileForm form) {

@@ -32,11 +32,6 @@ class Attributes : public CommandFixture {
     // Attributes would keep the scratch folder from being removed.
     ~Attributes() override { ClearAttributesBelow(dir.path()); }
 
-    std::string Encrypted(std::u16string_view extension, std::string_view content) {
-        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
-        std::int32_t keyIndex = 0;
-        return EncryptImage(key, keyIndex, 5, FileForm::Binary, extension, content);
-    }
     void Mark(const path& entry, DWORD attributes) {
         ASSERT_TRUE(AddAttributes(entry, attributes)) << entry.string();
     }

@@ -7,13 +7,11 @@
 #include <string>
 
 #include "WindowsEntries.h"
-#include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 #include "files/FolderListing.h"
 #include "files/TextEncoding.h"
-#include "support/EncryptedImage.h"
 #include "support/Sha256.h"
 
 namespace kelmora::testing {
@@ -38,14 +36,7 @@ std::map<std::string, std::string> FileHashes(const path& root) {
     return files;
 }
 
-class Junctions : public CommandFixture {
-  protected:
-    std::string Encrypted(std::u16string_view extension, std::string_view content) {
-        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
-        std::int32_t keyIndex = 0;
-        return EncryptImage(key, keyIndex, 5, FileForm::Binary, extension, content);
-    }
-};
+using Junctions = CommandFixture;
 
 TEST_F(Junctions, FolderRunsLeaveAJunctionOutAndAWipeRemovesOnlyIt) {
     MakeTree(dir / "outside",

@@ -8,27 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
-#include "support/EncryptedImage.h"
 
 namespace kelmora::testing {
 namespace {
 
 using std::filesystem::path;
 
-class LetterCase : public CommandFixture {
-  protected:
-    std::string Encrypted(std::u16string_view extension, std::string_view content) {
-        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
-        std::int32_t keyIndex = 0;
-        return EncryptImage(key, keyIndex, 5, FileForm::Binary, extension, content);
-    }
-};
+using LetterCase = CommandFixture;
 
 TEST_F(LetterCase, FileOutputSpeltInAnotherCaseIsTaken) {
     struct Case {

@@ -10,14 +10,12 @@
 
 #include "BuiltPrograms.h"
 #include "WindowsEntries.h"
-#include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FileCommands.h"
 #include "commands/FolderCommands.h"
 #include "commands/WipeCommands.h"
 #include "files/TextEncoding.h"
 #include "files/WindowsSystem.h"
-#include "support/EncryptedImage.h"
 #include "support/TestKeys.h"
 
 namespace kelmora::testing {
@@ -35,11 +33,6 @@ class LongPaths : public CommandFixture {
     // TempDir's removal cannot reach the deep entries.
     ~LongPaths() override { RemoveWholeTree(dir.path()); }
 
-    std::string Encrypted(std::u16string_view extension, std::string_view content) {
-        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
-        std::int32_t keyIndex = 0;
-        return EncryptImage(key, keyIndex, 5, FileForm::Binary, extension, content);
-    }
     // `levels` folders of 50 letters below `top`, made one at a time in their long form.
     path MakeDeep(const path& top, int levels) {
         path deep = top;

@@ -12,26 +12,17 @@
 
 #include "BuiltPrograms.h"
 #include "WindowsEntries.h"
-#include "cipher/KeyPreparation.h"
 #include "commands/CommandFixture.h"
 #include "commands/FolderCommands.h"
 #include "files/FileNames.h"
 #include "files/TextEncoding.h"
-#include "support/EncryptedImage.h"
 
 namespace kelmora::testing {
 namespace {
 
 using std::filesystem::path;
 
-class UnholdableName : public CommandFixture {
-  protected:
-    std::string Encrypted(std::u16string_view extension, std::string_view content) {
-        static const KeyMaterial key = *PrepareKeyMaterial(FakeFrame().keyText);
-        std::int32_t keyIndex = 0;
-        return EncryptImage(key, keyIndex, 5, FileForm::Binary, extension, content);
-    }
-};
+using UnholdableName = CommandFixture;
 
 TEST_F(UnholdableName, FolderDecryptionPassesOverAndNamesEachFile) {
     // The extension stored in each file ends the name it restores to.
